@@ -1,0 +1,513 @@
+#include "host/banco.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "host/migracoes.h"
+
+namespace lareo::host {
+
+bool ehNulo(const Valor& v) { return std::holds_alternative<std::monostate>(v); }
+
+std::optional<std::int64_t> comoInteiro(const Valor& v) {
+  if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
+  return std::nullopt;
+}
+
+std::optional<double> comoNumero(const Valor& v) {
+  if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+  if (auto* d = std::get_if<double>(&v)) return *d;
+  return std::nullopt;
+}
+
+std::optional<std::string> comoTexto(const Valor& v) {
+  if (auto* t = std::get_if<std::string>(&v)) return *t;
+  return std::nullopt;
+}
+
+const Valor& campo(const Linha& linha, std::string_view nome) {
+  static const Valor nulo{};
+  auto it = linha.find(nome);
+  return it == linha.end() ? nulo : it->second;
+}
+
+namespace {
+
+constexpr std::string_view kPrefixo = "sqlite:";
+// Enough for the handful of reads the screens issue together.
+constexpr int kMaxConexoes = 4;
+// Writers queue behind each other instead of failing with "database is locked".
+constexpr int kEsperaMs = 5000;
+
+constexpr const char* kTabelaMigracoes =
+    "CREATE TABLE IF NOT EXISTS _schema_migrations ("
+    "version BIGINT PRIMARY KEY, "
+    "description TEXT NOT NULL, "
+    "installed_on TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, "
+    "success BOOLEAN NOT NULL, "
+    "checksum BLOB NOT NULL, "
+    "execution_time BIGINT NOT NULL)";
+
+std::string mensagem(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+void fecharConexao(sqlite3* db) {
+  if (db) sqlite3_close_v2(db);
+}
+
+struct Comando {
+  sqlite3_stmt* st = nullptr;
+  ~Comando() { sqlite3_finalize(st); }
+};
+
+void executarTexto(sqlite3* db, const std::string& sql) {
+  char* erro = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erro) != SQLITE_OK) {
+    std::string texto = erro ? erro : mensagem(db);
+    sqlite3_free(erro);
+    throw ErroBanco(texto);
+  }
+}
+
+// "$n" (or "?n", ":n", "@n") takes value n; a bare "?" takes its position.
+std::size_t numeroDoParametro(sqlite3_stmt* st, int posicao) {
+  const char* nome = sqlite3_bind_parameter_name(st, posicao);
+  if (!nome) return static_cast<std::size_t>(posicao);
+  std::string_view digitos(nome + 1);
+  std::size_t numero = 0;
+  auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), numero);
+  if (digitos.empty() || erro != std::errc{} || fim != digitos.data() + digitos.size() ||
+      numero == 0) {
+    throw ErroBanco(std::string("parâmetro sem número: ") + nome);
+  }
+  return numero;
+}
+
+void vincular(sqlite3* db, sqlite3_stmt* st, const std::vector<Valor>& valores) {
+  const int total = sqlite3_bind_parameter_count(st);
+  for (int posicao = 1; posicao <= total; ++posicao) {
+    const std::size_t numero = numeroDoParametro(st, posicao);
+    if (numero > valores.size()) {
+      throw ErroBanco("faltou o valor do parâmetro $" + std::to_string(numero));
+    }
+    const Valor& v = valores[numero - 1];
+    int rc = SQLITE_OK;
+    if (auto* i = std::get_if<std::int64_t>(&v)) {
+      rc = sqlite3_bind_int64(st, posicao, *i);
+    } else if (auto* d = std::get_if<double>(&v)) {
+      rc = sqlite3_bind_double(st, posicao, *d);
+    } else if (auto* t = std::get_if<std::string>(&v)) {
+      rc = sqlite3_bind_text64(st, posicao, t->data(), t->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+      rc = sqlite3_bind_null(st, posicao);
+    }
+    if (rc != SQLITE_OK) throw ErroBanco(mensagem(db));
+  }
+}
+
+Valor lerColuna(sqlite3_stmt* st, int coluna) {
+  switch (sqlite3_column_type(st, coluna)) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(st, coluna));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(st, coluna);
+    case SQLITE_TEXT: {
+      auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, coluna));
+      return std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st, coluna)));
+    }
+    case SQLITE_BLOB: {
+      auto* p = static_cast<const char*>(sqlite3_column_blob(st, coluna));
+      const auto n = static_cast<std::size_t>(sqlite3_column_bytes(st, coluna));
+      return p ? std::string(p, n) : std::string();
+    }
+    default:
+      return std::monostate{};
+  }
+}
+
+// Runs every statement of the text in order; rows of all of them are kept.
+ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<Valor>& valores,
+                        std::vector<Linha>* linhas) {
+  ResultadoExecucao resultado;
+  const char* inicio = sql.c_str();
+  const char* fim = inicio + sql.size();
+  while (inicio < fim) {
+    Comando c;
+    const char* resto = nullptr;
+    if (sqlite3_prepare_v2(db, inicio, static_cast<int>(fim - inicio), &c.st, &resto) !=
+        SQLITE_OK) {
+      throw ErroBanco(mensagem(db));
+    }
+    inicio = resto;
+    if (!c.st) continue;  // only blanks or comments left
+    vincular(db, c.st, valores);
+    const auto antes = sqlite3_total_changes64(db);
+    const int colunas = sqlite3_column_count(c.st);
+    int rc;
+    while ((rc = sqlite3_step(c.st)) == SQLITE_ROW) {
+      if (!linhas) continue;
+      Linha linha;
+      for (int i = 0; i < colunas; ++i) linha.emplace(sqlite3_column_name(c.st, i), lerColuna(c.st, i));
+      linhas->push_back(std::move(linha));
+    }
+    if (rc != SQLITE_DONE) throw ErroBanco(mensagem(db));
+    // sqlite3_changes keeps the count of an older statement when this one
+    // changed nothing (a SELECT, a VACUUM INTO): report 0 then.
+    resultado.rowsAffected = sqlite3_total_changes64(db) == antes ? 0 : sqlite3_changes64(db);
+    resultado.lastInsertId = sqlite3_last_insert_rowid(db);
+  }
+  return resultado;
+}
+
+// Creates each missing folder of the path readable by the user only: the data
+// folder holds a family's finances.
+void criarPastasPrivadas(const std::filesystem::path& pasta) {
+  std::filesystem::path atual;
+  for (const auto& parte : pasta) {
+    atual /= parte;
+    if (atual.empty() || atual == atual.root_path()) continue;
+    if (::mkdir(atual.c_str(), 0700) != 0 && errno != EEXIST) {
+      throw ErroBanco("não consegui criar a pasta " + atual.string() + ": " + std::strerror(errno));
+    }
+  }
+}
+
+sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, bool criar) {
+  int flags = opcoes.somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (criar) flags |= SQLITE_OPEN_CREATE;
+  flags |= SQLITE_OPEN_NOMUTEX;  // the pool hands a connection to one thread at a time
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(caminho.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    std::string texto = mensagem(db);
+    fecharConexao(db);
+    throw ErroBanco(texto + ": " + caminho);
+  }
+  try {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kEsperaMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (opcoes.arquivoExterno) {
+      // A file from outside may carry crafted schema: no direct writes to the
+      // schema or the file's internals, no functions with side effects in
+      // views or triggers.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+      executarTexto(db, "PRAGMA trusted_schema = OFF");
+    }
+    executarTexto(db, "PRAGMA foreign_keys = ON");
+    // Opening is lazy; reading the schema now reports "file is not a
+    // database" at load rather than at the first statement.
+    executarTexto(db, "SELECT count(*) FROM sqlite_schema");
+  } catch (...) {
+    fecharConexao(db);
+    throw;
+  }
+  return db;
+}
+
+void gravarMigracao(sqlite3* db, const Migracao& m, const std::string& soma) {
+  Comando c;
+  const char* sql =
+      "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+      "VALUES (?1, ?2, 1, ?3, -1)";
+  if (sqlite3_prepare_v2(db, sql, -1, &c.st, nullptr) != SQLITE_OK) throw ErroBanco(mensagem(db));
+  sqlite3_bind_int64(c.st, 1, m.versao);
+  sqlite3_bind_text64(c.st, 2, m.descricao.data(), m.descricao.size(), SQLITE_TRANSIENT,
+                      SQLITE_UTF8);
+  sqlite3_bind_blob64(c.st, 3, soma.data(), soma.size(), SQLITE_TRANSIENT);
+  if (sqlite3_step(c.st) != SQLITE_DONE) throw ErroBanco(mensagem(db));
+}
+
+void aplicarMigracoes(sqlite3* db, std::vector<Migracao> lista) {
+  executarTexto(db, kTabelaMigracoes);
+  std::vector<Linha> gravadas;
+  rodar(db, "SELECT version, success, checksum FROM _schema_migrations ORDER BY version", {},
+        &gravadas);
+  std::set<std::int64_t> conhecidas;
+  for (const auto& m : lista) conhecidas.insert(m.versao);
+  std::map<std::int64_t, std::string> somas;
+  for (const auto& linha : gravadas) {
+    const auto versao = comoInteiro(campo(linha, "version")).value_or(0);
+    const auto sucesso = comoNumero(campo(linha, "success"));
+    if (!sucesso || *sucesso == 0) {
+      throw ErroBanco("a migração " + std::to_string(versao) + " consta como falha neste banco");
+    }
+    if (!conhecidas.count(versao)) {
+      throw ErroBanco("o banco tem a migração " + std::to_string(versao) +
+                      ", que esta versão do aplicativo não conhece");
+    }
+    somas[versao] = comoTexto(campo(linha, "checksum")).value_or("");
+  }
+  std::sort(lista.begin(), lista.end(),
+            [](const Migracao& a, const Migracao& b) { return a.versao < b.versao; });
+  for (const auto& m : lista) {
+    const std::string soma = sha384(m.sql);
+    if (auto it = somas.find(m.versao); it != somas.end()) {
+      if (it->second != soma) {
+        throw ErroBanco("o checksum da migração " + std::to_string(m.versao) +
+                        " gravado no banco não confere com o texto da migração");
+      }
+      continue;
+    }
+    const auto inicio = std::chrono::steady_clock::now();
+    try {
+      executarTexto(db, "BEGIN IMMEDIATE");
+      executarTexto(db, m.sql);
+      gravarMigracao(db, m, soma);
+      executarTexto(db, "COMMIT");
+    } catch (const std::exception& e) {
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw ErroBanco("a migração " + std::to_string(m.versao) + " (" + m.descricao +
+                      ") falhou: " + e.what());
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now() - inicio)
+                        .count();
+    rodar(db, "UPDATE _schema_migrations SET execution_time = $1 WHERE version = $2",
+          {static_cast<std::int64_t>(ns), m.versao}, nullptr);
+  }
+}
+
+// One loaded address and its pool of connections.
+struct Aberto {
+  std::string caminho;
+  OpcoesCarga opcoes;
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<sqlite3*> livres;
+  int total = 0;
+  int emUso = 0;
+  bool pronto = false;   // the first load finished (or failed)
+  bool fechado = false;  // closed or failed: no more connections
+  std::string erroCarga;
+};
+
+}  // namespace
+
+struct ServicoBanco::Estado {
+  std::string pasta;
+  std::mutex m;
+  std::map<std::string, std::shared_ptr<Aberto>> abertos;
+  std::string enderecoMigracoes;
+  std::vector<Migracao> migracoes;
+  std::set<std::string> migradas;  // addresses brought up to date in this run
+};
+
+namespace {
+
+void esperarCarga(Aberto& a) {
+  std::unique_lock trava(a.m);
+  a.cv.wait(trava, [&] { return a.pronto; });
+  if (!a.erroCarga.empty()) throw ErroBanco(a.erroCarga);
+}
+
+// A connection of the pool, handed back when the request ends.
+class Emprestimo {
+ public:
+  explicit Emprestimo(std::shared_ptr<Aberto> a, const std::string& endereco)
+      : a_(std::move(a)) {
+    std::unique_lock trava(a_->m);
+    a_->cv.wait(trava, [&] {
+      return a_->fechado || (a_->pronto && (!a_->livres.empty() || a_->total < kMaxConexoes));
+    });
+    if (!a_->erroCarga.empty()) throw ErroBanco(a_->erroCarga);
+    if (a_->fechado) throw ErroBanco("o banco " + endereco + " foi fechado");
+    ++a_->emUso;
+    if (!a_->livres.empty()) {
+      db_ = a_->livres.back();
+      a_->livres.pop_back();
+      return;
+    }
+    ++a_->total;
+    trava.unlock();
+    try {
+      db_ = abrirConexao(a_->caminho, a_->opcoes, false);
+    } catch (...) {
+      trava.lock();
+      --a_->total;
+      --a_->emUso;
+      a_->cv.notify_all();
+      throw;
+    }
+  }
+  ~Emprestimo() {
+    std::lock_guard trava(a_->m);
+    --a_->emUso;
+    if (a_->fechado) {
+      fecharConexao(db_);
+      --a_->total;
+    } else {
+      a_->livres.push_back(db_);
+    }
+    a_->cv.notify_all();
+  }
+  Emprestimo(const Emprestimo&) = delete;
+  Emprestimo& operator=(const Emprestimo&) = delete;
+  sqlite3* db() const { return db_; }
+
+ private:
+  std::shared_ptr<Aberto> a_;
+  sqlite3* db_ = nullptr;
+};
+
+void encerrar(Aberto& a) {
+  std::unique_lock trava(a.m);
+  a.cv.wait(trava, [&] { return a.pronto; });
+  a.fechado = true;
+  for (auto* db : a.livres) fecharConexao(db);
+  a.total -= static_cast<int>(a.livres.size());
+  a.livres.clear();
+  a.cv.notify_all();
+  // Requests in flight finish first, so the files are free when close answers.
+  a.cv.wait(trava, [&] { return a.emUso == 0; });
+}
+
+}  // namespace
+
+ServicoBanco::ServicoBanco(std::string pastaDados) : estado_(std::make_unique<Estado>()) {
+  estado_->pasta = std::move(pastaDados);
+}
+
+ServicoBanco::~ServicoBanco() { fechar(); }
+
+const std::string& ServicoBanco::pastaDados() const { return estado_->pasta; }
+
+void ServicoBanco::registrarMigracoes(std::string endereco, std::vector<Migracao> migracoes) {
+  std::lock_guard trava(estado_->m);
+  estado_->enderecoMigracoes = std::move(endereco);
+  estado_->migracoes = std::move(migracoes);
+}
+
+std::string ServicoBanco::carregar(const std::string& endereco, const OpcoesCarga& opcoes) {
+  if (endereco.rfind(kPrefixo, 0) != 0) {
+    throw ErroBanco("endereço de banco inválido (deve começar com \"sqlite:\"): " + endereco);
+  }
+  const std::string relativo = endereco.substr(kPrefixo.size());
+  if (relativo.empty()) throw ErroBanco("endereço de banco sem arquivo: " + endereco);
+
+  std::shared_ptr<Aberto> aberto;
+  bool migrar = false;
+  bool carregaAqui = false;
+  std::vector<Migracao> lista;
+  {
+    std::lock_guard trava(estado_->m);
+    if (auto it = estado_->abertos.find(endereco); it != estado_->abertos.end()) {
+      aberto = it->second;
+    } else {
+      aberto = std::make_shared<Aberto>();
+      aberto->caminho = (std::filesystem::path(estado_->pasta) / relativo).string();
+      aberto->opcoes = opcoes;
+      estado_->abertos.emplace(endereco, aberto);
+      migrar = !opcoes.arquivoExterno && endereco == estado_->enderecoMigracoes &&
+               !estado_->migradas.count(endereco);
+      if (migrar) lista = estado_->migracoes;
+      carregaAqui = true;
+    }
+  }
+  if (!carregaAqui) {
+    // Loaded, or being loaded by another caller: wait for that same load.
+    esperarCarga(*aberto);
+    return endereco;
+  }
+
+  sqlite3* db = nullptr;
+  try {
+    const bool criar = opcoes.autoCreate && !opcoes.arquivoExterno && !opcoes.somenteLeitura;
+    const std::filesystem::path caminho(aberto->caminho);
+    bool criado = false;
+    if (criar) {
+      criarPastasPrivadas(caminho.parent_path());
+      std::error_code ec;
+      criado = !std::filesystem::exists(caminho, ec);
+    }
+    db = abrirConexao(aberto->caminho, opcoes, criar);
+    // A copy restored from "VACUUM INTO" comes in rollback mode: the main
+    // database is put back in write-ahead-log mode at every load.
+    if (!opcoes.somenteLeitura && (criado || endereco == kEnderecoApp)) {
+      executarTexto(db, "PRAGMA journal_mode = WAL");
+    }
+    if (migrar) aplicarMigracoes(db, std::move(lista));
+  } catch (const std::exception& e) {
+    fecharConexao(db);
+    {
+      std::lock_guard trava(estado_->m);
+      auto it = estado_->abertos.find(endereco);
+      if (it != estado_->abertos.end() && it->second == aberto) estado_->abertos.erase(it);
+    }
+    std::lock_guard trava(aberto->m);
+    aberto->erroCarga = e.what();
+    aberto->pronto = true;
+    aberto->fechado = true;
+    aberto->cv.notify_all();
+    if (dynamic_cast<const ErroBanco*>(&e)) throw;
+    throw ErroBanco(e.what());
+  }
+  if (migrar) {
+    std::lock_guard trava(estado_->m);
+    estado_->migradas.insert(endereco);
+  }
+  std::lock_guard trava(aberto->m);
+  aberto->livres.push_back(db);
+  aberto->total = 1;
+  aberto->pronto = true;
+  aberto->cv.notify_all();
+  return endereco;
+}
+
+ResultadoExecucao ServicoBanco::executar(const std::string& endereco, const std::string& sql,
+                                         const std::vector<Valor>& valores) {
+  std::shared_ptr<Aberto> aberto;
+  {
+    std::lock_guard trava(estado_->m);
+    auto it = estado_->abertos.find(endereco);
+    if (it == estado_->abertos.end()) throw ErroBanco("o banco " + endereco + " não está carregado");
+    aberto = it->second;
+  }
+  Emprestimo conexao(aberto, endereco);
+  return rodar(conexao.db(), sql, valores, nullptr);
+}
+
+std::vector<Linha> ServicoBanco::selecionar(const std::string& endereco, const std::string& sql,
+                                            const std::vector<Valor>& valores) {
+  std::shared_ptr<Aberto> aberto;
+  {
+    std::lock_guard trava(estado_->m);
+    auto it = estado_->abertos.find(endereco);
+    if (it == estado_->abertos.end()) throw ErroBanco("o banco " + endereco + " não está carregado");
+    aberto = it->second;
+  }
+  Emprestimo conexao(aberto, endereco);
+  std::vector<Linha> linhas;
+  rodar(conexao.db(), sql, valores, &linhas);
+  return linhas;
+}
+
+bool ServicoBanco::fechar(const std::optional<std::string>& endereco) {
+  std::vector<std::shared_ptr<Aberto>> alvos;
+  {
+    std::lock_guard trava(estado_->m);
+    if (endereco) {
+      if (auto it = estado_->abertos.find(*endereco); it != estado_->abertos.end()) {
+        alvos.push_back(it->second);
+        estado_->abertos.erase(it);
+      }
+    } else {
+      for (auto& [_, a] : estado_->abertos) alvos.push_back(a);
+      estado_->abertos.clear();
+    }
+  }
+  for (auto& a : alvos) encerrar(*a);
+  return true;
+}
+
+}  // namespace lareo::host

@@ -25,6 +25,10 @@ struct OperacoesArquivo {
   std::function<void(const std::string&)> apagarArquivo;
   std::function<void(const std::string&)> apagarPasta;
   std::function<std::vector<std::string>(const std::string&)> listarNomes;
+  // Folds a database's write-ahead log into its main file and closes it, so
+  // the main file alone holds every committed transaction before its side
+  // files are moved.
+  std::function<void(const std::string&)> consolidarBanco;
 };
 
 enum class LeituraTexto {
@@ -33,6 +37,19 @@ enum class LeituraTexto {
 };
 
 // The operations bound to the installed host: data folder, system clock, files.
+// Throws when no host is installed (the data folder cannot be had).
 OperacoesArquivo operacoesDoHost(LeituraTexto leitura = LeituraTexto::seExistir);
+// The same bindings over a given data folder, without asking the host for it.
+OperacoesArquivo operacoesNaPasta(std::string pastaDados,
+                                  LeituraTexto leitura = LeituraTexto::seExistir);
+
+// Local calendar date "AAAA-MM-DD" and hour-minute "HHMM" of an instant.
+struct DataHora {
+  std::string dataISO;
+  std::string hhmm;
+};
+DataHora dataHoraLocal(Instante instante);
+// Whole milliseconds since 1970-01-01 UTC, in decimal.
+std::string milissegundos(Instante instante);
 
 }  // namespace lareo::safety

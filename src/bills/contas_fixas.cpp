@@ -1,0 +1,72 @@
+#include "bills/contas_fixas.h"
+
+#include <algorithm>
+
+#include "bills/interno.h"
+#include "core/erros.h"
+#include "store/conexao.h"
+
+namespace lareo::bills {
+
+using namespace interno;
+
+std::string vencimentoNoMes(std::string_view mes, int dia) {
+  const std::string m(mes);
+  if (!temFormaDeMes(mes)) throw ErroRegra("Mês inválido: " + m + ". Use formato AAAA-MM.");
+  if (!ehMesValido(mes)) throw ErroRegra("Mês inválido: " + m + ". Mês deve ser entre 01 e 12.");
+  if (dia < 1 || dia > 31) {
+    throw ErroRegra("Dia inválido: " + std::to_string(dia) + ". Dia deve ser entre 1 e 31.");
+  }
+  const int ano = std::stoi(m.substr(0, 4));
+  const int numeroMes = std::stoi(m.substr(5, 2));
+  const int diaFinal = std::min(dia, diasDoMes(ano, numeroMes));
+  std::string resultado = m + "-";
+  if (diaFinal < 10) resultado += '0';
+  resultado += std::to_string(diaFinal);
+  return resultado;
+}
+
+std::int64_t criarContaFixa(const NovaContaFixa& conta) {
+  if (!ehMesValido(conta.mesInicio)) {
+    throw ErroRegra("Mês de início inválido: " + conta.mesInicio + ". Use formato AAAA-MM.");
+  }
+  if (conta.diaVencimento < 1 || conta.diaVencimento > 31) {
+    throw ErroRegra("Dia de vencimento inválido: " + std::to_string(conta.diaVencimento) +
+                    ". Deve ser entre 1 e 31.");
+  }
+  auto banco = store::obterBanco();
+  const auto r = banco->executar(
+      "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, categoria_id, mes_inicio) "
+      "VALUES ($1, $2, $3, $4, $5)",
+      {conta.nome, conta.valorCentavos.valor(), static_cast<std::int64_t>(conta.diaVencimento),
+       valorDe(conta.categoriaId), conta.mesInicio});
+  return r.lastInsertId;
+}
+
+std::vector<ContaFixa> listarContasFixasAtivas() {
+  auto banco = store::obterBanco();
+  const auto linhas = banco->selecionar(
+      "SELECT id, nome, valor_centavos, dia_vencimento, categoria_id, mes_inicio, ativo, "
+      "criado_em, atualizado_em FROM recorrentes WHERE ativo = 1 ORDER BY nome ASC");
+  std::vector<ContaFixa> contas;
+  contas.reserve(linhas.size());
+  for (const auto& l : linhas) {
+    ContaFixa c;
+    c.id = inteiroDe(host::campo(l, "id"));
+    c.nome = textoDe(host::campo(l, "nome"));
+    c.valorCentavos = centavosDe(host::campo(l, "valor_centavos"));
+    c.diaVencimento = static_cast<int>(inteiroDe(host::campo(l, "dia_vencimento")));
+    c.categoriaId = inteiroOpcional(host::campo(l, "categoria_id"));
+    c.mesInicio = textoDe(host::campo(l, "mes_inicio"));
+    c.ativo = inteiroDe(host::campo(l, "ativo")) == 1;
+    contas.push_back(std::move(c));
+  }
+  return contas;
+}
+
+void pararDeContarContaFixa(std::int64_t id) {
+  store::obterBanco()->executar(
+      "UPDATE recorrentes SET ativo = 0, atualizado_em = datetime('now') WHERE id = $1", {id});
+}
+
+}  // namespace lareo::bills

@@ -1,0 +1,43 @@
+#pragma once
+// Small helpers shared by the bills sources: reading columns, text shapes and
+// result texts. Not part of the public interface.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/dinheiro.h"
+#include "host/banco.h"
+
+namespace lareo::bills::interno {
+
+// A column read as centavos, through the centavos check.
+Centavos centavosDe(const host::Valor& valor);
+std::int64_t inteiroDe(const host::Valor& valor);
+std::optional<std::int64_t> inteiroOpcional(const host::Valor& valor);
+std::string textoDe(const host::Valor& valor);
+std::optional<std::string> textoOpcional(const host::Valor& valor);
+
+host::Valor valorDe(const std::optional<std::int64_t>& v);
+host::Valor valorDe(const std::optional<std::string>& v);
+
+// "AAAA-MM" with ASCII digits (month not checked).
+bool temFormaDeMes(std::string_view texto);
+// "AAAA-MM" with a month 01 to 12.
+bool ehMesValido(std::string_view texto);
+// "AAAA-MM-DD" with ASCII digits (date not checked).
+bool temFormaDeData(std::string_view texto);
+// A real Gregorian date (expects the shape above).
+bool ehDataReal(std::string_view texto);
+int diasDoMes(int ano, int mes);
+// year * 12 + (month - 1) of a shaped month text.
+int indiceDoMes(std::string_view mes);
+
+bool ehInteiroSeguro(std::int64_t v);
+
+// The execution result as JSON, for "rowsAffected inesperado: ...".
+std::string execucaoEmJson(const host::ResultadoExecucao& r);
+// Whether an engine message names a UNIQUE violation, in any letter case.
+bool falaDeUnique(std::string_view mensagem);
+
+}  // namespace lareo::bills::interno

@@ -1,0 +1,175 @@
+#include "safety/copia_automatica.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/erros.h"
+#include "safety/estado_app.h"
+
+namespace lareo::safety {
+namespace {
+
+bool digito(char c) { return c >= '0' && c <= '9'; }
+
+bool ehHhmm(std::string_view t) {
+  if (t.size() != 4 || !std::all_of(t.begin(), t.end(), digito)) return false;
+  const int hora = (t[0] - '0') * 10 + (t[1] - '0');
+  const int minuto = (t[2] - '0') * 10 + (t[3] - '0');
+  return hora <= 23 && minuto <= 59;
+}
+
+// "AAAA-MM-DD_HHMM_vX.Y.Z" by form only (no calendar or clock check).
+bool ehNomeDeCopiaAutomatica(std::string_view n) {
+  if (n.size() < 17 + 5) return false;
+  if (!temFormaDeData(n.substr(0, 10)) || n[10] != '_') return false;
+  for (std::size_t i = 11; i < 15; ++i)
+    if (!digito(n[i])) return false;
+  return n.substr(15, 2) == "_v" && ehVersaoApp(n.substr(17));
+}
+
+std::string textoDaFalha(std::exception_ptr falha) {
+  try {
+    std::rethrow_exception(falha);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "falha desconhecida";
+  }
+}
+
+ResultadoCopiaAutomatica semCopia(std::string motivo, std::string detalhe) {
+  ResultadoCopiaAutomatica r;
+  r.erro = ErroProcedimento{std::move(motivo), std::move(detalhe)};
+  return r;
+}
+
+}  // namespace
+
+bool precisaCopiaAutomatica(const EntradaPrecisaCopia& e) {
+  if (!e.bancoExiste) return false;
+  return !e.versaoUltimaExecucao || *e.versaoUltimaExecucao != e.versaoAppAtual;
+}
+
+std::string nomePastaCopiaAutomatica(const std::string& dataISO, const std::string& hhmm,
+                                     const std::string& versao) {
+  if (!ehDataValida(dataISO)) throw ErroRegra("Data inválida: " + dataISO);
+  if (!ehHhmm(hhmm)) throw ErroRegra("Horário inválido: " + hhmm + " (use HHMM, 0000 a 2359)");
+  if (!ehVersaoApp(versao)) throw ErroRegra("Versão do app inválida: " + versao + " (use X.Y.Z)");
+  return dataISO + "_" + hhmm + "_v" + versao;
+}
+
+std::vector<std::string> pastasAutomaticasParaApagar(const std::vector<std::string>& nomes,
+                                                     std::size_t manter) {
+  std::set<std::string> vistos;
+  std::vector<std::string> reconhecidos;
+  for (const auto& nome : nomes) {
+    if (!vistos.insert(nome).second) continue;
+    if (ehNomeDeCopiaAutomatica(nome)) reconhecidos.push_back(nome);
+  }
+  // Newest first by date and minute; within one minute the whole name decides.
+  std::sort(reconhecidos.begin(), reconhecidos.end(), [](const std::string& a, const std::string& b) {
+    const auto ca = std::string_view(a).substr(0, 15);
+    const auto cb = std::string_view(b).substr(0, 15);
+    if (ca != cb) return ca > cb;
+    return a > b;
+  });
+  if (reconhecidos.size() <= manter) return {};
+  return {reconhecidos.begin() + static_cast<std::ptrdiff_t>(manter), reconhecidos.end()};
+}
+
+ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p) {
+  try {
+    const auto& arq = p.arquivos;
+    const std::string arquivoEstado = p.juntar({p.pastaDados, kArquivoEstadoApp});
+    const std::string banco = p.juntar({p.pastaDados, "app.db"});
+
+    std::optional<std::string> texto;
+    try {
+      texto = arq.lerTexto(arquivoEstado);
+    } catch (...) {
+      texto.reset();
+    }
+    const EstadoApp lido = interpretarEstadoApp(texto);
+    EstadoApp novo = lido;
+    novo.versaoUltimaExecucao = p.versaoApp;
+
+    bool bancoExiste = false;
+    try {
+      bancoExiste = arq.existe(banco);
+    } catch (...) {
+      return semCopia("falha_ao_copiar", textoDaFalha(std::current_exception()));
+    }
+
+    if (!precisaCopiaAutomatica({bancoExiste, p.versaoApp, lido.versaoUltimaExecucao})) {
+      if (!bancoExiste) {
+        try {
+          arq.criarPasta(p.pastaDados);
+          arq.escreverTexto(arquivoEstado, serializarEstadoApp(novo));
+        } catch (...) {
+          return semCopia("falha_ao_gravar_estado", textoDaFalha(std::current_exception()));
+        }
+      }
+      return {};
+    }
+
+    std::string nome;
+    try {
+      const DataHora agora = p.agora();
+      nome = nomePastaCopiaAutomatica(agora.dataISO, agora.hhmm, p.versaoApp);
+    } catch (...) {
+      return semCopia("versao_invalida", textoDaFalha(std::current_exception()));
+    }
+
+    const std::string pastaAuto = p.juntar({p.pastaDados, "backups", "auto"});
+    const std::string pastaCopia = p.juntar({pastaAuto, nome});
+    try {
+      arq.criarPasta(pastaCopia);
+      arq.copiarArquivo(banco, p.juntar({pastaCopia, "app.db"}));
+      for (const char* lado : {"app.db-wal", "app.db-shm"}) {
+        const std::string origem = p.juntar({p.pastaDados, lado});
+        if (arq.existe(origem)) arq.copiarArquivo(origem, p.juntar({pastaCopia, lado}));
+      }
+    } catch (...) {
+      const std::string detalhe = textoDaFalha(std::current_exception());
+      try {
+        arq.apagarPasta(pastaCopia);
+      } catch (...) {
+      }
+      return semCopia("falha_ao_copiar", detalhe);
+    }
+
+    std::optional<ErroProcedimento> erroEstado, erroLista, erroApagar;
+    try {
+      arq.escreverTexto(arquivoEstado, serializarEstadoApp(novo));
+    } catch (...) {
+      erroEstado = ErroProcedimento{"falha_ao_gravar_estado", textoDaFalha(std::current_exception())};
+    }
+
+    std::vector<std::string> nomes;
+    try {
+      nomes = arq.listarNomes(pastaAuto);
+    } catch (...) {
+      erroLista = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalha(std::current_exception())};
+    }
+
+    ResultadoCopiaAutomatica r;
+    r.copiou = true;
+    r.pastaCopia = pastaCopia;
+    r.apagadas = pastasAutomaticasParaApagar(nomes, 5);
+    for (const auto& antiga : r.apagadas) {
+      try {
+        arq.apagarPasta(p.juntar({pastaAuto, antiga}));
+      } catch (...) {
+        if (!erroApagar)
+          erroApagar =
+              ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalha(std::current_exception())};
+      }
+    }
+    r.erro = erroEstado ? erroEstado : erroLista ? erroLista : erroApagar;
+    return r;
+  } catch (...) {
+    return semCopia("falha_ao_copiar", textoDaFalha(std::current_exception()));
+  }
+}
+
+}  // namespace lareo::safety

@@ -1,6 +1,6 @@
 #include "store/conexao.h"
 
-#include <condition_variable>
+#include <future>
 #include <mutex>
 
 #include "core/aviso.h"
@@ -24,17 +24,21 @@ std::vector<host::Linha> Banco::selecionar(const std::string& sql,
 
 namespace {
 
+// One load request; its address tells one load from the next.
+struct Carga {
+  std::shared_future<std::shared_ptr<Banco>> futuro;
+};
+using Rodada = std::shared_future<std::optional<std::string>>;
+
+// The three slots of the run, guarded by one mutex that is never held while
+// the routine or a load runs: waiters block on the shared futures instead.
 struct Slots {
   std::mutex mutex;
-  std::condition_variable mudou;
   RotinaInicio rotina;
+  CarregadorBanco carregador;
   std::shared_ptr<Banco> conexao;
-  bool rotinaIniciada = false;
-  bool rotinaTerminada = false;
-  bool cargaEmAndamento = false;
-  std::uint64_t geracaoCarga = 0;  // identifies the load in flight
-  std::optional<std::string> erroCarga;
-  std::uint64_t geracaoErro = 0;
+  std::optional<Rodada> rodada;  // the start-up run and, once done, its result
+  std::shared_ptr<Carga> carga;  // the load in flight
 };
 
 Slots& slots() {
@@ -42,13 +46,25 @@ Slots& slots() {
   return s;
 }
 
-void rodarRotina(const RotinaInicio& rotina) {
-  if (!rotina) return;
+std::optional<std::string> rodarRotina(const RotinaInicio& rotina) {
+  if (!rotina) return std::nullopt;
   try {
-    if (auto problema = rotina()) registrarAviso("rotina-inicio", *problema);
+    auto problema = rotina();
+    if (problema) registrarAviso("rotina-inicio", *problema);
+    return problema;
   } catch (const std::exception& e) {
     registrarAviso("rotina-inicio", e.what());
+    return std::string(e.what());
+  } catch (...) {
+    registrarAviso("rotina-inicio", "falha desconhecida");
+    return std::string("falha desconhecida");
   }
+}
+
+std::shared_ptr<Banco> carregarPadrao() {
+  auto servico = host::host().banco;
+  const std::string endereco = servico->carregar(host::kEnderecoApp);
+  return std::make_shared<Banco>(std::move(servico), endereco);
 }
 
 }  // namespace
@@ -58,56 +74,73 @@ void definirRotinaInicio(RotinaInicio rotina) {
   slots().rotina = std::move(rotina);
 }
 
+void definirCarregador(CarregadorBanco carregador) {
+  std::lock_guard trava(slots().mutex);
+  slots().carregador = std::move(carregador);
+}
+
 std::shared_ptr<Banco> obterBanco() {
   auto& s = slots();
-  std::unique_lock trava(s.mutex);
-  if (s.conexao) return s.conexao;
 
-  if (!s.rotinaIniciada) {
-    s.rotinaIniciada = true;
-    RotinaInicio rotina = s.rotina;
-    trava.unlock();
-    rodarRotina(rotina);
-    trava.lock();
-    s.rotinaTerminada = true;
-    s.mudou.notify_all();
+  // 1-3: the connection at once, or the one start-up run of this application run.
+  Rodada rodada;
+  {
+    std::unique_lock trava(s.mutex);
+    if (s.conexao) return s.conexao;
+    if (!s.rodada) {
+      std::promise<std::optional<std::string>> promessa;
+      s.rodada = promessa.get_future().share();
+      RotinaInicio rotina = s.rotina;
+      trava.unlock();
+      promessa.set_value(rodarRotina(rotina));
+    } else {
+      rodada = *s.rodada;
+    }
   }
-  s.mudou.wait(trava, [&] { return s.rotinaTerminada; });
-  if (s.conexao) return s.conexao;
+  if (rodada.valid()) rodada.wait();
 
-  if (!s.cargaEmAndamento) {
-    s.cargaEmAndamento = true;
-    const std::uint64_t minhaCarga = ++s.geracaoCarga;
-    trava.unlock();
-    std::shared_ptr<Banco> carregado;
-    std::optional<std::string> erro;
+  // 4-5: one load in flight, shared by every caller that arrives meanwhile.
+  std::shared_ptr<Carga> carga;
+  std::promise<std::shared_ptr<Banco>> promessa;
+  bool minha = false;
+  CarregadorBanco carregador;
+  {
+    std::lock_guard trava(s.mutex);
+    if (s.conexao) return s.conexao;
+    if (!s.carga) {
+      s.carga = std::make_shared<Carga>(Carga{promessa.get_future().share()});
+      minha = true;
+      carregador = s.carregador ? s.carregador : CarregadorBanco(carregarPadrao);
+    }
+    carga = s.carga;
+  }
+  if (minha) {
     try {
-      auto servico = host::host().banco;
-      const std::string endereco = servico->carregar(host::kEnderecoApp);
-      carregado = std::make_shared<Banco>(servico, endereco);
-    } catch (const std::exception& e) {
-      erro = e.what();
-    }
-    trava.lock();
-    if (s.geracaoCarga == minhaCarga) {
-      s.cargaEmAndamento = false;
-      if (carregado) {
-        s.conexao = carregado;
-      } else {
-        s.erroCarga = erro;
-        s.geracaoErro = minhaCarga;
+      auto banco = carregador();
+      if (!banco) throw host::ErroBanco("unable to open database file");
+      {
+        std::lock_guard trava(s.mutex);
+        if (s.carga == carga) {
+          s.conexao = banco;
+          s.carga.reset();
+        }
       }
+      promessa.set_value(std::move(banco));
+    } catch (...) {
+      {
+        std::lock_guard trava(s.mutex);
+        if (s.carga == carga) s.carga.reset();
+      }
+      promessa.set_exception(std::current_exception());
     }
-    s.mudou.notify_all();
-    if (carregado) return carregado;
-    throw host::ErroBanco(*erro);
   }
-
-  const std::uint64_t esperada = s.geracaoCarga;
-  s.mudou.wait(trava, [&] { return !s.cargaEmAndamento || s.geracaoCarga != esperada; });
-  if (s.conexao) return s.conexao;
-  if (s.geracaoErro == esperada && s.erroCarga) throw host::ErroBanco(*s.erroCarga);
-  throw host::ErroBanco("unable to open database file");
+  try {
+    return carga->futuro.get();
+  } catch (const host::ErroBanco&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw host::ErroBanco(e.what());
+  }
 }
 
 void fecharBanco() {
@@ -117,9 +150,7 @@ void fecharBanco() {
     std::lock_guard trava(s.mutex);
     anterior = std::move(s.conexao);
     s.conexao.reset();
-    s.cargaEmAndamento = false;
-    ++s.geracaoCarga;
-    s.mudou.notify_all();
+    s.carga.reset();
   }
   if (anterior) host::host().banco->fechar();
 }
@@ -128,12 +159,9 @@ void reiniciarEstadoDaConexao() {
   auto& s = slots();
   std::lock_guard trava(s.mutex);
   s.conexao.reset();
-  s.rotinaIniciada = false;
-  s.rotinaTerminada = false;
-  s.cargaEmAndamento = false;
-  ++s.geracaoCarga;
-  s.erroCarga.reset();
-  s.mudou.notify_all();
+  s.rodada.reset();
+  s.carga.reset();
+  s.carregador = nullptr;
 }
 
 }  // namespace lareo::store

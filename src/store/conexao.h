@@ -39,4 +39,10 @@ void fecharBanco();
 // Empties the three slots as at the start of a run (used by tests).
 void reiniciarEstadoDaConexao();
 
+// How a load is made: by default the host's database service loading
+// "sqlite:app.db". Tests count or fail loads through it; an empty function
+// restores the default.
+using CarregadorBanco = std::function<std::shared_ptr<Banco>()>;
+void definirCarregador(CarregadorBanco carregador);
+
 }  // namespace lareo::store

@@ -1,0 +1,367 @@
+// The schema of app.db: frozen migration texts, the final shape, seeds and
+// the constraints, indexes and triggers the stores rely on.
+#include <cstdio>
+
+#include "apoio_banco.h"
+
+namespace lareo::host::teste {
+namespace {
+
+std::string hex(const std::string& bytes) {
+  std::string saida;
+  char par[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(par, sizeof par, "%02x", c);
+    saida += par;
+  }
+  return saida;
+}
+
+TEST(Sha384, VetorConhecido) {
+  EXPECT_EQ(hex(sha384("abc")),
+            "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed"
+            "8086072ba1e7cc2358baeca134c825a7");
+  EXPECT_EQ(sha384("").size(), 48u);
+}
+
+// Every database records these digests: a changed text (even a comment or a
+// line end) would stop those databases from loading.
+TEST(Migracoes, TextosCongelados) {
+  struct Caso {
+    std::int64_t versao;
+    const char* descricao;
+    const char* sha384;
+  };
+  const Caso casos[] = {
+      {1, "cria tabela de lançamentos",
+       "fbbbae7770286117054ed73d115f628a9f1f08bf0cf531fbae940044765334b91393ae74d065d411943df948a57553d8"},
+      {2, "cria tabelas de categorias, contas e configurações",
+       "692bc3a8aa3c3c64e82f7135a0c9bfd8fed58eac784e742a13d61e2ad9bd8a90a8b95860bc6e4497b577507e3ab15550"},
+      {3, "cria tabelas de contas fixas, compras parceladas e parcelas",
+       "d20d6da8d14c1994bcfd5b6821b27a787ccb0ec5a5368d4e7234eb593de86c42c95a756f9b1798a40b2e1887936a2c2f"},
+      {4, "cria tabela de dividas e adiciona divida_id em lancamentos",
+       "4a366ea482cfd655d67101a4b624ee7c9a38dc5f9f2062cabbe6b6b80209cb84adade6f4c7c62188f96bdc281352cc06"},
+      {5, "marca as categorias que vêm com o app como padrão",
+       "43a65c853c7f56033f74c15fdb68c085e8e879633a0688d41699c4bc3c1f1a7d7a254c8ebd550725fa615cb96f8d13ec"},
+  };
+  const auto& lista = migracoesDoApp();
+  ASSERT_EQ(lista.size(), std::size(casos));
+  for (std::size_t i = 0; i < lista.size(); ++i) {
+    SCOPED_TRACE(casos[i].versao);
+    EXPECT_EQ(lista[i].versao, casos[i].versao);
+    EXPECT_EQ(lista[i].descricao, casos[i].descricao);
+    EXPECT_EQ(hex(sha384(lista[i].sql)), casos[i].sha384);
+    const auto cabecalho = "-- Migração " + std::to_string(casos[i].versao) + ": ";
+    EXPECT_EQ(lista[i].sql.rfind(cabecalho + casos[i].descricao + "\n", 0), 0u);
+    EXPECT_NE(lista[i].sql.find("-- Versão: " + std::to_string(casos[i].versao) + "\n"),
+              std::string::npos);
+  }
+}
+
+class Esquema : public BancoTeste {
+ protected:
+  void SetUp() override { prepararBancoDoApp(); }
+
+  std::vector<std::string> nomes(const std::string& sql) {
+    std::vector<std::string> saida;
+    for (const auto& linha : sel(sql)) saida.push_back(texto(linha, "name"));
+    return saida;
+  }
+  std::int64_t contar(const std::string& sql, const std::vector<Valor>& valores = {}) {
+    return inteiro(sel(sql, valores).at(0), "n");
+  }
+};
+
+TEST_F(Esquema, FormaFinal) {
+  EXPECT_EQ(nomes("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
+            (std::vector<std::string>{"_schema_migrations", "categorias", "configuracoes", "contas",
+                                      "dividas", "lancamentos", "parcelamentos", "parcelas",
+                                      "recorrentes", "sqlite_sequence"}));
+  EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('lancamentos') ORDER BY cid"),
+            (std::vector<std::string>{"id", "tipo", "valor_centavos", "data", "nota", "criado_em",
+                                      "atualizado_em", "categoria_id", "conta_id", "recorrente_id",
+                                      "mes_referencia", "parcela_id", "divida_id"}));
+  EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('categorias') ORDER BY cid"),
+            (std::vector<std::string>{"id", "nome", "tipo", "icone", "ordem", "ativa", "criado_em",
+                                      "atualizado_em", "padrao"}));
+  EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('dividas') ORDER BY cid"),
+            (std::vector<std::string>{"id", "nome", "quanto_falta_centavos", "data_base",
+                                      "parcela_centavos", "dia_vencimento", "mes_inicio",
+                                      "categoria_id", "ativo", "lancamento_base_id", "criado_em",
+                                      "atualizado_em"}));
+  EXPECT_EQ(nomes("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
+                  "ORDER BY name"),
+            (std::vector<std::string>{"idx_dividas_data_base", "idx_lancamentos_data",
+                                      "idx_parcelas_vencimento", "ux_lancamentos_divida_mes",
+                                      "ux_lancamentos_parcela", "ux_lancamentos_recorrente_mes"}));
+  EXPECT_EQ(nomes("SELECT name FROM sqlite_schema WHERE type = 'trigger' ORDER BY name"),
+            (std::vector<std::string>{
+                "trigger_categorias_atualizado_em", "trigger_configuracoes_atualizado_em",
+                "trigger_contas_atualizado_em", "trigger_dividas_atualizado_em",
+                "trigger_lancamentos_atualizado_em", "trigger_parcelamentos_atualizado_em",
+                "trigger_parcelas_atualizado_em", "trigger_recorrentes_atualizado_em"}));
+  EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('_schema_migrations') ORDER BY cid"),
+            (std::vector<std::string>{"version", "description", "installed_on", "success",
+                                      "checksum", "execution_time"}));
+}
+
+TEST_F(Esquema, LinhasIniciais) {
+  struct Categoria {
+    const char* nome;
+    const char* tipo;
+    const char* icone;
+    std::int64_t ordem;
+  };
+  const Categoria esperadas[] = {
+      {"Mercado", "saiu", "mercado", 1},       {"Casa", "saiu", "casa", 2},
+      {"Transporte", "saiu", "transporte", 3}, {"Saúde", "saiu", "saude", 4},
+      {"Escola", "saiu", "escola", 5},         {"Lazer", "saiu", "lazer", 6},
+      {"Roupas", "saiu", "roupas", 7},         {"Outros gastos", "saiu", "outros", 8},
+      {"Salário", "entrou", "salario", 1},     {"Outras entradas", "entrou", "outras_entradas", 2},
+  };
+  auto categorias = sel("SELECT * FROM categorias ORDER BY id");
+  ASSERT_EQ(categorias.size(), std::size(esperadas));
+  for (std::size_t i = 0; i < categorias.size(); ++i) {
+    SCOPED_TRACE(esperadas[i].nome);
+    EXPECT_EQ(inteiro(categorias[i], "id"), static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(texto(categorias[i], "nome"), esperadas[i].nome);
+    EXPECT_EQ(texto(categorias[i], "tipo"), esperadas[i].tipo);
+    EXPECT_EQ(texto(categorias[i], "icone"), esperadas[i].icone);
+    EXPECT_EQ(inteiro(categorias[i], "ordem"), esperadas[i].ordem);
+    EXPECT_EQ(inteiro(categorias[i], "ativa"), 1);
+    EXPECT_EQ(inteiro(categorias[i], "padrao"), 1);
+  }
+  auto contas = sel("SELECT id, nome, tipo, ordem, ativa FROM contas ORDER BY id");
+  ASSERT_EQ(contas.size(), 2u);
+  EXPECT_EQ(texto(contas[0], "nome"), "Dinheiro na carteira");
+  EXPECT_EQ(texto(contas[0], "tipo"), "carteira");
+  EXPECT_EQ(texto(contas[1], "nome"), "Conta do banco");
+  EXPECT_EQ(texto(contas[1], "tipo"), "banco");
+  EXPECT_EQ(inteiro(contas[1], "ordem"), 2);
+  EXPECT_EQ(contar("SELECT count(*) AS n FROM configuracoes"), 0);
+  // A new category is not one that comes with the app.
+  exec("INSERT INTO categorias (nome, tipo) VALUES ('Pet', 'saiu')");
+  EXPECT_EQ(contar("SELECT padrao AS n FROM categorias WHERE nome = 'Pet'"), 0);
+}
+
+// Migration 5 picks the app's categories by kind and exact name, not by id.
+TEST_F(BancoTeste, Migracao5MarcaPadraoPorTipoENome) {
+  {
+    auto v4 = novaExecucao(primeirasMigracoes(4));
+    v4->carregar(kEnderecoApp);
+    v4->executar(kEnderecoApp, "UPDATE categorias SET nome = 'Moradia' WHERE nome = 'Casa'");
+    v4->executar(kEnderecoApp, "UPDATE categorias SET ativa = 0 WHERE nome = 'Lazer'");
+    v4->executar(kEnderecoApp, "INSERT INTO categorias (nome, tipo) VALUES ('Mercado', 'entrou')");
+    v4->executar(kEnderecoApp, "INSERT INTO categorias (nome, tipo) VALUES ('mercado', 'saiu')");
+  }
+  prepararBancoDoApp();
+  struct Caso {
+    const char* nome;
+    const char* tipo;
+    std::int64_t padrao;
+  };
+  const Caso casos[] = {
+      {"Moradia", "saiu", 0},  {"Lazer", "saiu", 1},   {"Mercado", "saiu", 1},
+      {"Mercado", "entrou", 0}, {"mercado", "saiu", 0}, {"Salário", "entrou", 1},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::string(caso.nome) + "/" + caso.tipo);
+    auto linhas = sel("SELECT padrao FROM categorias WHERE nome = $1 AND tipo = $2",
+                      {std::string(caso.nome), std::string(caso.tipo)});
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(inteiro(linhas[0], "padrao"), caso.padrao);
+  }
+  EXPECT_EQ(inteiro(sel("SELECT count(*) AS n FROM categorias WHERE padrao = 1").at(0), "n"), 9);
+}
+
+TEST_F(Esquema, RestricoesEIndicesUnicos) {
+  struct Passo {
+    const char* sql;
+    const char* erro;  // nullptr: accepted
+  };
+  const Passo passos[] = {
+      {"INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) "
+       "VALUES ('Luz', 9000, 10, '2026-01')",
+       nullptr},
+      {"INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) "
+       "VALUES ('Água', 9000, 32, '2026-01')",
+       "CHECK"},
+      {"INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) "
+       "VALUES ('Água', 9000, 10, '2026-1')",
+       "CHECK"},
+      {"INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio, ativo) "
+       "VALUES ('Água', 9000, 10, '2026-01', 2)",
+       "CHECK"},
+      // One payment per fixed bill and month; a null month is never a duplicate.
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, recorrente_id, mes_referencia) "
+       "VALUES ('saiu', 9000, '2026-01-10', 1, '2026-01')",
+       nullptr},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, recorrente_id, mes_referencia) "
+       "VALUES ('saiu', 9000, '2026-01-11', 1, '2026-01')",
+       "UNIQUE"},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, recorrente_id, mes_referencia) "
+       "VALUES ('saiu', 9000, '2026-02-10', 1, '2026-02')",
+       nullptr},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, recorrente_id) "
+       "VALUES ('saiu', 9000, '2026-01-10', 1)",
+       nullptr},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, recorrente_id) "
+       "VALUES ('saiu', 9000, '2026-01-10', 1)",
+       nullptr},
+      // Instalment purchases.
+      {"INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade) "
+       "VALUES ('TV', 10000, 121)",
+       "CHECK"},
+      {"INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade) "
+       "VALUES ('TV', 10000, 120)",
+       nullptr},
+      {"INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) "
+       "VALUES (1, 1, '2026-01-05', 10000)",
+       nullptr},
+      {"INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) "
+       "VALUES (1, 1, '2026-02-05', 10000)",
+       "UNIQUE"},
+      {"INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) "
+       "VALUES (1, 2, '2026-2-5', 10000)",
+       "CHECK"},
+      {"INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) "
+       "VALUES (99, 1, '2026-02-05', 10000)",
+       "FOREIGN KEY"},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, parcela_id) "
+       "VALUES ('saiu', 10000, '2026-01-05', 1)",
+       nullptr},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, parcela_id) "
+       "VALUES ('saiu', 10000, '2026-01-06', 1)",
+       "UNIQUE"},
+      // Debts: instalment fields all set or all null; one payment per debt and month.
+      {"INSERT INTO dividas (nome, quanto_falta_centavos, data_base, parcela_centavos, "
+       "dia_vencimento, mes_inicio) VALUES ('Cartão', 50000, '2026-01-01', 5000, 10, '2026-01')",
+       nullptr},
+      {"INSERT INTO dividas (nome, quanto_falta_centavos, data_base, parcela_centavos) "
+       "VALUES ('Loja', 50000, '2026-01-01', 5000)",
+       "CHECK"},
+      {"INSERT INTO dividas (nome, quanto_falta_centavos, data_base) "
+       "VALUES ('Loja', -1, '2026-01-01')",
+       "CHECK"},
+      {"INSERT INTO dividas (nome, quanto_falta_centavos, data_base) "
+       "VALUES ('Amigo', 0, '2026-01-01')",
+       nullptr},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, divida_id) "
+       "VALUES ('saiu', 5000, '2026-01-10', 1)",
+       nullptr},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, divida_id) "
+       "VALUES ('saiu', 5000, '2026-01-10', 1)",
+       nullptr},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, divida_id, mes_referencia) "
+       "VALUES ('saiu', 5000, '2026-01-10', 1, '2026-01')",
+       nullptr},
+      {"INSERT INTO lancamentos (tipo, valor_centavos, data, divida_id, mes_referencia) "
+       "VALUES ('saiu', 5000, '2026-01-12', 1, '2026-01')",
+       "UNIQUE"},
+      // Kinds of the other tables.
+      {"INSERT INTO contas (nome, tipo) VALUES ('Cartão', 'cartao')", "CHECK"},
+      {"INSERT INTO categorias (nome, tipo) VALUES ('X', 'gasto')", "CHECK"},
+      {"INSERT INTO categorias (nome, tipo, padrao) VALUES ('X', 'saiu', 2)", "CHECK"},
+      {"INSERT INTO configuracoes (chave, valor) VALUES ('renda', NULL)", "NOT NULL"},
+  };
+  for (const auto& passo : passos) {
+    SCOPED_TRACE(passo.sql);
+    if (!passo.erro) {
+      EXPECT_NO_THROW(exec(passo.sql));
+      continue;
+    }
+    const auto erro = erroDe([&] { exec(passo.sql); });
+    EXPECT_NE(erro.find(passo.erro), std::string::npos) << erro;
+  }
+}
+
+TEST_F(Esquema, CascataEChavesEstrangeiras) {
+  exec("INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade) "
+       "VALUES ('Geladeira', 30000, 3)");
+  for (int n = 1; n <= 3; ++n) {
+    exec("INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) "
+         "VALUES (1, $1, '2026-01-05', 30000)",
+         {std::int64_t{n}});
+  }
+  EXPECT_EQ(contar("SELECT count(*) AS n FROM parcelas"), 3);
+  EXPECT_EQ(exec("DELETE FROM parcelamentos WHERE id = 1").rowsAffected, 1);
+  EXPECT_EQ(contar("SELECT count(*) AS n FROM parcelas"), 0);
+
+  exec("INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) "
+       "VALUES ('saiu', 500, '2026-01-01', 1)");
+  const auto erro = erroDe([&] { exec("DELETE FROM categorias WHERE id = 1"); });
+  EXPECT_NE(erro.find("FOREIGN KEY constraint failed"), std::string::npos) << erro;
+  EXPECT_EQ(contar("SELECT count(*) AS n FROM categorias WHERE id = 1"), 1);
+}
+
+TEST_F(Esquema, AtualizacaoRenovaAtualizadoEm) {
+  struct Caso {
+    const char* tabela;
+    const char* inserir;  // with old dates
+    const char* atualizar;
+    const char* onde;
+  };
+  const Caso casos[] = {
+      {"lancamentos",
+       "INSERT INTO lancamentos (tipo, valor_centavos, data, criado_em, atualizado_em) "
+       "VALUES ('saiu', 1, '2026-01-01', '2000-01-01 00:00:00', '2000-01-01 00:00:00')",
+       "UPDATE lancamentos SET nota = 'x'", "1"},
+      {"categorias",
+       "INSERT INTO categorias (nome, tipo, criado_em, atualizado_em) "
+       "VALUES ('Pet', 'saiu', '2000-01-01 00:00:00', '2000-01-01 00:00:00')",
+       "UPDATE categorias SET ativa = 0 WHERE nome = 'Pet'", "nome = 'Pet'"},
+      {"contas",
+       "INSERT INTO contas (nome, tipo, criado_em, atualizado_em) "
+       "VALUES ('Poupança', 'poupanca', '2000-01-01 00:00:00', '2000-01-01 00:00:00')",
+       "UPDATE contas SET ordem = 3 WHERE tipo = 'poupanca'", "tipo = 'poupanca'"},
+      {"configuracoes",
+       "INSERT INTO configuracoes (chave, valor, atualizado_em) "
+       "VALUES ('tema', 'claro', '2000-01-01 00:00:00')",
+       "UPDATE configuracoes SET valor = 'escuro'", "1"},
+      {"recorrentes",
+       "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio, criado_em, "
+       "atualizado_em) VALUES ('Luz', 1, 5, '2026-01', '2000-01-01 00:00:00', "
+       "'2000-01-01 00:00:00')",
+       "UPDATE recorrentes SET ativo = 0", "1"},
+      {"parcelamentos",
+       "INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade, criado_em, "
+       "atualizado_em) VALUES ('TV', 1, 2, '2000-01-01 00:00:00', '2000-01-01 00:00:00')",
+       "UPDATE parcelamentos SET descricao = 'TV nova'", "1"},
+      {"parcelas",
+       "INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos, criado_em, "
+       "atualizado_em) VALUES (1, 1, '2026-01-05', 1, '2000-01-01 00:00:00', "
+       "'2000-01-01 00:00:00')",
+       "UPDATE parcelas SET valor_centavos = 2", "1"},
+      {"dividas",
+       "INSERT INTO dividas (nome, quanto_falta_centavos, data_base, criado_em, atualizado_em) "
+       "VALUES ('Amigo', 10, '2026-01-01', '2000-01-01 00:00:00', '2000-01-01 00:00:00')",
+       "UPDATE dividas SET quanto_falta_centavos = 5", "1"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.tabela);
+    exec(caso.inserir);
+    exec(caso.atualizar);
+    const std::string consulta = std::string("SELECT atualizado_em, ") +
+                                 "atualizado_em >= datetime('now', '-1 minute') AS recente, " +
+                                 "atualizado_em <= datetime('now') AS ate_agora FROM " +
+                                 caso.tabela + " WHERE " + caso.onde;
+    auto linha = sel(consulta).at(0);
+    EXPECT_EQ(inteiro(linha, "recente"), 1) << texto(linha, "atualizado_em");
+    EXPECT_EQ(inteiro(linha, "ate_agora"), 1) << texto(linha, "atualizado_em");
+    EXPECT_EQ(texto(linha, "atualizado_em").size(), std::string("2026-03-15 12:30:00").size());
+  }
+  // The insert's own moment stays as it was.
+  EXPECT_EQ(texto(sel("SELECT criado_em FROM lancamentos").at(0), "criado_em"),
+            "2000-01-01 00:00:00");
+}
+
+TEST_F(Esquema, IdsNuncaSaoReaproveitados) {
+  const auto primeiro = exec("INSERT INTO categorias (nome, tipo) VALUES ('Pet', 'saiu')");
+  EXPECT_EQ(primeiro.lastInsertId, 11);
+  exec("DELETE FROM categorias WHERE id = $1", {primeiro.lastInsertId});
+  const auto segundo = exec("INSERT INTO categorias (nome, tipo) VALUES ('Pet', 'saiu')");
+  EXPECT_EQ(segundo.lastInsertId, 12);
+}
+
+}  // namespace
+}  // namespace lareo::host::teste

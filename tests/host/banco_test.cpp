@@ -272,8 +272,9 @@ TEST_F(BancoTeste, ExecutarRespondeLinhasAfetadasEUltimoId) {
   const Caso casos[] = {
       // The update trigger's own writes are not counted.
       {"UPDATE lancamentos SET nota = 'x'", 2},
-      {"UPDATE lancamentos SET nota = 'y' WHERE id = -1", 0},
+      // Nothing changed here, whatever the statement before did.
       {"SELECT * FROM lancamentos", 0},
+      {"UPDATE lancamentos SET nota = 'y' WHERE id = -1", 0},
       {"DELETE FROM lancamentos WHERE valor_centavos = 1", 1},
   };
   for (const auto& caso : casos) {

@@ -1,0 +1,332 @@
+#include "safety/inspecao.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "apoio/ambiente.h"
+#include "core/aviso.h"
+#include "store/conexao.h"
+
+namespace lareo::safety {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ClassificarCopia, RegrasNaOrdem) {
+  struct Caso {
+    const char* nome;
+    std::function<void(Sondagem&)> ajustar;
+    Veredito esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"íntegra na versão do app", [](Sondagem&) {}, Veredito::ok},
+      {"não é SQLite", [](Sondagem& s) { s.ehBancoSqlite = false; s.arquivoIlegivel = true; }, Veredito::nao_e_copia},
+      {"ilegível mesmo sem tabelas", [](Sondagem& s) { s.arquivoIlegivel = true; s.temTabelasEsperadas = false; },
+       Veredito::danificada},
+      {"falta tabela, mesmo com integridade ruim",
+       [](Sondagem& s) { s.temTabelasEsperadas = false; s.integridadeOk = false; }, Veredito::nao_e_copia},
+      {"sem versão", [](Sondagem& s) { s.versaoEsquemaCopia.reset(); s.chavesEstrangeirasOk = false; },
+       Veredito::nao_e_copia},
+      {"integridade", [](Sondagem& s) { s.integridadeOk = false; s.versaoEsquemaCopia = 9; }, Veredito::danificada},
+      {"chaves estrangeiras", [](Sondagem& s) { s.chavesEstrangeirasOk = false; }, Veredito::danificada},
+      {"versão 6", [](Sondagem& s) { s.versaoEsquemaCopia = 6; }, Veredito::versao_mais_nova},
+      {"versão 3", [](Sondagem& s) { s.versaoEsquemaCopia = 3; }, Veredito::ok_precisa_atualizar},
+  };
+  for (const auto& c : casos) {
+    Sondagem s;
+    s.ehBancoSqlite = true;
+    s.temTabelasEsperadas = true;
+    s.versaoEsquemaCopia = 5;
+    s.integridadeOk = true;
+    s.chavesEstrangeirasOk = true;
+    c.ajustar(s);
+    EXPECT_EQ(codigo(classificarCopia(s)), std::string(codigo(c.esperado))) << c.nome;
+  }
+}
+TEST(ClassificarErroBanco, PalavrasDaMensagemEmMinusculas) {
+  struct Caso {
+    const char* mensagem;
+    ClasseErroBanco classe;
+    std::optional<Veredito> recusa;
+  } casos[] = {
+      {"file is not a database", ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
+      {"unable to open database file", ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
+      {"Erro: FILE IS NOT A DATABASE (26)", ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
+      {"not a database: malformed", ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
+      {"database disk image is malformed", ClasseErroBanco::arquivo_ilegivel, Veredito::danificada},
+      {"Malformed database schema (x)", ClasseErroBanco::arquivo_ilegivel, Veredito::danificada},
+      {"no such table: _schema_migrations", ClasseErroBanco::tabela_inexistente, std::nullopt},
+      {"disk I/O error", ClasseErroBanco::outro, std::nullopt},
+      {"caminho_invalido", ClasseErroBanco::outro, std::nullopt},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(classificarErroBanco(c.mensagem), c.classe) << c.mensagem;
+    EXPECT_EQ(recusaPorErro(c.mensagem), c.recusa) << c.mensagem;
+  }
+}
+
+// A database whose queries answer or fail as a script says.
+ConsultaBanco roteiro(std::map<std::string, std::string> falhas, std::map<std::string, std::vector<host::Linha>> respostas) {
+  return [falhas, respostas](const std::string& sql) -> std::vector<host::Linha> {
+    for (const auto& [trecho, erro] : falhas)
+      if (sql.find(trecho) != std::string::npos) throw host::ErroBanco(erro);
+    for (const auto& [trecho, linhas] : respostas)
+      if (sql.find(trecho) != std::string::npos) return linhas;
+    return {};
+  };
+}
+
+std::vector<host::Linha> tabelasDoApp() {
+  std::vector<host::Linha> linhas;
+  for (const char* t : {"_schema_migrations", "configuracoes", "dividas", "parcelamentos", "recorrentes", "categorias",
+                        "contas", "lancamentos", "parcelas", "outra"})
+    linhas.push_back({{"name", std::string(t)}});
+  return linhas;
+}
+
+TEST(InspecionarBanco, TrataCadaFalhaPelaClasse) {
+  const std::map<std::string, std::vector<host::Linha>> boas = {
+      {"integrity_check", {{{"integrity_check", std::string("ok")}}}},
+      {"sqlite_master", tabelasDoApp()},
+      {"MAX(version)", {{{"version", std::int64_t{4}}}}},
+  };
+
+  const Sondagem s = inspecionarBanco(roteiro({}, boas));
+  EXPECT_TRUE(s.ehBancoSqlite && s.integridadeOk && s.chavesEstrangeirasOk && s.temTabelasEsperadas);
+  EXPECT_FALSE(s.arquivoIlegivel);
+  EXPECT_EQ(s.versaoEsquemaCopia, 4);
+  EXPECT_EQ(s.versaoEsquemaApp, 5);
+
+  const Sondagem naoEBanco = inspecionarBanco(roteiro({{"integrity_check", "file is not a database"}}, boas));
+  EXPECT_FALSE(naoEBanco.ehBancoSqlite);
+  EXPECT_FALSE(naoEBanco.integridadeOk || naoEBanco.temTabelasEsperadas || naoEBanco.versaoEsquemaCopia);
+
+  const Sondagem ilegivel = inspecionarBanco(roteiro({{"integrity_check", "database disk image is malformed"}}, boas));
+  EXPECT_TRUE(ilegivel.ehBancoSqlite && ilegivel.arquivoIlegivel && ilegivel.temTabelasEsperadas);
+  EXPECT_FALSE(ilegivel.integridadeOk);
+
+  const Sondagem semTabela = inspecionarBanco(roteiro({{"MAX(version)", "no such table: _schema_migrations"}}, boas));
+  EXPECT_TRUE(semTabela.ehBancoSqlite);
+  EXPECT_EQ(semTabela.versaoEsquemaCopia, std::nullopt);
+
+  const Sondagem versaoNula = inspecionarBanco(roteiro({}, {{"MAX(version)", {{{"version", host::Valor{}}}}}}));
+  EXPECT_EQ(versaoNula.versaoEsquemaCopia, std::nullopt);
+  EXPECT_FALSE(versaoNula.integridadeOk);  // no answer is not "ok"
+
+  EXPECT_THROW(inspecionarBanco(roteiro({{"sqlite_master", "no such table: sqlite_master"}}, boas)), host::ErroBanco);
+  EXPECT_THROW(inspecionarBanco(roteiro({{"foreign_key_check", "disk I/O error"}}, boas)), host::ErroBanco);
+
+  const Sondagem duasLinhas = inspecionarBanco(roteiro(
+      {}, {{"integrity_check", {{{"integrity_check", std::string("ok")}}, {{"integrity_check", std::string("ok")}}}},
+           {"foreign_key_check", {{{"table", std::string("lancamentos")}}}}}));
+  EXPECT_FALSE(duasLinhas.integridadeOk);
+  EXPECT_FALSE(duasLinhas.chavesEstrangeirasOk);
+}
+
+void executarSql(const std::string& arquivo, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  char* erro = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erro);
+  const std::string texto = erro ? erro : "";
+  sqlite3_free(erro);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << texto;
+}
+
+std::vector<std::string> nomesEm(const fs::path& pasta) {
+  std::vector<std::string> nomes;
+  if (!fs::exists(pasta)) return nomes;
+  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+  return nomes;
+}
+
+// Prepared files: this application's database (with enough rows to span many
+// pages) and variations of it, each one fault at a time.
+class CorpusTest : public teste::AmbienteTeste {
+ protected:
+  void SetUp() override {
+    AmbienteTeste::SetUp();
+    auto banco = store::obterBanco();
+    for (int i = 0; i < 40; ++i)
+      banco->executar(
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+          "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id) "
+          "SELECT 'saiu', 100 + i, '2026-03-10', 'compra de número ' || i || ' no mercado do bairro', 1, 1 FROM n");
+    modelo_ = (temp_.caminho() / "modelo.db").string();
+    banco->executar("VACUUM INTO $1", {modelo_});
+  }
+
+  std::string variante(const std::string& nome, const std::string& sql = "") {
+    const std::string arquivo = (temp_.caminho() / nome).string();
+    fs::copy_file(modelo_, arquivo);
+    if (!sql.empty()) executarSql(arquivo, sql);
+    return arquivo;
+  }
+
+  OperacoesInspecao operacoes(bool somenteLeitura) {
+    const OperacoesArquivo base = operacoesDoHost();
+    OperacoesInspecao ops;
+    ops.pastaDados = base.pastaDados;
+    ops.juntar = base.juntar;
+    ops.apagarArquivo = base.apagarArquivo;
+    ops.abrirCopiaParaInspecao = [somenteLeitura](const std::string& r) { return abrirCopiaParaInspecao(r, somenteLeitura); };
+    return ops;
+  }
+
+  std::string modelo_;
+};
+
+TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
+  const std::string texto = (temp_.caminho() / "texto.db").string();
+  {
+    std::ofstream f(texto);
+    for (int i = 0; i < 200; ++i) f << "isto é uma lista de compras, não um banco de dados\n";
+  }
+  const std::string vazio = (temp_.caminho() / "vazio.db").string();
+  executarSql(vazio, "CREATE TABLE t(x); DROP TABLE t;");
+  const std::string outro = (temp_.caminho() / "outro.db").string();
+  executarSql(outro, "CREATE TABLE clientes(id INTEGER PRIMARY KEY, nome TEXT); INSERT INTO clientes(nome) VALUES ('Ana');");
+
+  const std::string cortada = variante("cortada.db");
+  fs::resize_file(cortada, fs::file_size(cortada) * 6 / 10);
+  const std::string sobrescrita = variante("sobrescrita.db");
+  {
+    const auto tamanho = fs::file_size(sobrescrita);
+    ASSERT_GE(tamanho, 30u * 4096u);
+    std::fstream f(sobrescrita, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(tamanho / 3 / 4096 * 4096));
+    const std::string lixo(static_cast<std::size_t>(tamanho / 3), '\xA5');
+    f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+  }
+
+  struct Caso {
+    const char* nome;
+    std::string arquivo;
+    ResultadoInspecao::Tipo resultado;
+    Veredito veredito;
+  };
+  const std::vector<Caso> casos = {
+      {"texto com nome .db", texto, ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
+      {"banco SQLite vazio", vazio, ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
+      {"banco de outro programa", outro, ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
+      {"migrações todas com success 0", variante("s0.db", "UPDATE _schema_migrations SET success = 0"),
+       ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
+      {"versão 3", variante("v3.db", "DELETE FROM _schema_migrations WHERE version > 3"),
+       ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
+      {"versão 5", variante("v5.db"), ResultadoInspecao::Tipo::pronta, Veredito::ok},
+      {"versão 6",
+       variante("v6.db", "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
+                         "VALUES (6, 'futura', 1, x'00', 1)"),
+       ResultadoInspecao::Tipo::recusada, Veredito::versao_mais_nova},
+      {"lançamento com categoria inexistente",
+       variante("fk.db", "PRAGMA foreign_keys = OFF; INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) "
+                         "VALUES ('saiu', 100, '2026-03-01', 999)"),
+       ResultadoInspecao::Tipo::recusada, Veredito::danificada},
+      {"cortada", cortada, ResultadoInspecao::Tipo::recusada, Veredito::danificada},
+      {"sobrescrita no meio", sobrescrita, ResultadoInspecao::Tipo::recusada, Veredito::danificada},
+  };
+
+  fs::create_directories(dados("trabalho"));
+  int n = 1;
+  for (bool somenteLeitura : {true, false}) {
+    for (const auto& c : casos) {
+      const std::string relativo = "trabalho/recuperar-" + std::to_string(n++) + ".db";
+      fs::copy_file(c.arquivo, dados(relativo));
+      const auto r = inspecionarArquivoDeTrabalho(operacoes(somenteLeitura), relativo);
+      const std::string rotulo = std::string(c.nome) + (somenteLeitura ? " (leitura)" : " (escrita)");
+      EXPECT_EQ(r.resultado, c.resultado) << rotulo << ": " << r.detalhe;
+      EXPECT_EQ(codigo(r.veredito), std::string(codigo(c.veredito))) << rotulo;
+      if (c.resultado == ResultadoInspecao::Tipo::pronta) {
+        EXPECT_EQ(r.arquivoRelativo, relativo);
+        EXPECT_TRUE(fs::exists(dados(relativo))) << rotulo;
+        fs::remove(dados(relativo));
+        fs::remove(dados(relativo + "-wal"));
+        fs::remove(dados(relativo + "-shm"));
+      }
+      EXPECT_TRUE(nomesEm(dados("trabalho")).empty()) << rotulo;
+    }
+  }
+  // The shared connection stayed usable meanwhile.
+  EXPECT_EQ(host::comoInteiro(host::campo(store::obterBanco()->selecionar("SELECT COUNT(*) AS n FROM lancamentos").at(0), "n")),
+            2000);
+}
+
+TEST_F(CorpusTest, ArquivoAusenteNaoEhCriado) {
+  const auto r = inspecionarArquivoDeTrabalho(operacoes(false), "trabalho/recuperar-77.db");
+  EXPECT_EQ(r.resultado, ResultadoInspecao::Tipo::recusada);
+  EXPECT_EQ(r.veredito, Veredito::nao_e_copia);
+  EXPECT_TRUE(nomesEm(dados("trabalho")).empty());
+}
+
+TEST_F(CorpusTest, SoAbreCopiasDeTrabalhoENuncaApagaOutraCoisa) {
+  fs::create_directories(dados("trabalho"));
+  fs::copy_file(modelo_, dados("trabalho/recuperar-1.db-wal"));
+  fs::copy_file(modelo_, dados("trabalho/copia-1.db"));
+  const std::string caminhos[] = {"app.db",
+                                  "trabalho/../app.db",
+                                  "trabalho/recuperar-.db",
+                                  "trabalho/recuperar-1.db-wal",
+                                  "trabalho/recuperar-1a.db",
+                                  "trabalho/copia-1.db",
+                                  "trabalho\\recuperar-1.db",
+                                  "/trabalho/recuperar-1.db",
+                                  "trabalho/recuperar-1.db "};
+  for (const auto& caminho : caminhos) {
+    std::vector<std::string> tags;
+    auto anterior = definirSaidaAvisos([&](std::string_view tag, std::string_view) { tags.emplace_back(tag); });
+    const auto r = inspecionarArquivoDeTrabalho(operacoes(true), caminho);
+    definirSaidaAvisos(anterior);
+    EXPECT_EQ(r.resultado, ResultadoInspecao::Tipo::erro) << caminho;
+    EXPECT_EQ(r.detalhe, "caminho_invalido") << caminho;
+    ASSERT_FALSE(tags.empty());
+    for (const auto& t : tags) EXPECT_EQ(t, "recuperar-copia");
+  }
+  EXPECT_TRUE(fs::exists(dados("app.db")));
+  EXPECT_TRUE(fs::exists(dados("trabalho/recuperar-1.db-wal")));
+  EXPECT_TRUE(fs::exists(dados("trabalho/copia-1.db")));
+}
+
+TEST(InspecionarArquivoDeTrabalho, FechaAntesDeDecidirEApagaEmFalhaQueNaoEhVeredito) {
+  std::vector<std::string> passos;
+  OperacoesInspecao ops;
+  ops.pastaDados = "/dados";
+  ops.juntar = [](const std::vector<std::string>& p) { return p.at(0) + "/" + p.at(1); };
+  ops.apagarArquivo = [&](const std::string& c) {
+    passos.push_back("apagar " + c);
+    if (c.ends_with("-wal")) throw std::runtime_error("ocupado");
+  };
+  ops.abrirCopiaParaInspecao = [&](const std::string&) {
+    CopiaAberta a;
+    a.db = roteiro({{"foreign_key_check", "disk I/O error"}}, {});
+    a.fechar = [&] {
+      passos.push_back("fechar");
+      throw std::runtime_error("não fechou");
+    };
+    return a;
+  };
+  std::vector<std::string> avisos;
+  auto anterior = definirSaidaAvisos(
+      [&](std::string_view tag, std::string_view d) { avisos.push_back(std::string(tag) + ": " + std::string(d)); });
+  const auto r = inspecionarArquivoDeTrabalho(ops, "trabalho/recuperar-5.db");
+  definirSaidaAvisos(anterior);
+
+  EXPECT_EQ(r.resultado, ResultadoInspecao::Tipo::erro);
+  EXPECT_EQ(r.detalhe, "disk I/O error");
+  EXPECT_EQ(passos, (std::vector<std::string>{"fechar", "apagar /dados/trabalho/recuperar-5.db",
+                                              "apagar /dados/trabalho/recuperar-5.db-wal",
+                                              "apagar /dados/trabalho/recuperar-5.db-shm"}));
+  EXPECT_EQ(avisos, (std::vector<std::string>{"recuperar-copia: não fechou", "recuperar-copia: ocupado",
+                                              "recuperar-copia: disk I/O error"}));
+}
+
+}  // namespace
+}  // namespace lareo::safety

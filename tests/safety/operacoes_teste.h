@@ -7,8 +7,12 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/aviso.h"
 #include "host/arquivos.h"
 #include "safety/operacoes.h"
 
@@ -59,5 +63,31 @@ inline safety::Instante instanteFixo(int minutosDepois = 0) {
   using namespace std::chrono;
   return sys_days{year{2026} / 3 / 15} + hours{9} + minutes{30 + minutosDepois};
 }
+
+// Collects the warnings logged while it lives, as "tag: detail" lines.
+class CapturaAvisos {
+ public:
+  CapturaAvisos() {
+    anterior_ = definirSaidaAvisos([this](std::string_view tag, std::string_view detalhe) {
+      std::lock_guard trava(mutex_);
+      linhas_.push_back(std::string(tag) + ": " + std::string(detalhe));
+    });
+  }
+  ~CapturaAvisos() { definirSaidaAvisos(std::move(anterior_)); }
+  std::vector<std::string> linhas() const {
+    std::lock_guard trava(mutex_);
+    return linhas_;
+  }
+  bool contem(const std::string& trecho) const {
+    for (const auto& l : linhas())
+      if (l.find(trecho) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> linhas_;
+  SaidaAvisos anterior_;
+};
 
 }  // namespace lareo::teste

@@ -75,20 +75,22 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() / ("lareo-bench-contas-" + std::to_string(std::random_device{}()));
   for (int casa : {0, 1}) {
     for (std::int64_t tamanho : {10000, 100000}) {
-      const std::string pasta = (base / (std::to_string(casa) + "-" + std::to_string(tamanho))).string();
+      const std::string pasta =
+          (base / (std::to_string(casa) + "-" + std::to_string(tamanho))).string();
       const auto t0 = std::chrono::steady_clock::now();
       amostra::OpcoesAmostra opcoes;
       opcoes.lancamentos = tamanho;
       opcoes.casa = casa == 0 ? amostra::Casa::leve : amostra::Casa::pesada;
       const auto resumo = amostra::gerarAmostra(pasta, opcoes);
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      std::fprintf(stderr,
-                   "amostra %s %lld: %lld lançamentos + %lld pagamentos, %lld fixas, %lld compras, "
-                   "%lld dívidas em %.1f s\n",
-                   casa == 0 ? "leve" : "pesada", static_cast<long long>(tamanho),
-                   static_cast<long long>(resumo.lancamentos), static_cast<long long>(resumo.pagamentos),
-                   static_cast<long long>(resumo.contasFixas), static_cast<long long>(resumo.compras),
-                   static_cast<long long>(resumo.dividas), s);
+      std::fprintf(
+          stderr,
+          "amostra %s %lld: %lld lançamentos + %lld pagamentos, %lld fixas, %lld compras, "
+          "%lld dívidas em %.1f s\n",
+          casa == 0 ? "leve" : "pesada", static_cast<long long>(tamanho),
+          static_cast<long long>(resumo.lancamentos), static_cast<long long>(resumo.pagamentos),
+          static_cast<long long>(resumo.contasFixas), static_cast<long long>(resumo.compras),
+          static_cast<long long>(resumo.dividas), s);
       pastas()[{casa, tamanho}] = pasta;
     }
   }

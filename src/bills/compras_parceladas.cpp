@@ -23,8 +23,8 @@ std::vector<ParcelaGerada> gerarParcelas(const PedidoDeParcelas& pedido) {
   parcelas.reserve(static_cast<std::size_t>(pedido.quantidade));
   for (int i = 1; i <= pedido.quantidade; ++i) {
     // Always clamped from the first due day, never from the previous result.
-    parcelas.push_back({i, vencimentoNoMes(somarMeses(primeiroMes, i - 1), dia),
-                        pedido.valorParcelaCentavos});
+    parcelas.push_back(
+        {i, vencimentoNoMes(somarMeses(primeiroMes, i - 1), dia), pedido.valorParcelaCentavos});
   }
   return parcelas;
 }
@@ -33,7 +33,8 @@ InsercaoDeParcelas montarInsercaoDeParcelas(std::int64_t parcelamentoId,
                                             const std::vector<ParcelaGerada>& parcelas) {
   InsercaoDeParcelas insercao;
   if (parcelas.empty()) return insercao;
-  insercao.sql = "INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) VALUES ";
+  insercao.sql =
+      "INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) VALUES ";
   insercao.valores.reserve(1 + 3 * parcelas.size());
   insercao.valores.emplace_back(parcelamentoId);
   for (std::size_t k = 0; k < parcelas.size(); ++k) {
@@ -49,8 +50,8 @@ InsercaoDeParcelas montarInsercaoDeParcelas(std::int64_t parcelamentoId,
 }
 
 std::int64_t criarCompraParcelada(const NovaCompraParcelada& compra) {
-  const auto parcelas = gerarParcelas(
-      {compra.primeiroVencimento, compra.quantidade, compra.valorParcelaCentavos});
+  const auto parcelas =
+      gerarParcelas({compra.primeiroVencimento, compra.quantidade, compra.valorParcelaCentavos});
   auto banco = store::obterBanco();
   const auto r = banco->executar(
       "INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade, categoria_id) "

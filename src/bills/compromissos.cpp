@@ -37,7 +37,8 @@ std::vector<PagamentoEncontrado> pagamentosDoMes(const store::Banco& banco, cons
     pagamentos.push_back(std::move(p));
   }
 
-  std::string sql = "SELECT parcela_id, valor_centavos, data FROM lancamentos WHERE parcela_id IN (";
+  std::string sql =
+      "SELECT parcela_id, valor_centavos, data FROM lancamentos WHERE parcela_id IN (";
   std::vector<host::Valor> valores;
   for (const auto& p : parcelas) {
     if (p.vencimento.compare(0, 7, mes) != 0) continue;
@@ -56,7 +57,9 @@ std::vector<PagamentoEncontrado> pagamentosDoMes(const store::Banco& banco, cons
   }
 
   if (!deDividas.empty()) {
-    sql = "SELECT divida_id, mes_referencia, valor_centavos, data FROM lancamentos WHERE divida_id IN (";
+    sql =
+        "SELECT divida_id, mes_referencia, valor_centavos, data FROM lancamentos WHERE divida_id "
+        "IN (";
     valores.assign(1, mes);
     for (const auto& d : deDividas) {
       if (valores.size() > 1) sql += ", ";
@@ -123,20 +126,28 @@ std::string emUtf8(const icu::UnicodeString& texto) {
 
 std::string_view nomeDaOrigem(Origem origem) {
   switch (origem) {
-    case Origem::fixa: return "fixa";
-    case Origem::parcela: return "parcela";
-    case Origem::divida: return "divida";
+    case Origem::fixa:
+      return "fixa";
+    case Origem::parcela:
+      return "parcela";
+    case Origem::divida:
+      return "divida";
   }
   return "fixa";
 }
 
 std::string_view nomeDoMotivo(MotivoPagamento motivo) {
   switch (motivo) {
-    case MotivoPagamento::valorInvalido: return "valorInvalido";
-    case MotivoPagamento::naoExiste: return "naoExiste";
-    case MotivoPagamento::semParcelaNoMes: return "semParcelaNoMes";
-    case MotivoPagamento::jaPago: return "jaPago";
-    case MotivoPagamento::erro: return "erro";
+    case MotivoPagamento::valorInvalido:
+      return "valorInvalido";
+    case MotivoPagamento::naoExiste:
+      return "naoExiste";
+    case MotivoPagamento::semParcelaNoMes:
+      return "semParcelaNoMes";
+    case MotivoPagamento::jaPago:
+      return "jaPago";
+    case MotivoPagamento::erro:
+      return "erro";
   }
   return "erro";
 }
@@ -232,9 +243,11 @@ Resumo resumirCompromissos(const std::vector<Compromisso>& compromissos) {
 }
 
 ContasDoMes contasDoMes(std::string_view mes, std::string_view mesCorrente) {
-  if (!ehMesValido(mes)) throw ErroRegra("Mês inválido: " + std::string(mes) + ". Use formato AAAA-MM.");
+  if (!ehMesValido(mes))
+    throw ErroRegra("Mês inválido: " + std::string(mes) + ". Use formato AAAA-MM.");
   if (!ehMesValido(mesCorrente)) {
-    throw ErroRegra("Mês corrente inválido: " + std::string(mesCorrente) + ". Use formato AAAA-MM.");
+    throw ErroRegra("Mês corrente inválido: " + std::string(mesCorrente) +
+                    ". Use formato AAAA-MM.");
   }
   const std::string e(mes);
   const auto contas = listarContasFixasAtivas();
@@ -259,7 +272,7 @@ ContasDoMes contasDoMes(std::string_view mes, std::string_view mesCorrente) {
 }
 
 FaltaPorMes faltaPagarNosProximosMeses(std::string_view base, int quantos,
-                                        std::string_view mesCorrente) {
+                                       std::string_view mesCorrente) {
   FaltaPorMes faltas;
   if (quantos <= 0) return faltas;
   std::vector<std::string> meses;
@@ -285,8 +298,9 @@ FaltaPorMes faltaPagarNosProximosMeses(std::string_view base, int quantos,
     const auto achou = porMes.find(mes);
     const auto& deDividas = achou == porMes.end() ? nenhuma : achou->second;
     const auto pagamentos = pagamentosDoMes(*banco, mes, parcelas, deDividas);
-    faltas[mes] = resumirCompromissos(montarCompromissos(mes, contas, parcelas, deDividas, pagamentos))
-                      .faltaPagarCentavos;
+    faltas[mes] =
+        resumirCompromissos(montarCompromissos(mes, contas, parcelas, deDividas, pagamentos))
+            .faltaPagarCentavos;
   }
   return faltas;
 }
@@ -330,8 +344,8 @@ EntradaPagamento prepararPagamento(const Compromisso& compromisso, std::string_v
   return e;
 }
 
-std::string notaDoPagamento(Origem origem, std::string_view nome,
-                            std::optional<int> numeroParcela, std::optional<int> totalParcelas) {
+std::string notaDoPagamento(Origem origem, std::string_view nome, std::optional<int> numeroParcela,
+                            std::optional<int> totalParcelas) {
   constexpr std::int32_t kLimite = 60;
   const auto texto = icu::UnicodeString::fromUTF8(
       icu::StringPiece(nome.data(), static_cast<std::int32_t>(nome.size())));
@@ -395,7 +409,8 @@ ResultadoPagamento registrarPagamentoDeDivida(std::int64_t dividaId, std::string
         "SELECT id, nome, parcela_centavos, dia_vencimento, mes_inicio, categoria_id, ativo "
         "FROM dividas WHERE id = $1 AND ativo = 1",
         {dividaId});
-    if (linhas.empty()) return falha(MotivoPagamento::naoExiste, "Dívida não encontrada ou inativa");
+    if (linhas.empty())
+      return falha(MotivoPagamento::naoExiste, "Dívida não encontrada ou inativa");
     const auto& divida = linhas.front();
     const auto mesInicio = textoOpcional(host::campo(divida, "mes_inicio"));
     if (host::ehNulo(host::campo(divida, "parcela_centavos")) ||
@@ -405,8 +420,9 @@ ResultadoPagamento registrarPagamentoDeDivida(std::int64_t dividaId, std::string
     if (temFormaDeMes(*mesInicio) && indiceDoMes(mesReferencia) < indiceDoMes(*mesInicio)) {
       return falha(MotivoPagamento::semParcelaNoMes, "Mês anterior ao início da parcela");
     }
-    const auto categoria =
-        categoriaId ? valorDe(categoriaId) : valorDe(inteiroOpcional(host::campo(divida, "categoria_id")));
+    const auto categoria = categoriaId
+                               ? valorDe(categoriaId)
+                               : valorDe(inteiroOpcional(host::campo(divida, "categoria_id")));
     return inserirPagamento(
         *banco,
         "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "

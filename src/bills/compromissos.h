@@ -71,7 +71,7 @@ Resumo resumirCompromissos(const std::vector<Compromisso>& compromissos);
 // Month -> amount still to pay, for each of the `quantos` months after `base`.
 using FaltaPorMes = std::map<std::string, Centavos, std::less<>>;
 FaltaPorMes faltaPagarNosProximosMeses(std::string_view base, int quantos,
-                                        std::string_view mesCorrente);
+                                       std::string_view mesCorrente);
 
 struct MesSeguinte {
   std::string mes;
@@ -100,8 +100,8 @@ EntradaPagamento prepararPagamento(const Compromisso& compromisso, std::string_v
                                    std::optional<std::int64_t> categoriaId);
 
 // The entry's note: at most 60 UTF-16 code units.
-std::string notaDoPagamento(Origem origem, std::string_view nome,
-                            std::optional<int> numeroParcela, std::optional<int> totalParcelas);
+std::string notaDoPagamento(Origem origem, std::string_view nome, std::optional<int> numeroParcela,
+                            std::optional<int> totalParcelas);
 
 enum class MotivoPagamento { valorInvalido, naoExiste, semParcelaNoMes, jaPago, erro };
 // "valorInvalido", "naoExiste", "semParcelaNoMes", "jaPago", "erro".

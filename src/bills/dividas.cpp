@@ -62,7 +62,8 @@ Divida lerDivida(const host::Linha& l) {
   if (!host::ehNulo(host::campo(l, "parcela_centavos"))) {
     d.parcelaCentavos = centavosDe(host::campo(l, "parcela_centavos"));
   }
-  if (auto dia = inteiroOpcional(host::campo(l, "dia_vencimento"))) d.diaVencimento = static_cast<int>(*dia);
+  if (auto dia = inteiroOpcional(host::campo(l, "dia_vencimento")))
+    d.diaVencimento = static_cast<int>(*dia);
   d.mesInicio = textoOpcional(host::campo(l, "mes_inicio"));
   d.categoriaId = inteiroOpcional(host::campo(l, "categoria_id"));
   d.ativo = inteiroDe(host::campo(l, "ativo")) == 1;
@@ -76,9 +77,12 @@ Divida lerDivida(const host::Linha& l) {
 
 std::string_view nomeDoMotivo(MotivoDivida motivo) {
   switch (motivo) {
-    case MotivoDivida::validacao: return "validacao";
-    case MotivoDivida::naoEncontrado: return "naoEncontrado";
-    case MotivoDivida::erro: return "erro";
+    case MotivoDivida::validacao:
+      return "validacao";
+    case MotivoDivida::naoEncontrado:
+      return "naoEncontrado";
+    case MotivoDivida::erro:
+      return "erro";
   }
   return "erro";
 }
@@ -167,7 +171,8 @@ std::vector<Divida> listarDividasAtivas() {
         {d.id, std::string("saiu"), d.lancamentoBaseId});
     std::vector<Centavos> valores;
     valores.reserve(pagamentos.size());
-    for (const auto& p : pagamentos) valores.push_back(centavosDe(host::campo(p, "valor_centavos")));
+    for (const auto& p : pagamentos)
+      valores.push_back(centavosDe(host::campo(p, "valor_centavos")));
     d.saldoAtualCentavos = calcularSaldo(d.quantoFaltaCentavos, valores);
     dividas.push_back(std::move(d));
   }
@@ -332,8 +337,8 @@ ListaDeDividas montarListaDeDividas(const std::vector<Divida>& dividas) {
     if (escolhida) lista.comecoPorNome = d->nome;
   }
   for (const Divida* d : quitadas) {
-    lista.itens.push_back({d->id, d->nome, Centavos(0), d->parcelaCentavos, d->diaVencimento,
-                           false, true});
+    lista.itens.push_back(
+        {d->id, d->nome, Centavos(0), d->parcelaCentavos, d->diaVencimento, false, true});
   }
   return lista;
 }

@@ -10,7 +10,9 @@ namespace lareo::bills::interno {
 
 namespace {
 
-bool ehDigito(char c) { return c >= '0' && c <= '9'; }
+bool ehDigito(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int numero(std::string_view texto) {
   int n = 0;
@@ -95,7 +97,9 @@ int indiceDoMes(std::string_view mes) {
   return numero(mes.substr(0, 4)) * 12 + numero(mes.substr(5, 2)) - 1;
 }
 
-bool ehInteiroSeguro(std::int64_t v) { return v >= -kMaiorInteiroSeguro && v <= kMaiorInteiroSeguro; }
+bool ehInteiroSeguro(std::int64_t v) {
+  return v >= -kMaiorInteiroSeguro && v <= kMaiorInteiroSeguro;
+}
 
 std::string execucaoEmJson(const host::ResultadoExecucao& r) {
   return "{\"rowsAffected\":" + std::to_string(r.rowsAffected) +

@@ -45,6 +45,8 @@ int ComparadorNomes::comparar(std::string_view a, std::string_view b) const {
   return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
-int compararNomes(std::string_view a, std::string_view b) { return ComparadorNomes().comparar(a, b); }
+int compararNomes(std::string_view a, std::string_view b) {
+  return ComparadorNomes().comparar(a, b);
+}
 
 }  // namespace lareo::bills

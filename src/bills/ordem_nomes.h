@@ -1,10 +1,10 @@
 #pragma once
 // Names ordered as text of the pt-BR locale (accented letters beside their
 // plain letters), the same way wherever a list is built.
+#include <unicode/uversion.h>
+
 #include <memory>
 #include <string_view>
-
-#include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
 class Collator;

@@ -61,7 +61,7 @@ TEST_F(Cadastros, ContaFixaCriadaListadaEParada) {
   EXPECT_TRUE(contas[1].ativo);
 
   pararDeContarContaFixa(luz);
-  pararDeContarContaFixa(luz);    // again: no error
+  pararDeContarContaFixa(luz);   // again: no error
   pararDeContarContaFixa(9999);  // unknown: no error
   contas = listarContasFixasAtivas();
   ASSERT_EQ(contas.size(), 1u);
@@ -82,7 +82,9 @@ TEST_F(Cadastros, ContaFixaRecusadaNaoGravaNada) {
       {"2026-03", 32, "Dia de vencimento inválido: 32. Deve ser entre 1 e 31."},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(mensagemDe([&] { criarContaFixa({"Luz", Centavos(100), c.dia, std::nullopt, c.mes}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                criarContaFixa({"Luz", Centavos(100), c.dia, std::nullopt, c.mes});
+              }),
               c.mensagem);
   }
   EXPECT_EQ(contar("recorrentes"), 0);
@@ -92,7 +94,8 @@ TEST_F(Cadastros, ContaFixaRecusadaNaoGravaNada) {
 
 TEST_F(Cadastros, CompraParceladaGravaTodasAsParcelasDeUmaVez) {
   const auto id = criarCompraParcelada({"Geladeira", Centavos(25000), 120, "2026-01-31", 2});
-  const auto outra = criarCompraParcelada({"Celular", Centavos(9900), 1, "2026-01-15", std::nullopt});
+  const auto outra =
+      criarCompraParcelada({"Celular", Centavos(9900), 1, "2026-01-15", std::nullopt});
   const auto parcelas = listarParcelasAtivas();
   ASSERT_EQ(parcelas.size(), 121u);
   EXPECT_EQ(parcelas[0].parcelamentoId, outra);  // 2026-01-15 first
@@ -121,9 +124,13 @@ TEST_F(Cadastros, CompraParceladaRecusadaNaoGravaNada) {
               }),
               "Quantidade inválida: " + std::to_string(quantidade) + ". Deve ser entre 1 e 120.");
   }
-  EXPECT_EQ(mensagemDe([] { criarCompraParcelada({"TV", Centavos(100), 2, "2026-02-30", std::nullopt}); }),
+  EXPECT_EQ(mensagemDe([] {
+              criarCompraParcelada({"TV", Centavos(100), 2, "2026-02-30", std::nullopt});
+            }),
             "Data inválida: 2026-02-30");
-  EXPECT_EQ(mensagemDe([] { criarCompraParcelada({"TV", Centavos(0), 2, "2026-02-10", std::nullopt}); }),
+  EXPECT_EQ(mensagemDe([] {
+              criarCompraParcelada({"TV", Centavos(0), 2, "2026-02-10", std::nullopt});
+            }),
             "O valor deve ser maior que zero");
   EXPECT_EQ(contar("parcelamentos"), 0);
 }
@@ -161,18 +168,22 @@ TEST_F(Cadastros, DividaRecusadaDizOMotivoENaoGravaNada) {
     casos.push_back({d, detalhe});
   };
   caso([](NovaDivida& d) { d.nome = " \t "; }, "Nome não pode ser vazio");
-  caso([](NovaDivida& d) { d.quantoFaltaCentavos = Centavos(-1); }, "quantoFalta deve ser inteiro >= 0");
+  caso([](NovaDivida& d) { d.quantoFaltaCentavos = Centavos(-1); },
+       "quantoFalta deve ser inteiro >= 0");
   caso([](NovaDivida& d) { d.quantoFaltaCentavos = Centavos(kMaiorInteiroSeguro + 1); },
        "quantoFalta deve ser inteiro >= 0");
   caso([](NovaDivida& d) { d.parcelaCentavos = Centavos(0); }, "parcela deve ser inteiro > 0");
   caso([](NovaDivida& d) { d.dataBase = "10/03/2026"; }, "dataBase inválida (use AAAA-MM-DD)");
   caso([](NovaDivida& d) { d.dataBase = "2026-02-30"; }, "dataBase não é uma data real");
   caso([](NovaDivida& d) { d.diaVencimento = 32; }, "diaVencimento deve ser 1-31");
-  caso([](NovaDivida& d) { d.mesInicio = "2026-13"; }, "mesInicio inválido (use AAAA-MM, mês 01-12)");
-  caso([](NovaDivida& d) { d.parcelaCentavos = Centavos(100); }, "Parcela exige dia_vencimento e mes_inicio");
+  caso([](NovaDivida& d) { d.mesInicio = "2026-13"; },
+       "mesInicio inválido (use AAAA-MM, mês 01-12)");
+  caso([](NovaDivida& d) { d.parcelaCentavos = Centavos(100); },
+       "Parcela exige dia_vencimento e mes_inicio");
   caso([](NovaDivida& d) { d.parcelaCentavos = Centavos(100), d.diaVencimento = 5; },
        "Parcela exige dia_vencimento e mes_inicio");
-  caso([](NovaDivida& d) { d.diaVencimento = 5; }, "Sem parcela: dia_vencimento e mes_inicio devem ser nulos");
+  caso([](NovaDivida& d) { d.diaVencimento = 5; },
+       "Sem parcela: dia_vencimento e mes_inicio devem ser nulos");
   caso([](NovaDivida& d) { d.mesInicio = "2026-04"; },
        "Sem parcela: dia_vencimento e mes_inicio devem ser nulos");
   for (const auto& c : casos) {
@@ -188,7 +199,7 @@ TEST_F(Cadastros, SaldoDescontaSoPagamentosDepoisDaBase) {
   lancar(500);
   const auto antes = lancar(700);
   auto nova = NovaDivida{"  Empréstimo  ", Centavos(100000), "2026-03-01", Centavos(30000), 10,
-                         "2026-03", std::nullopt};
+                         "2026-03",        std::nullopt};
   const auto criada = criarDivida(nova);
   ASSERT_TRUE(criada.ok) << criada.detalhe;
   ASSERT_TRUE(criada.id);
@@ -198,7 +209,8 @@ TEST_F(Cadastros, SaldoDescontaSoPagamentosDepoisDaBase) {
   EXPECT_EQ(divida.lancamentoBaseId, antes);
   EXPECT_EQ(divida.saldoAtualCentavos, Centavos(100000));
 
-  ASSERT_TRUE(registrarPagamentoDeDivida(id, "2026-03", Centavos(30000), "2026-03-10", std::nullopt).ok);
+  ASSERT_TRUE(
+      registrarPagamentoDeDivida(id, "2026-03", Centavos(30000), "2026-03-10", std::nullopt).ok);
   EXPECT_EQ(dividaAtiva(id).saldoAtualCentavos, Centavos(70000));
 
   // A new amount: what was paid before it is already counted, whatever its month.
@@ -206,11 +218,13 @@ TEST_F(Cadastros, SaldoDescontaSoPagamentosDepoisDaBase) {
   divida = dividaAtiva(id);
   EXPECT_EQ(divida.saldoAtualCentavos, Centavos(50000));
   EXPECT_EQ(divida.dataBase, "2026-03-20");
-  ASSERT_TRUE(registrarPagamentoDeDivida(id, "2026-05", Centavos(40000), "2026-03-21", std::nullopt).ok);
+  ASSERT_TRUE(
+      registrarPagamentoDeDivida(id, "2026-05", Centavos(40000), "2026-03-21", std::nullopt).ok);
   EXPECT_EQ(dividaAtiva(id).saldoAtualCentavos, Centavos(10000));
 
   // Paying more than is left gives 0, never a negative balance.
-  ASSERT_TRUE(registrarPagamentoDeDivida(id, "2026-06", Centavos(40000), "2026-03-22", std::nullopt).ok);
+  ASSERT_TRUE(
+      registrarPagamentoDeDivida(id, "2026-06", Centavos(40000), "2026-03-22", std::nullopt).ok);
   EXPECT_EQ(dividaAtiva(id).saldoAtualCentavos, Centavos(0));
   auto lista = montarListaDeDividas(listarDividasAtivas());
   ASSERT_EQ(lista.itens.size(), 1u);
@@ -218,8 +232,9 @@ TEST_F(Cadastros, SaldoDescontaSoPagamentosDepoisDaBase) {
   EXPECT_FALSE(lista.comecoPorNome);
 
   // Deleting a payment recorded after the base brings the amount back.
-  store::obterBanco()->executar("DELETE FROM lancamentos WHERE divida_id = $1 AND mes_referencia = $2",
-                                {id, std::string("2026-06")});
+  store::obterBanco()->executar(
+      "DELETE FROM lancamentos WHERE divida_id = $1 AND mes_referencia = $2",
+      {id, std::string("2026-06")});
   EXPECT_EQ(dividaAtiva(id).saldoAtualCentavos, Centavos(10000));
 }
 
@@ -262,8 +277,8 @@ TEST_F(Cadastros, AtualizarEApagarDivida) {
 
 TEST_F(Cadastros, ComecePorEmpateFicaComAMaisAntiga) {
   auto criar = [](const char* nome, std::int64_t falta) {
-    return *criarDivida({nome, Centavos(falta), "2026-03-01", std::nullopt, std::nullopt, std::nullopt,
-                         std::nullopt})
+    return *criarDivida({nome, Centavos(falta), "2026-03-01", std::nullopt, std::nullopt,
+                         std::nullopt, std::nullopt})
                 .id;
   };
   criar("Banco", 90000);
@@ -283,8 +298,8 @@ TEST_F(Cadastros, ParcelasDeDividasPorMesEDepoisPorId) {
   const auto b = *criarDivida({"B", Centavos(20000), "2026-03-01", Centavos(20000), 1, "2026-04",
                                std::nullopt})
                       .id;
-  criarDivida({"Sem parcela", Centavos(1000), "2026-03-01", std::nullopt, std::nullopt, std::nullopt,
-               std::nullopt});
+  criarDivida({"Sem parcela", Centavos(1000), "2026-03-01", std::nullopt, std::nullopt,
+               std::nullopt, std::nullopt});
   const auto parcelas = parcelasDeDividas("2026-03", 4);
   std::vector<std::pair<std::string, std::int64_t>> vistas;
   for (const auto& p : parcelas) vistas.emplace_back(p.mes, p.dividaId);

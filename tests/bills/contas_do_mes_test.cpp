@@ -27,14 +27,15 @@ class ContasDoMesTeste : public teste::AmbienteTeste {
   }
   std::int64_t divida(const char* nome, std::int64_t falta, std::int64_t parcela, int dia,
                       const char* inicio) {
-    const auto r = criarDivida({nome, Centavos(falta), "2026-03-01", Centavos(parcela), dia, inicio,
-                                std::nullopt});
+    const auto r = criarDivida(
+        {nome, Centavos(falta), "2026-03-01", Centavos(parcela), dia, inicio, std::nullopt});
     EXPECT_TRUE(r.ok) << r.detalhe;
     return r.id.value_or(0);
   }
   ResultadoPagamento pagar(const Compromisso& c, const char* mesMostrado, std::int64_t valor,
                            const char* data = "2026-03-15") {
-    return registrarPagamentoDeConta(prepararPagamento(c, mesMostrado, Centavos(valor), data, std::nullopt));
+    return registrarPagamentoDeConta(
+        prepararPagamento(c, mesMostrado, Centavos(valor), data, std::nullopt));
   }
   static const Compromisso& achar(const ContasDoMes& contas, const std::string& nome) {
     for (const auto& c : contas.compromissos) {
@@ -103,7 +104,9 @@ TEST_F(ContasDoMesTeste, ContaFixaComecaNoMesDeInicio) {
   const struct {
     const char* mes;
     const char* vencimento;
-  } casos[] = {{"2026-03", "2026-03-31"}, {"2026-04", "2026-04-30"}, {"2027-02", "2027-02-28"},
+  } casos[] = {{"2026-03", "2026-03-31"},
+               {"2026-04", "2026-04-30"},
+               {"2027-02", "2027-02-28"},
                {"2028-02", "2028-02-29"}};
   for (const auto& c : casos) {
     const auto contas = contasDoMes(c.mes, "2026-03");
@@ -180,7 +183,8 @@ TEST_F(ContasDoMesTeste, ParaDesativaEApagaTiramOsMesesPassadosMasNaoOsPagamento
   const auto tv = criarCompraParcelada({"TV", Centavos(20000), 3, "2026-02-20", std::nullopt});
   const auto banco = divida("Banco", 100000, 30000, 5, "2026-02");
   auto fevereiro = contasDoMes("2026-02", "2026-02");
-  for (const auto& c : fevereiro.compromissos) ASSERT_TRUE(pagar(c, "2026-02", 1000, "2026-02-25").ok);
+  for (const auto& c : fevereiro.compromissos)
+    ASSERT_TRUE(pagar(c, "2026-02", 1000, "2026-02-25").ok);
   EXPECT_EQ(contasDoMes("2026-02", "2026-03").resumo.jaPagoCentavos, Centavos(3000));
 
   pararDeContarContaFixa(luz);
@@ -214,15 +218,16 @@ TEST_F(ContasDoMesTeste, SeisMesesSeguintesAtravessamOAno) {
   for (const auto& c : contasDoMes("2026-12", "2026-10").compromissos) {
     ASSERT_TRUE(pagar(c, "2026-12", c.valorEsperadoCentavos.valor()).ok);
   }
-  const auto depois = listaDosProximosMeses("2026-10", 6, faltaPagarNosProximosMeses("2026-10", 6, "2026-10"));
+  const auto depois =
+      listaDosProximosMeses("2026-10", 6, faltaPagarNosProximosMeses("2026-10", 6, "2026-10"));
   EXPECT_TRUE(depois[1].vazio);
   EXPECT_FALSE(depois[0].vazio);
 }
 
 TEST_F(ContasDoMesTeste, PagamentoDeDividaRecusadoNaoGravaNada) {
   const auto comParcela = divida("Banco", 100000, 30000, 5, "2026-03");
-  const auto semParcela = *criarDivida({"Tia", Centavos(5000), "2026-03-01", std::nullopt, std::nullopt,
-                                        std::nullopt, std::nullopt})
+  const auto semParcela = *criarDivida({"Tia", Centavos(5000), "2026-03-01", std::nullopt,
+                                        std::nullopt, std::nullopt, std::nullopt})
                                .id;
   const auto apagada = divida("Velha", 1000, 1000, 5, "2026-03");
   ASSERT_TRUE(apagarDivida(apagada).ok);
@@ -235,15 +240,18 @@ TEST_F(ContasDoMesTeste, PagamentoDeDividaRecusadoNaoGravaNada) {
     const char* detalhe;
   };
   const Caso casos[] = {
-      {comParcela, "2026-03", 0, "2026-03-05", MotivoPagamento::valorInvalido, "Valor deve ser inteiro > 0"},
+      {comParcela, "2026-03", 0, "2026-03-05", MotivoPagamento::valorInvalido,
+       "Valor deve ser inteiro > 0"},
       {comParcela, "2026-03", kMaiorInteiroSeguro + 1, "2026-03-05", MotivoPagamento::valorInvalido,
        "Valor deve ser inteiro > 0"},
       {comParcela, "2026-03", 100, "05/03/2026", MotivoPagamento::valorInvalido,
        "dataISO inválida (use AAAA-MM-DD)"},
       {comParcela, "2026-3", 100, "2026-03-05", MotivoPagamento::valorInvalido,
        "mesReferencia inválido (use AAAA-MM)"},
-      {999, "2026-03", 100, "2026-03-05", MotivoPagamento::naoExiste, "Dívida não encontrada ou inativa"},
-      {apagada, "2026-03", 100, "2026-03-05", MotivoPagamento::naoExiste, "Dívida não encontrada ou inativa"},
+      {999, "2026-03", 100, "2026-03-05", MotivoPagamento::naoExiste,
+       "Dívida não encontrada ou inativa"},
+      {apagada, "2026-03", 100, "2026-03-05", MotivoPagamento::naoExiste,
+       "Dívida não encontrada ou inativa"},
       {semParcela, "2026-03", 100, "2026-03-05", MotivoPagamento::semParcelaNoMes,
        "Dívida não tem parcela configurada"},
       {comParcela, "2026-02", 100, "2026-03-05", MotivoPagamento::semParcelaNoMes,
@@ -258,7 +266,8 @@ TEST_F(ContasDoMesTeste, PagamentoDeDividaRecusadoNaoGravaNada) {
   EXPECT_EQ(contarLancamentos(), 0);
 
   ASSERT_TRUE(registrarPagamentoDeDivida(comParcela, "2026-03", Centavos(100), "2026-03-05", 4).ok);
-  const auto segundo = registrarPagamentoDeDivida(comParcela, "2026-03", Centavos(100), "2026-03-06", 4);
+  const auto segundo =
+      registrarPagamentoDeDivida(comParcela, "2026-03", Centavos(100), "2026-03-06", 4);
   EXPECT_EQ(segundo.motivo, MotivoPagamento::jaPago);
   EXPECT_EQ(contarLancamentos(), 1);
 }

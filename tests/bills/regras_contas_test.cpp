@@ -37,7 +37,8 @@ TEST(VencimentoNoMes, PrendeODiaAoUltimoDiaDoMes) {
       {"2026-01", 5, "2026-01-05"},  {"2100-02", 29, "2100-02-28"}, {"2000-02", 29, "2000-02-29"},
       {"2026-12", 1, "2026-12-01"},
   };
-  for (const auto& c : casos) EXPECT_EQ(vencimentoNoMes(c.mes, c.dia), c.esperado) << c.mes << " " << c.dia;
+  for (const auto& c : casos)
+    EXPECT_EQ(vencimentoNoMes(c.mes, c.dia), c.esperado) << c.mes << " " << c.dia;
 }
 
 TEST(VencimentoNoMes, RecusaMesOuDiaInvalidoComATextoExato) {
@@ -88,13 +89,21 @@ TEST(GerarParcelas, NumeraEPrendeCadaMesAoDiaDoPrimeiroVencimento) {
 }
 
 TEST(GerarParcelas, RecusaEntradasInvalidasNaOrdemDasVerificacoes) {
-  EXPECT_EQ(mensagemDe([] { gerarParcelas({"2026-02-30", 0, Centavos(0)}); }),
+  EXPECT_EQ(mensagemDe([] {
+              gerarParcelas({"2026-02-30", 0, Centavos(0)});
+            }),
             "Data inválida: 2026-02-30");
-  EXPECT_EQ(mensagemDe([] { gerarParcelas({"2026-02-10", 0, Centavos(0)}); }),
+  EXPECT_EQ(mensagemDe([] {
+              gerarParcelas({"2026-02-10", 0, Centavos(0)});
+            }),
             "O valor deve ser maior que zero");
-  EXPECT_EQ(mensagemDe([] { gerarParcelas({"2026-02-10", 0, Centavos(100)}); }),
+  EXPECT_EQ(mensagemDe([] {
+              gerarParcelas({"2026-02-10", 0, Centavos(100)});
+            }),
             "Quantidade inválida: 0. Deve ser entre 1 e 120.");
-  EXPECT_EQ(mensagemDe([] { gerarParcelas({"2026-02-10", 121, Centavos(100)}); }),
+  EXPECT_EQ(mensagemDe([] {
+              gerarParcelas({"2026-02-10", 121, Centavos(100)});
+            }),
             "Quantidade inválida: 121. Deve ser entre 1 e 120.");
 }
 
@@ -106,10 +115,9 @@ TEST(MontarInsercaoDeParcelas, UmaInstrucaoComOIdCompartilhado) {
   EXPECT_EQ(dois.sql,
             "INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) VALUES "
             "($1, $2, $3, $4), ($1, $5, $6, $7)");
-  const std::vector<host::Valor> esperados{std::int64_t{7},      std::int64_t{1},
-                                           std::string("2026-01-31"), std::int64_t{500},
-                                           std::int64_t{2},      std::string("2026-02-28"),
-                                           std::int64_t{500}};
+  const std::vector<host::Valor> esperados{
+      std::int64_t{7}, std::int64_t{1},           std::string("2026-01-31"), std::int64_t{500},
+      std::int64_t{2}, std::string("2026-02-28"), std::int64_t{500}};
   EXPECT_EQ(dois.valores, esperados);
 
   const auto cento = montarInsercaoDeParcelas(9, gerarParcelas({"2026-01-05", 120, Centavos(1)}));
@@ -142,9 +150,15 @@ TEST(ProjetarDivida, ProjecaoTrabalhada) {
   const std::optional<std::int64_t> n;
   const Caso casos[] = {
       {"nada pago", 100000, {}, {30000, 30000, 30000, 10000, 0, 0}, {n, n, n, n, n, n}},
-      {"300 pagos", 70000, {{"2026-03", Centavos(30000)}}, {30000, 30000, 30000, 10000, 0, 0},
+      {"300 pagos",
+       70000,
+       {{"2026-03", Centavos(30000)}},
+       {30000, 30000, 30000, 10000, 0, 0},
        {30000, n, n, n, n, n}},
-      {"350 pagos", 65000, {{"2026-03", Centavos(35000)}}, {35000, 30000, 30000, 5000, 0, 0},
+      {"350 pagos",
+       65000,
+       {{"2026-03", Centavos(35000)}},
+       {35000, 30000, 30000, 5000, 0, 0},
        {35000, n, n, n, n, n}},
   };
   const auto divida = dividaComParcela(1, 30000, 10, "2026-03");
@@ -156,7 +170,8 @@ TEST(ProjetarDivida, ProjecaoTrabalhada) {
     for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_EQ(projecao[i].mes, meses[i]) << c.nome;
       EXPECT_EQ(projecao[i].valorEsperadoCentavos.valor(), c.esperado[i]) << c.nome << " " << i;
-      EXPECT_EQ(projecao[i].valorPagoCentavos.has_value(), c.pago[i].has_value()) << c.nome << " " << i;
+      EXPECT_EQ(projecao[i].valorPagoCentavos.has_value(), c.pago[i].has_value())
+          << c.nome << " " << i;
       if (c.pago[i]) {
         EXPECT_EQ(projecao[i].valorPagoCentavos->valor(), *c.pago[i]);
       }
@@ -174,8 +189,8 @@ TEST(ProjetarDivida, ProjecaoTrabalhada) {
 TEST(ProjetarDivida, MesesAntesDoInicioEDividaSemParcela) {
   const auto divida = dividaComParcela(1, 30000, 31, "2026-02");
   // The window starts before the first month: nothing due there, even with a payment.
-  const auto projecao = projetarDivida(divida, Centavos(50000), "2025-12", 4,
-                                       {{"2026-01", Centavos(999)}});
+  const auto projecao =
+      projetarDivida(divida, Centavos(50000), "2025-12", 4, {{"2026-01", Centavos(999)}});
   ASSERT_EQ(projecao.size(), 4u);
   EXPECT_EQ(projecao[0].valorEsperadoCentavos, Centavos(0));
   EXPECT_EQ(projecao[1].valorEsperadoCentavos, Centavos(0));
@@ -206,7 +221,8 @@ TEST(CalcularSaldo, NuncaNegativo) {
 TEST(EscolherComecePor, MenorSaldoAbertoEmpateParaOMenorId) {
   EXPECT_FALSE(escolherComecePor({}));
   EXPECT_FALSE(escolherComecePor({{1, Centavos(0)}, {2, Centavos(0)}}));
-  auto e = escolherComecePor({{5, Centavos(300)}, {3, Centavos(300)}, {4, Centavos(0)}, {9, Centavos(800)}});
+  auto e = escolherComecePor(
+      {{5, Centavos(300)}, {3, Centavos(300)}, {4, Centavos(0)}, {9, Centavos(800)}});
   ASSERT_TRUE(e);
   EXPECT_EQ(e->id, 3);
   e = escolherComecePor({{2, Centavos(900)}, {7, Centavos(100)}});
@@ -282,16 +298,17 @@ TEST(MontarCompromissos, OrdenaPorDataNomeEOrigem) {
   deDivida.vencimentoISO = "2026-03-10";
   deDivida.valorCentavos = Centavos(300);
 
-  const auto lista = montarCompromissos(
-      "2026-03",
-      {fixa(1, "Luz", 10, 100), fixa(2, "Água", 10, 100), fixa(3, "Escola", 5, 100),
-       fixa(4, "aluguel", 10, 100), fixa(5, "Futura", 1, 100, "2026-04"), fixa(6, "Ônibus", 10, 100)},
-      {parcela, deOutroMes}, {deDivida}, {});
+  const auto lista =
+      montarCompromissos("2026-03",
+                         {fixa(1, "Luz", 10, 100), fixa(2, "Água", 10, 100),
+                          fixa(3, "Escola", 5, 100), fixa(4, "aluguel", 10, 100),
+                          fixa(5, "Futura", 1, 100, "2026-04"), fixa(6, "Ônibus", 10, 100)},
+                         {parcela, deOutroMes}, {deDivida}, {});
   std::vector<std::string> vistos;
   for (const auto& c : lista) vistos.push_back(c.nome + "/" + std::string(nomeDaOrigem(c.origem)));
-  EXPECT_EQ(vistos, (std::vector<std::string>{"Escola/fixa", "Água/fixa", "aluguel/fixa",
-                                              "Luz/divida", "Luz/fixa", "Luz/parcela",
-                                              "Ônibus/fixa"}));
+  EXPECT_EQ(vistos,
+            (std::vector<std::string>{"Escola/fixa", "Água/fixa", "aluguel/fixa", "Luz/divida",
+                                      "Luz/fixa", "Luz/parcela", "Ônibus/fixa"}));
   const auto& p = lista[5];
   EXPECT_EQ(p.parcelaId, 40);
   EXPECT_EQ(p.parcelamentoId, 4);
@@ -326,7 +343,8 @@ TEST(MontarCompromissos, PagoAcimaOuAbaixoContaInteiroEOutroMesNaoPaga) {
 
 TEST(ListaDosProximosMeses, ViraOAnoEMarcaMesesVazios) {
   const auto lista = listaDosProximosMeses(
-      "2026-10", 6, {{"2026-11", Centavos(500)}, {"2027-01", Centavos(0)}, {"2027-04", Centavos(9)}});
+      "2026-10", 6,
+      {{"2026-11", Centavos(500)}, {"2027-01", Centavos(0)}, {"2027-04", Centavos(9)}});
   ASSERT_EQ(lista.size(), 6u);
   const char* meses[] = {"2026-11", "2026-12", "2027-01", "2027-02", "2027-03", "2027-04"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(lista[i].mes, meses[i]);

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  const fs::path base = fs::temp_directory_path() / ("lareo-bench-" + std::to_string(std::random_device{}()));
+  const fs::path base =
+      fs::temp_directory_path() / ("lareo-bench-" + std::to_string(std::random_device{}()));
   for (std::int64_t tamanho : {10000, 100000}) {
     const std::string pasta = (base / std::to_string(tamanho)).string();
     const auto t0 = std::chrono::steady_clock::now();
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::fprintf(stderr, "amostra %lld: %lld lançamentos + %lld pagamentos (%s a %s) em %.1f s\n",
                  static_cast<long long>(tamanho), static_cast<long long>(resumo.lancamentos),
-                 static_cast<long long>(resumo.pagamentos), resumo.primeiroDia.c_str(), resumo.ultimoDia.c_str(), s);
+                 static_cast<long long>(resumo.pagamentos), resumo.primeiroDia.c_str(),
+                 resumo.ultimoDia.c_str(), s);
     pastas()[tamanho] = pasta;
   }
 

@@ -24,14 +24,15 @@ using namespace std::chrono;
 std::string textoDoDia(sys_days d) {
   const year_month_day ymd(d);
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                static_cast<unsigned>(ymd.day()));
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
   return buf;
 }
 
 sys_days diaDoTexto(const std::string& t) {
   validarData(t);
-  return sys_days(year(std::stoi(t.substr(0, 4))) / month(static_cast<unsigned>(std::stoi(t.substr(5, 2)))) /
+  return sys_days(year(std::stoi(t.substr(0, 4))) /
+                  month(static_cast<unsigned>(std::stoi(t.substr(5, 2)))) /
                   day(static_cast<unsigned>(std::stoi(t.substr(8, 2)))));
 }
 
@@ -53,8 +54,9 @@ class Sorteio {
   std::mt19937_64 motor_;
 };
 
-const std::vector<std::string> kNotas = {"", "", "", "feira", "padaria", "uber", "remédio", "lanche das crianças",
-                                         "gás", "presente", "farmácia", "material escolar"};
+const std::vector<std::string> kNotas = {"",        "",         "",         "feira",
+                                         "padaria", "uber",     "remédio",  "lanche das crianças",
+                                         "gás",     "presente", "farmácia", "material escolar"};
 
 struct Tamanhos {
   int contasFixas, compras, parcelasPorCompra, dividas;
@@ -195,7 +197,8 @@ ResumoAmostra gerarAmostra(const std::string& pastaDados, const OpcoesAmostra& o
       ++resumo.pagamentos;
     }
     for (const auto& [id, parcela] : dividas) {
-      const auto r = bills::registrarPagamentoDeDivida(id, mes, Centavos(parcela), dataPagamento, std::nullopt);
+      const auto r = bills::registrarPagamentoDeDivida(id, mes, Centavos(parcela), dataPagamento,
+                                                       std::nullopt);
       exigir(r.ok, "pagamento de dívida", r.detalhe);
       ++resumo.pagamentos;
     }

@@ -8,7 +8,9 @@
 namespace lareo {
 namespace {
 
-bool ehCentavos(std::int64_t v) { return v >= 0 && v <= kMaiorInteiroSeguro; }
+bool ehCentavos(std::int64_t v) {
+  return v >= 0 && v <= kMaiorInteiroSeguro;
+}
 
 void exigirCentavos(std::int64_t v, const char* prefixo) {
   if (!ehCentavos(v)) throw ErroRegra(std::string(prefixo) + std::to_string(v));
@@ -23,18 +25,24 @@ std::string contandoHoje(int dias) {
 
 std::string_view codigoDaSituacao(Situacao s) {
   switch (s) {
-    case Situacao::ok: return "ok";
-    case Situacao::no_limite: return "no_limite";
-    case Situacao::passou: return "passou";
+    case Situacao::ok:
+      return "ok";
+    case Situacao::no_limite:
+      return "no_limite";
+    case Situacao::passou:
+      return "passou";
   }
   return "";
 }
 
 std::string_view codigoDoTom(Tom t) {
   switch (t) {
-    case Tom::comecar: return "comecar";
-    case Tom::ok: return "ok";
-    case Tom::atencao: return "atencao";
+    case Tom::comecar:
+      return "comecar";
+    case Tom::ok:
+      return "ok";
+    case Tom::atencao:
+      return "atencao";
   }
   return "";
 }

@@ -18,7 +18,8 @@ std::chrono::sys_days diaDe(std::string_view data) {
     for (std::size_t i = pos; i < pos + n; ++i) v = v * 10 + (data[i] - '0');
     return v;
   };
-  return std::chrono::sys_days(std::chrono::year(num(0, 4)) / std::chrono::month(static_cast<unsigned>(num(5, 2))) /
+  return std::chrono::sys_days(std::chrono::year(num(0, 4)) /
+                               std::chrono::month(static_cast<unsigned>(num(5, 2))) /
                                std::chrono::day(static_cast<unsigned>(num(8, 2))));
 }
 
@@ -40,7 +41,8 @@ long long distanciaEmDias(std::string_view data, std::string_view hoje) {
   return (ate - de).count();
 }
 
-bool lembreteDevido(bool temRegistros, std::string_view hojeISO, const std::optional<std::string>& ultimoLembreteISO,
+bool lembreteDevido(bool temRegistros, std::string_view hojeISO,
+                    const std::optional<std::string>& ultimoLembreteISO,
                     const std::optional<std::string>& ultimaCopiaISO) {
   // Every given date is checked, even those the answer would not need.
   validarData(hojeISO);
@@ -57,7 +59,8 @@ std::optional<TipoLembrete> verificarLembrete(bool temRegistros, const std::stri
   if (!temRegistros) return std::nullopt;
   try {
     const EstadoApp estado = lerEstado(ops);
-    if (!lembreteDevido(true, hojeISO, estado.ultimoLembreteISO, estado.ultimaCopiaISO)) return std::nullopt;
+    if (!lembreteDevido(true, hojeISO, estado.ultimoLembreteISO, estado.ultimaCopiaISO))
+      return std::nullopt;
     return estado.ultimaCopiaISO ? TipoLembrete::faz_tempo : TipoLembrete::nunca;
   } catch (const std::exception& e) {
     registrarAviso(kTag, e.what());

@@ -11,7 +11,7 @@
 
 namespace lareo::store {
 
-inline constexpr int kLimiteNomeCategoria = 30;     // code points
+inline constexpr int kLimiteNomeCategoria = 30;      // code points
 inline constexpr int kLimiteCategoriasCriadas = 12;  // active, per kind
 
 enum class MotivoCategoria {
@@ -52,13 +52,15 @@ struct Categoria {
 };
 
 // The tables whose `categoria_id` refers to a category, in the order moves run.
-inline constexpr const char* kTabelasComCategoria[] = {"lancamentos", "recorrentes", "parcelamentos", "dividas"};
+inline constexpr const char* kTabelasComCategoria[] = {"lancamentos", "recorrentes",
+                                                       "parcelamentos", "dividas"};
 
 // --- Rules (pure) ---
 std::string normalizarNomeCategoria(std::string_view texto);
 std::string nomeParaComparar(std::string_view texto);
 // The normalised name, or throws ErroCategoria (nome_vazio, nome_longo, nome_repetido).
-std::string validarNomeCategoria(std::string_view nome, const std::vector<std::string>& outrosNomes);
+std::string validarNomeCategoria(std::string_view nome,
+                                 const std::vector<std::string>& outrosNomes);
 bool podeCriarCategoria(std::int64_t criadasAtivas);
 // Throws ErroCategoria (destino_obrigatorio, destino_invalido) when the uses cannot go there.
 void validarDestino(const Categoria& categoria, const std::optional<Categoria>& destino);
@@ -66,7 +68,8 @@ void validarDestino(const Categoria& categoria, const std::optional<Categoria>& 
 // --- Store (through the shared connection) ---
 std::vector<Categoria> listarCategorias(const std::optional<std::string>& tipo = std::nullopt);
 std::optional<Categoria> buscarCategoria(std::int64_t id);
-std::vector<std::string> nomesDasOutrasCategorias(const std::string& tipo, std::optional<std::int64_t> excetoId);
+std::vector<std::string> nomesDasOutrasCategorias(const std::string& tipo,
+                                                  std::optional<std::int64_t> excetoId);
 Categoria criarCategoria(std::string_view nome, const std::string& tipo);
 Categoria renomearCategoria(std::int64_t id, std::string_view nome);
 std::int64_t contarUsosDaCategoria(std::int64_t id);

@@ -9,11 +9,17 @@ namespace {
 
 using host::Valor;
 
-bool ehDigito(char c) { return c >= '0' && c <= '9'; }
+bool ehDigito(char c) {
+  return c >= '0' && c <= '9';
+}
 
-bool idValido(std::int64_t id) { return id >= 1 && id <= kMaiorInteiroSeguro; }
+bool idValido(std::int64_t id) {
+  return id >= 1 && id <= kMaiorInteiroSeguro;
+}
 
-Valor opcional(const std::optional<std::int64_t>& v) { return v ? Valor(*v) : Valor(); }
+Valor opcional(const std::optional<std::int64_t>& v) {
+  return v ? Valor(*v) : Valor();
+}
 
 std::int64_t inteiro(const host::Linha& l, std::string_view nome) {
   return host::comoInteiro(host::campo(l, nome)).value_or(0);
@@ -51,7 +57,8 @@ const char* const kSqlTotaisDoMes =
     "WHERE substr(data, 1, 7) = $1 AND data >= $1 AND data < $2 GROUP BY tipo";
 
 const char* const kSqlLancamentosDoMes =
-    "SELECT l.id AS id, l.tipo AS tipo, l.valor_centavos AS valor_centavos, l.data AS data, l.nota AS nota, "
+    "SELECT l.id AS id, l.tipo AS tipo, l.valor_centavos AS valor_centavos, l.data AS data, l.nota "
+    "AS nota, "
     "COALESCE(c.nome, 'Sem tipo') AS categoria_nome "
     "FROM lancamentos l LEFT JOIN categorias c ON c.id = l.categoria_id "
     "WHERE substr(l.data, 1, 7) = $1 AND l.data >= $1 AND l.data < $2 "
@@ -73,10 +80,12 @@ void validarLancamento(const NovoLancamento& n) {
   }
   validarData(n.data);
   if (n.categoria_id && !idValido(*n.categoria_id)) {
-    throw ErroRegra("categoria_id inválido: " + std::to_string(*n.categoria_id) + ". Deve ser inteiro positivo.");
+    throw ErroRegra("categoria_id inválido: " + std::to_string(*n.categoria_id) +
+                    ". Deve ser inteiro positivo.");
   }
   if (n.conta_id && !idValido(*n.conta_id)) {
-    throw ErroRegra("conta_id inválido: " + std::to_string(*n.conta_id) + ". Deve ser inteiro positivo.");
+    throw ErroRegra("conta_id inválido: " + std::to_string(*n.conta_id) +
+                    ". Deve ser inteiro positivo.");
   }
 }
 
@@ -84,7 +93,8 @@ void validarMesDoFiltro(std::string_view mes) {
   const bool forma = mes.size() == 7 && ehDigito(mes[0]) && ehDigito(mes[1]) && ehDigito(mes[2]) &&
                      ehDigito(mes[3]) && mes[4] == '-' && ehDigito(mes[5]) && ehDigito(mes[6]);
   const int m = forma ? (mes[5] - '0') * 10 + (mes[6] - '0') : 0;
-  if (m < 1 || m > 12) throw ErroRegra("Mês inválido: " + std::string(mes) + ". Use formato AAAA-MM.");
+  if (m < 1 || m > 12)
+    throw ErroRegra("Mês inválido: " + std::string(mes) + ". Use formato AAAA-MM.");
 }
 
 std::int64_t inserirLancamento(const NovoLancamento& n) {
@@ -92,17 +102,19 @@ std::int64_t inserirLancamento(const NovoLancamento& n) {
   const auto r = obterBanco()->executar(
       "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id) "
       "VALUES ($1, $2, $3, $4, $5, $6)",
-      {n.tipo, n.valor_centavos, n.data, n.nota ? Valor(*n.nota) : Valor(), opcional(n.categoria_id),
-       opcional(n.conta_id)});
+      {n.tipo, n.valor_centavos, n.data, n.nota ? Valor(*n.nota) : Valor(),
+       opcional(n.categoria_id), opcional(n.conta_id)});
   return r.lastInsertId;
 }
 
 std::vector<LancamentoListado> listarUltimosLancamentos(std::int64_t limite) {
   if (limite < 1 || limite > 100) {
-    throw ErroRegra("Limite inválido: " + std::to_string(limite) + ". Deve ser inteiro entre 1 e 100.");
+    throw ErroRegra("Limite inválido: " + std::to_string(limite) +
+                    ". Deve ser inteiro entre 1 e 100.");
   }
   const auto linhas = obterBanco()->selecionar(
-      "SELECT l.id AS id, l.tipo AS tipo, l.valor_centavos AS valor_centavos, l.data AS data, l.nota AS nota, "
+      "SELECT l.id AS id, l.tipo AS tipo, l.valor_centavos AS valor_centavos, l.data AS data, "
+      "l.nota AS nota, "
       "c.nome AS categoria_nome "
       "FROM lancamentos l LEFT JOIN categorias c ON c.id = l.categoria_id "
       "ORDER BY l.data DESC, l.id DESC LIMIT $1",
@@ -113,7 +125,9 @@ std::vector<LancamentoListado> listarUltimosLancamentos(std::int64_t limite) {
   return saida;
 }
 
-void apagarLancamento(std::int64_t id) { obterBanco()->executar("DELETE FROM lancamentos WHERE id = $1", {id}); }
+void apagarLancamento(std::int64_t id) {
+  obterBanco()->executar("DELETE FROM lancamentos WHERE id = $1", {id});
+}
 
 TotaisDoMes totaisDoMes(std::string_view mes) {
   validarMesDoFiltro(mes);

@@ -46,7 +46,8 @@ struct Conta {
 
 // Throws ErroRegra with the message of the first failed check.
 void validarLancamento(const NovoLancamento& novo);
-// Throws ErroRegra "Mês inválido: {mes}. Use formato AAAA-MM." for anything but "AAAA-MM" with month 01-12.
+// Throws ErroRegra "Mês inválido: {mes}. Use formato AAAA-MM." for anything but "AAAA-MM" with
+// month 01-12.
 void validarMesDoFiltro(std::string_view mes);
 
 std::int64_t inserirLancamento(const NovoLancamento& novo);

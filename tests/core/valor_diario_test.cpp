@@ -11,7 +11,9 @@ namespace lareo {
 namespace {
 
 const std::string NBSP = "\u00A0";
-std::string rs(const std::string& v) { return "R$" + NBSP + v; }
+std::string rs(const std::string& v) {
+  return "R$" + NBSP + v;
+}
 
 const std::string kOk22 = "Faltam 22 dias neste mês, contando hoje.";
 
@@ -34,49 +36,54 @@ struct Caso {
 
 TEST(ValorDiario, CasosTrabalhados) {
   const std::string limite22 = "Por hoje, o ideal é não gastar. " + kOk22;
-  const std::string passou = " do que estava previsto. Sem pressão: vá com calma e evite o que pode esperar. ";
+  const std::string passou =
+      " do que estava previsto. Sem pressão: vá com calma e evite o que pode esperar. ";
   const std::string contas = " para as contas. Vamos com calma: dá para ajustar. ";
   const Caso casos[] = {
-      {"renda com reserva", "2026-03-10", 300000, 0, 50000, 100000, true, Situacao::ok, 300000, 150000, 6818, 22,
-       Tom::ok, "Hoje você pode gastar", rs("68,18"), kOk22 + " Ainda sobram " + rs("1.500,00") + " no mês.", 100000,
-       false, 0},
-      {"último dia", "2026-03-31", std::nullopt, 250000, 100000, 0, true, Situacao::ok, 250000, 150000, 150000, 1,
-       Tom::ok, "Hoje você pode gastar", rs("1.500,00"),
+      {"renda com reserva", "2026-03-10", 300000, 0, 50000, 100000, true, Situacao::ok, 300000,
+       150000, 6818, 22, Tom::ok, "Hoje você pode gastar", rs("68,18"),
+       kOk22 + " Ainda sobram " + rs("1.500,00") + " no mês.", 100000, false, 0},
+      {"último dia", "2026-03-31", std::nullopt, 250000, 100000, 0, true, Situacao::ok, 250000,
+       150000, 150000, 1, Tom::ok, "Hoje você pode gastar", rs("1.500,00"),
        "Hoje é o último dia do mês. Ainda sobram " + rs("1.500,00") + ".", 0, false, 0},
-      {"entrada registrada vence", "2026-03-10", 200000, 250000, 100000, 0, true, Situacao::ok, 250000, 150000, 6818,
-       22, Tom::ok, "Hoje você pode gastar", rs("68,18"), kOk22 + " Ainda sobram " + rs("1.500,00") + " no mês.", 0,
-       false, 0},
-      {"sobra menor que os dias", "2026-03-10", 300000, 0, 300000 - 15, 0, true, Situacao::ok, 300000, 15, 0, 22,
-       Tom::atencao, "O dinheiro do mês chegou ao fim", "", limite22, 0, false, 0},
-      {"no limite", "2026-03-10", 300000, 0, 200000, 100000, true, Situacao::no_limite, 300000, 0, 0, 22,
-       Tom::atencao, "O dinheiro do mês chegou ao fim", "", limite22, 100000, false, 0},
-      {"falta para as contas", "2026-03-10", 300000, 0, 250000, 80000, true, Situacao::passou, 300000, -30000, 0, 22,
-       Tom::atencao, "Hoje não sobra para gastar", "0", "Este mês faltam " + rs("300,00") + contas + kOk22, 80000,
-       true, 30000},
-      {"gastos iguais à base", "2026-03-10", 300000, 0, 300000, 50000, true, Situacao::passou, 300000, -50000, 0, 22,
-       Tom::atencao, "Hoje não sobra para gastar", "0", "Este mês faltam " + rs("500,00") + contas + kOk22, 50000,
-       true, 50000},
-      {"passou sem reserva", "2026-03-10", 300000, 0, 320000, 0, true, Situacao::passou, 300000, -20000, 0, 22,
-       Tom::atencao, "Este mês já saiu mais do que entrou", "", "Passou " + rs("200,00") + passou + kOk22, 0, false,
+      {"entrada registrada vence", "2026-03-10", 200000, 250000, 100000, 0, true, Situacao::ok,
+       250000, 150000, 6818, 22, Tom::ok, "Hoje você pode gastar", rs("68,18"),
+       kOk22 + " Ainda sobram " + rs("1.500,00") + " no mês.", 0, false, 0},
+      {"sobra menor que os dias", "2026-03-10", 300000, 0, 300000 - 15, 0, true, Situacao::ok,
+       300000, 15, 0, 22, Tom::atencao, "O dinheiro do mês chegou ao fim", "", limite22, 0, false,
        0},
-      {"passou com reserva", "2026-03-10", 300000, 0, 320000, 50000, true, Situacao::passou, 300000, -70000, 0, 22,
-       Tom::atencao, "Este mês já saiu mais do que entrou", "", "Passou " + rs("200,00") + passou + kOk22, 50000,
+      {"no limite", "2026-03-10", 300000, 0, 200000, 100000, true, Situacao::no_limite, 300000, 0,
+       0, 22, Tom::atencao, "O dinheiro do mês chegou ao fim", "", limite22, 100000, false, 0},
+      {"falta para as contas", "2026-03-10", 300000, 0, 250000, 80000, true, Situacao::passou,
+       300000, -30000, 0, 22, Tom::atencao, "Hoje não sobra para gastar", "0",
+       "Este mês faltam " + rs("300,00") + contas + kOk22, 80000, true, 30000},
+      {"gastos iguais à base", "2026-03-10", 300000, 0, 300000, 50000, true, Situacao::passou,
+       300000, -50000, 0, 22, Tom::atencao, "Hoje não sobra para gastar", "0",
+       "Este mês faltam " + rs("500,00") + contas + kOk22, 50000, true, 50000},
+      {"passou sem reserva", "2026-03-10", 300000, 0, 320000, 0, true, Situacao::passou, 300000,
+       -20000, 0, 22, Tom::atencao, "Este mês já saiu mais do que entrou", "",
+       "Passou " + rs("200,00") + passou + kOk22, 0, false, 0},
+      {"passou com reserva", "2026-03-10", 300000, 0, 320000, 50000, true, Situacao::passou, 300000,
+       -70000, 0, 22, Tom::atencao, "Este mês já saiu mais do que entrou", "",
+       "Passou " + rs("200,00") + passou + kOk22, 50000, false, 0},
+      {"sem base", "2026-03-10", std::nullopt, 0, 5000, 0, false, Situacao::passou, 0, -5000, 0, 22,
+       Tom::comecar, "Vamos começar?", "",
+       "Conte quanto a casa recebe por mês, mais ou menos. Com isso eu calculo quanto você pode "
+       "gastar por dia.",
+       0, false, 0},
+      {"fevereiro bissexto", "2028-02-01", 280000, 0, 0, 0, true, Situacao::ok, 280000, 280000,
+       9655, 29, Tom::ok, "Hoje você pode gastar", rs("96,55"),
+       "Faltam 29 dias neste mês, contando hoje. Ainda sobram " + rs("2.800,00") + " no mês.", 0,
        false, 0},
-      {"sem base", "2026-03-10", std::nullopt, 0, 5000, 0, false, Situacao::passou, 0, -5000, 0, 22, Tom::comecar,
-       "Vamos começar?", "",
-       "Conte quanto a casa recebe por mês, mais ou menos. Com isso eu calculo quanto você pode gastar por dia.", 0,
-       false, 0},
-      {"fevereiro bissexto", "2028-02-01", 280000, 0, 0, 0, true, Situacao::ok, 280000, 280000, 9655, 29, Tom::ok,
-       "Hoje você pode gastar", rs("96,55"),
-       "Faltam 29 dias neste mês, contando hoje. Ainda sobram " + rs("2.800,00") + " no mês.", 0, false, 0},
-      {"último dia passou", "2026-04-30", 1000, 0, 1500, 0, true, Situacao::passou, 1000, -500, 0, 1, Tom::atencao,
-       "Este mês já saiu mais do que entrou", "", "Passou " + rs("5,00") + passou + "Hoje é o último dia do mês.", 0,
-       false, 0},
-      {"último dia no limite", "2026-02-28", 1000, 0, 1000, 0, true, Situacao::no_limite, 1000, 0, 0, 1, Tom::atencao,
-       "O dinheiro do mês chegou ao fim", "", "Por hoje, o ideal é não gastar. Hoje é o último dia do mês.", 0, false,
-       0},
-      {"renda zero com entrada", "2026-03-10", 0, 100, 0, 0, true, Situacao::ok, 100, 100, 4, 22, Tom::ok,
-       "Hoje você pode gastar", rs("0,04"), kOk22 + " Ainda sobram " + rs("1,00") + " no mês.", 0, false, 0},
+      {"último dia passou", "2026-04-30", 1000, 0, 1500, 0, true, Situacao::passou, 1000, -500, 0,
+       1, Tom::atencao, "Este mês já saiu mais do que entrou", "",
+       "Passou " + rs("5,00") + passou + "Hoje é o último dia do mês.", 0, false, 0},
+      {"último dia no limite", "2026-02-28", 1000, 0, 1000, 0, true, Situacao::no_limite, 1000, 0,
+       0, 1, Tom::atencao, "O dinheiro do mês chegou ao fim", "",
+       "Por hoje, o ideal é não gastar. Hoje é o último dia do mês.", 0, false, 0},
+      {"renda zero com entrada", "2026-03-10", 0, 100, 0, 0, true, Situacao::ok, 100, 100, 4, 22,
+       Tom::ok, "Hoje você pode gastar", rs("0,04"),
+       kOk22 + " Ainda sobram " + rs("1,00") + " no mês.", 0, false, 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -128,8 +135,8 @@ TEST(ValorDiario, EntradaInvalidaFalhaComAMensagemDoPrimeiroCampo) {
 }
 
 TEST(ValorDiario, LimitesDosValoresSaoAceitos) {
-  const auto s = calcularValorPorDia({"2026-01-31", kMaiorInteiroSeguro, kMaiorInteiroSeguro, kMaiorInteiroSeguro,
-                                      kMaiorInteiroSeguro});
+  const auto s = calcularValorPorDia({"2026-01-31", kMaiorInteiroSeguro, kMaiorInteiroSeguro,
+                                      kMaiorInteiroSeguro, kMaiorInteiroSeguro});
   EXPECT_EQ(s.situacao, Situacao::passou);
   EXPECT_EQ(s.faltaCentavos.valor(), kMaiorInteiroSeguro);
 }

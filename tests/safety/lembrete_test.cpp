@@ -48,7 +48,8 @@ TEST(LembreteDevido, RegraComAsFronteirasDeDias) {
       {"30 dias após cópia futura", true, "2026-05-10", nullopt, "2026-04-10", true},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(lembreteDevido(c.temRegistros, c.hoje, c.ultimoLembrete, c.ultimaCopia), c.devido) << c.nome;
+    EXPECT_EQ(lembreteDevido(c.temRegistros, c.hoje, c.ultimoLembrete, c.ultimaCopia), c.devido)
+        << c.nome;
   }
 }
 
@@ -61,10 +62,12 @@ TEST(LembreteDevido, DataInvalidaFalhaComAMensagemDeData) {
     }
     return "(não falhou)";
   };
-  EXPECT_EQ(mensagem([] { lembreteDevido(true, "2026-02-30", nullopt, nullopt); }), "Data inválida: 2026-02-30");
+  EXPECT_EQ(mensagem([] { lembreteDevido(true, "2026-02-30", nullopt, nullopt); }),
+            "Data inválida: 2026-02-30");
   EXPECT_EQ(mensagem([] { lembreteDevido(true, "2026-03-31", string("2026-3-01"), nullopt); }),
             "Data inválida: 2026-3-01");
-  EXPECT_EQ(mensagem([] { lembreteDevido(true, "2026-03-31", nullopt, string("ontem")); }), "Data inválida: ontem");
+  EXPECT_EQ(mensagem([] { lembreteDevido(true, "2026-03-31", nullopt, string("ontem")); }),
+            "Data inválida: ontem");
 }
 
 class Lembrete : public teste::AmbienteTeste {
@@ -80,7 +83,9 @@ class Lembrete : public teste::AmbienteTeste {
     definirSaidaAvisos(std::move(anterior_));
     AmbienteTeste::TearDown();
   }
-  void gravar(const string& texto) { std::ofstream(dados("estado-app.json"), std::ios::binary) << texto; }
+  void gravar(const string& texto) {
+    std::ofstream(dados("estado-app.json"), std::ios::binary) << texto;
+  }
   string ler() {
     std::ifstream f(dados("estado-app.json"), std::ios::binary);
     std::stringstream s;
@@ -93,7 +98,8 @@ class Lembrete : public teste::AmbienteTeste {
 
 TEST_F(Lembrete, VerificarLeOEstadoDoArquivo) {
   EXPECT_EQ(verificarLembrete(true, "2026-03-31"), TipoLembrete::nunca);  // no file yet
-  gravar(R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-03-01","ultimoLembreteISO":null})");
+  gravar(
+      R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-03-01","ultimoLembreteISO":null})");
   EXPECT_EQ(verificarLembrete(true, "2026-03-31"), TipoLembrete::faz_tempo);
   EXPECT_EQ(verificarLembrete(true, "2026-03-30"), nullopt);
   gravar(R"({"ultimaCopiaISO":null,"ultimoLembreteISO":"2026-03-25"})");
@@ -136,27 +142,38 @@ TEST_F(Lembrete, VerificarSemRegistrosNemLeEFalhasDaoNadaComAviso) {
 
 TEST_F(Lembrete, RegistrarMantemOsOutrosCamposEGravaCompacto) {
   EXPECT_TRUE(registrarLembrete("2026-03-31"));
-  EXPECT_EQ(ler(), R"({"versaoUltimaExecucao":null,"ultimaCopiaISO":null,"ultimoLembreteISO":"2026-03-31"})");
-  EXPECT_EQ(verificarLembrete(true, "2026-04-06"), nullopt);  // "Agora não" keeps it away for 7 days
+  EXPECT_EQ(
+      ler(),
+      R"({"versaoUltimaExecucao":null,"ultimaCopiaISO":null,"ultimoLembreteISO":"2026-03-31"})");
+  EXPECT_EQ(verificarLembrete(true, "2026-04-06"),
+            nullopt);  // "Agora não" keeps it away for 7 days
   EXPECT_EQ(verificarLembrete(true, "2026-04-07"), TipoLembrete::nunca);
 
-  gravar(R"({"versaoUltimaExecucao":"0.4.0","extra":1,"ultimaCopiaISO":"2026-01-02","ultimoLembreteISO":"2026-02-01"})");
+  gravar(
+      R"({"versaoUltimaExecucao":"0.4.0","extra":1,"ultimaCopiaISO":"2026-01-02","ultimoLembreteISO":"2026-02-01"})");
   EXPECT_TRUE(registrarLembrete("2026-03-31"));
-  EXPECT_EQ(ler(), R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-01-02","ultimoLembreteISO":"2026-03-31"})");
+  EXPECT_EQ(
+      ler(),
+      R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-01-02","ultimoLembreteISO":"2026-03-31"})");
   EXPECT_TRUE(avisos_.empty());
 }
 
 TEST_F(Lembrete, RegistrarComFalhaDevolveFalsoSemApagarACopia) {
-  const string original = R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-01-02","ultimoLembreteISO":null})";
+  const string original =
+      R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-01-02","ultimoLembreteISO":null})";
   gravar(original);
 
   auto leituraFalha = operacoesNaPasta(dados());
-  leituraFalha.lerTexto = [](const string&) -> optional<string> { throw std::runtime_error("sem permissão"); };
+  leituraFalha.lerTexto = [](const string&) -> optional<string> {
+    throw std::runtime_error("sem permissão");
+  };
   EXPECT_FALSE(registrarLembrete("2026-03-31", leituraFalha));
   EXPECT_EQ(ler(), original);  // a failed read must not write an all-null state
 
   auto escritaFalha = operacoesNaPasta(dados());
-  escritaFalha.escreverTexto = [](const string&, const string&) { throw std::runtime_error("disco cheio"); };
+  escritaFalha.escreverTexto = [](const string&, const string&) {
+    throw std::runtime_error("disco cheio");
+  };
   EXPECT_FALSE(registrarLembrete("2026-03-31", escritaFalha));
   EXPECT_EQ(ler(), original);
   ASSERT_EQ(avisos_.size(), 2u);

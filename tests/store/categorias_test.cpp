@@ -38,7 +38,8 @@ TEST(RegrasCategoria, NormalizaSoOsBrancosDaLista) {
       {"A\u0085B", "A\u0085B"},
       {"A\u180EB", "A\u180EB"},
   };
-  for (const auto& c : casos) EXPECT_EQ(normalizarNomeCategoria(c.entrada), c.esperado) << c.entrada;
+  for (const auto& c : casos)
+    EXPECT_EQ(normalizarNomeCategoria(c.entrada), c.esperado) << c.entrada;
 }
 
 TEST(RegrasCategoria, CompararIgnoraAcentosCaixaEBrancos) {
@@ -59,10 +60,10 @@ TEST(RegrasCategoria, ValidarNomeContaCodePointsEChecaRepetidos) {
   } casos[] = {
       {"   \u00A0\t", MotivoCategoria::nome_vazio},
       {"", MotivoCategoria::nome_vazio},
-      {vinteNove + "é", std::nullopt},                          // 30 code points, 31 bytes
-      {"  " + vinteNove + "é  ", std::nullopt},                 // blanks around do not count
+      {vinteNove + "é", std::nullopt},           // 30 code points, 31 bytes
+      {"  " + vinteNove + "é  ", std::nullopt},  // blanks around do not count
       {std::string(10, 'x') + "ããããããããããããããããããããã", MotivoCategoria::nome_longo},  // 31
-      {vinteNove + "e\u0301", MotivoCategoria::nome_longo},    // combining accent counts as two
+      {vinteNove + "e\u0301", MotivoCategoria::nome_longo},  // combining accent counts as two
       {vinteNove + "ab", MotivoCategoria::nome_longo},
       {"mercado", MotivoCategoria::nome_repetido},
       {" MERCADO ", MotivoCategoria::nome_repetido},
@@ -87,15 +88,18 @@ TEST(RegrasCategoria, MotivosTemCodigoETexto) {
   } casos[] = {
       {MotivoCategoria::nome_vazio, "nome_vazio", "Escreva um nome."},
       {MotivoCategoria::nome_longo, "nome_longo", "Use um nome com até 30 letras."},
-      {MotivoCategoria::nome_repetido, "nome_repetido", "Já existe um tipo com esse nome. Escolha outro."},
+      {MotivoCategoria::nome_repetido, "nome_repetido",
+       "Já existe um tipo com esse nome. Escolha outro."},
       {MotivoCategoria::limite_atingido, "limite_atingido",
        "Você já criou 12 tipos novos aqui. Apague um para criar outro."},
       {MotivoCategoria::categoria_padrao, "categoria_padrao",
        "Este tipo vem com o app e não pode ser mudado nem apagado."},
-      {MotivoCategoria::nao_encontrada, "nao_encontrada", "Não encontrei esse tipo. Ele pode já ter sido apagado."},
+      {MotivoCategoria::nao_encontrada, "nao_encontrada",
+       "Não encontrei esse tipo. Ele pode já ter sido apagado."},
       {MotivoCategoria::destino_obrigatorio, "destino_obrigatorio",
        "Escolha para onde levar os itens antes de apagar."},
-      {MotivoCategoria::destino_invalido, "destino_invalido", "Escolha outro tipo para levar os itens."},
+      {MotivoCategoria::destino_invalido, "destino_invalido",
+       "Escolha outro tipo para levar os itens."},
       {MotivoCategoria::uso_restante, "uso_restante", "Ainda há itens neste tipo. Tente de novo."},
   };
   for (const auto& c : casos) {
@@ -153,10 +157,12 @@ TEST_F(Categorias, CriarNormalizaERecusaRepetidoNoMesmoTipo) {
   EXPECT_EQ(listarCategorias("saiu").back().id, nova.id);
 
   const auto antes = linhas();
-  EXPECT_EQ(motivoDe([] { criarCategoria("farmacia POPULAR", "saiu"); }), MotivoCategoria::nome_repetido);
+  EXPECT_EQ(motivoDe([] { criarCategoria("farmacia POPULAR", "saiu"); }),
+            MotivoCategoria::nome_repetido);
   EXPECT_EQ(motivoDe([] { criarCategoria("Saude", "saiu"); }), MotivoCategoria::nome_repetido);
   EXPECT_EQ(motivoDe([] { criarCategoria(" \t ", "saiu"); }), MotivoCategoria::nome_vazio);
-  EXPECT_EQ(motivoDe([] { criarCategoria(std::string(31, 'z'), "saiu"); }), MotivoCategoria::nome_longo);
+  EXPECT_EQ(motivoDe([] { criarCategoria(std::string(31, 'z'), "saiu"); }),
+            MotivoCategoria::nome_longo);
   EXPECT_EQ(linhas(), antes);
 
   const auto outroTipo = criarCategoria("farmacia POPULAR", "entrou");
@@ -189,13 +195,17 @@ TEST_F(Categorias, RenomearRespeitaPadraoApagadaERepetidos) {
   EXPECT_EQ(renomeada.nome, "farmácia");
   EXPECT_EQ(buscarCategoria(farmacia.id)->nome, "farmácia");
 
-  EXPECT_EQ(motivoDe([&] { renomearCategoria(outra.id, "FARMACIA"); }), MotivoCategoria::nome_repetido);
-  EXPECT_EQ(motivoDe([&] { renomearCategoria(outra.id, "mercado"); }), MotivoCategoria::nome_repetido);
+  EXPECT_EQ(motivoDe([&] { renomearCategoria(outra.id, "FARMACIA"); }),
+            MotivoCategoria::nome_repetido);
+  EXPECT_EQ(motivoDe([&] { renomearCategoria(outra.id, "mercado"); }),
+            MotivoCategoria::nome_repetido);
   EXPECT_EQ(motivoDe([&] { renomearCategoria(outra.id, ""); }), MotivoCategoria::nome_vazio);
-  EXPECT_EQ(motivoDe([] { renomearCategoria(1, "Supermercado"); }), MotivoCategoria::categoria_padrao);
+  EXPECT_EQ(motivoDe([] { renomearCategoria(1, "Supermercado"); }),
+            MotivoCategoria::categoria_padrao);
   EXPECT_EQ(motivoDe([] { renomearCategoria(999, "Qualquer"); }), MotivoCategoria::nao_encontrada);
   apagarCategoria(outra.id, std::nullopt);
-  EXPECT_EQ(motivoDe([&] { renomearCategoria(outra.id, "Feira livre"); }), MotivoCategoria::nao_encontrada);
+  EXPECT_EQ(motivoDe([&] { renomearCategoria(outra.id, "Feira livre"); }),
+            MotivoCategoria::nao_encontrada);
   EXPECT_EQ(buscarCategoria(outra.id)->nome, "Feira");
   EXPECT_EQ(buscarCategoria(1)->nome, "Mercado");
 }
@@ -208,17 +218,28 @@ class ApagarCategoria : public Categorias {
     const auto b = obterBanco();
     const auto id = std::to_string(alvo);
     for (int i = 0; i < 3; ++i) {
-      b->executar("INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) VALUES ('saiu', 100, "
-                  "'2026-03-0" + std::to_string(i + 1) + "', " + id + ")");
+      b->executar(
+          "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) VALUES ('saiu', 100, "
+          "'2026-03-0" +
+          std::to_string(i + 1) + "', " + id + ")");
     }
-    b->executar("INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, categoria_id, mes_inicio) "
-                "VALUES ('Ração', 5000, 5, " + id + ", '2026-01')");
-    b->executar("INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade, categoria_id, ativo) "
-                "VALUES ('Casinha', 1000, 3, " + id + ", 0)");
-    b->executar("INSERT INTO dividas (nome, quanto_falta_centavos, data_base, categoria_id, ativo) "
-                "VALUES ('Veterinário', 20000, '2026-01-10', " + id + ", 0)");
+    b->executar(
+        "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, categoria_id, mes_inicio) "
+        "VALUES ('Ração', 5000, 5, " +
+        id + ", '2026-01')");
+    b->executar(
+        "INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade, categoria_id, "
+        "ativo) "
+        "VALUES ('Casinha', 1000, 3, " +
+        id + ", 0)");
+    b->executar(
+        "INSERT INTO dividas (nome, quanto_falta_centavos, data_base, categoria_id, ativo) "
+        "VALUES ('Veterinário', 20000, '2026-01-10', " +
+        id + ", 0)");
     // Something that must not move.
-    b->executar("INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) VALUES ('saiu', 1, '2026-03-01', 2)");
+    b->executar(
+        "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) VALUES ('saiu', 1, "
+        "'2026-03-01', 2)");
   }
   std::int64_t naCategoria(std::int64_t id) {
     const auto s = std::to_string(id);
@@ -239,9 +260,9 @@ TEST_F(ApagarCategoria, DestinoFaltandoOuInvalidoNaoMoveNada) {
     MotivoCategoria motivo;
   } casos[] = {
       {std::nullopt, MotivoCategoria::destino_obrigatorio},
-      {9, MotivoCategoria::destino_invalido},      // Salário, the other kind
-      {alvo, MotivoCategoria::destino_invalido},   // itself
-      {999, MotivoCategoria::destino_invalido},    // no such row
+      {9, MotivoCategoria::destino_invalido},     // Salário, the other kind
+      {alvo, MotivoCategoria::destino_invalido},  // itself
+      {999, MotivoCategoria::destino_invalido},   // no such row
       {inativa, MotivoCategoria::destino_invalido},
   };
   for (const auto& c : casos) {

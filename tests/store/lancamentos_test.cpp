@@ -45,16 +45,22 @@ TEST_F(Lancamentos, EntradaInvalidaFalhaNaOrdemDasChecagensENaoGravaNada) {
     NovoLancamento novo;
     std::string mensagem;
   } casos[] = {
-      {{"gasto", 0, "2026-02-30", {}, 0, 0}, "Tipo de lançamento inválido: gasto. Use 'entrou' ou 'saiu'."},
-      {{"", 100, "2026-03-01", {}, {}, {}}, "Tipo de lançamento inválido: . Use 'entrou' ou 'saiu'."},
-      {{"Saiu", 100, "2026-03-01", {}, {}, {}}, "Tipo de lançamento inválido: Saiu. Use 'entrou' ou 'saiu'."},
-      {{"saiu", 0, "2026-02-30", {}, 0, 0}, "Valor inválido: 0. Deve ser inteiro seguro maior que zero."},
-      {{"saiu", -5, "2026-03-01", {}, {}, {}}, "Valor inválido: -5. Deve ser inteiro seguro maior que zero."},
+      {{"gasto", 0, "2026-02-30", {}, 0, 0},
+       "Tipo de lançamento inválido: gasto. Use 'entrou' ou 'saiu'."},
+      {{"", 100, "2026-03-01", {}, {}, {}},
+       "Tipo de lançamento inválido: . Use 'entrou' ou 'saiu'."},
+      {{"Saiu", 100, "2026-03-01", {}, {}, {}},
+       "Tipo de lançamento inválido: Saiu. Use 'entrou' ou 'saiu'."},
+      {{"saiu", 0, "2026-02-30", {}, 0, 0},
+       "Valor inválido: 0. Deve ser inteiro seguro maior que zero."},
+      {{"saiu", -5, "2026-03-01", {}, {}, {}},
+       "Valor inválido: -5. Deve ser inteiro seguro maior que zero."},
       {{"entrou", grande, "2026-03-01", {}, {}, {}},
        "Valor inválido: 9007199254740992. Deve ser inteiro seguro maior que zero."},
       {{"saiu", 100, "2026-02-30", {}, 0, 0}, "Data inválida: 2026-02-30"},
       {{"saiu", 100, "2026-3-01", {}, {}, {}}, "Data inválida: 2026-3-01"},
-      {{"saiu", 100, "2026-03-01", {}, 0, 0}, "categoria_id inválido: 0. Deve ser inteiro positivo."},
+      {{"saiu", 100, "2026-03-01", {}, 0, 0},
+       "categoria_id inválido: 0. Deve ser inteiro positivo."},
       {{"saiu", 100, "2026-03-01", {}, grande, {}},
        "categoria_id inválido: 9007199254740992. Deve ser inteiro positivo."},
       {{"saiu", 100, "2026-03-01", {}, 1, -1}, "conta_id inválido: -1. Deve ser inteiro positivo."},
@@ -67,18 +73,19 @@ TEST_F(Lancamentos, EntradaInvalidaFalhaNaOrdemDasChecagensENaoGravaNada) {
 
 TEST_F(Lancamentos, InsereSoAsColunasDadasComNulosNosAusentes) {
   const auto a = inserirLancamento({"saiu", 1250, "2026-03-05", std::string("pão"), 1, 1});
-  const auto b = inserirLancamento({"entrou", kMaiorInteiroSeguro, "2024-02-29", std::nullopt, std::nullopt,
-                                    std::nullopt});
+  const auto b = inserirLancamento(
+      {"entrou", kMaiorInteiroSeguro, "2024-02-29", std::nullopt, std::nullopt, std::nullopt});
   EXPECT_GT(b, a);
   const auto linhas = obterBanco()->selecionar(
-      "SELECT id, tipo, valor_centavos, data, nota, categoria_id, conta_id, recorrente_id, mes_referencia, "
+      "SELECT id, tipo, valor_centavos, data, nota, categoria_id, conta_id, recorrente_id, "
+      "mes_referencia, "
       "parcela_id, divida_id FROM lancamentos ORDER BY id");
   ASSERT_EQ(linhas.size(), 2u);
   EXPECT_EQ(host::comoTexto(host::campo(linhas[0], "nota")), "pão");
   EXPECT_EQ(host::comoInteiro(host::campo(linhas[0], "categoria_id")), 1);
   EXPECT_EQ(host::comoInteiro(host::campo(linhas[1], "valor_centavos")), kMaiorInteiroSeguro);
-  for (const char* coluna : {"nota", "categoria_id", "conta_id", "recorrente_id", "mes_referencia", "parcela_id",
-                             "divida_id"}) {
+  for (const char* coluna : {"nota", "categoria_id", "conta_id", "recorrente_id", "mes_referencia",
+                             "parcela_id", "divida_id"}) {
     EXPECT_TRUE(host::ehNulo(host::campo(linhas[1], coluna))) << coluna;
   }
   // The note is stored as given: trimming belongs to the form.
@@ -118,7 +125,8 @@ TEST_F(Lancamentos, UltimosOrdenadosPorDataDepoisIdComFuturosPrimeiro) {
 }
 
 TEST_F(Lancamentos, MesMalFormadoFalhaNasDuasConsultas) {
-  for (const char* mes : {"2026-13", "2026-00", "2026-3", "26-03", "2026-03-01", "2026/03", "abcd-03", ""}) {
+  for (const char* mes :
+       {"2026-13", "2026-00", "2026-3", "26-03", "2026-03-01", "2026/03", "abcd-03", ""}) {
     const std::string esperado = std::string("Mês inválido: ") + mes + ". Use formato AAAA-MM.";
     EXPECT_EQ(mensagemDe([&] { totaisDoMes(mes); }), esperado);
     EXPECT_EQ(mensagemDe([&] { listarLancamentosDoMes(mes); }), esperado);
@@ -136,7 +144,8 @@ TEST_F(Lancamentos, TotaisEListaDoMesPegamSoOMesComPagamentosIncluidos) {
   inserir("saiu", 11, "2027-01-01");
   // A bill payment carries link columns and counts as money out like any other.
   obterBanco()->executar(
-      "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) VALUES ('Luz', 9000, 10, '2026-01')");
+      "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) VALUES ('Luz', "
+      "9000, 10, '2026-01')");
   obterBanco()->executar(
       "INSERT INTO lancamentos (tipo, valor_centavos, data, recorrente_id, mes_referencia) "
       "VALUES ('saiu', 9000, '2026-09-10', 1, '2026-09')");
@@ -147,8 +156,12 @@ TEST_F(Lancamentos, TotaisEListaDoMesPegamSoOMesComPagamentosIncluidos) {
     std::int64_t entradas, saidas;
     std::size_t linhas;
   } casos[] = {
-      {"2026-09", 50000, 1000 + 250 + 9000, 4}, {"2026-08", 0, 1, 1}, {"2026-10", 0, 7, 1},
-      {"2026-12", 9, 0, 1},                     {"2027-01", 0, 11, 1}, {"2026-11", 0, 0, 0},
+      {"2026-09", 50000, 1000 + 250 + 9000, 4},
+      {"2026-08", 0, 1, 1},
+      {"2026-10", 0, 7, 1},
+      {"2026-12", 9, 0, 1},
+      {"2027-01", 0, 11, 1},
+      {"2026-11", 0, 0, 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.mes);
@@ -169,9 +182,11 @@ TEST_F(Lancamentos, ConsultasDoMesUsamOIndiceDeData) {
   for (const char* sql : {kSqlTotaisDoMes, kSqlLancamentosDoMes}) {
     SCOPED_TRACE(sql);
     const auto plano =
-        obterBanco()->selecionar(std::string("EXPLAIN QUERY PLAN ") + sql, {std::string("2026-09"), limiteSuperiorDoMes("2026-09")});
+        obterBanco()->selecionar(std::string("EXPLAIN QUERY PLAN ") + sql,
+                                 {std::string("2026-09"), limiteSuperiorDoMes("2026-09")});
     std::string detalhes;
-    for (const auto& l : plano) detalhes += host::comoTexto(host::campo(l, "detail")).value_or("") + "\n";
+    for (const auto& l : plano)
+      detalhes += host::comoTexto(host::campo(l, "detail")).value_or("") + "\n";
     EXPECT_NE(detalhes.find("USING INDEX idx_lancamentos_data"), std::string::npos) << detalhes;
     EXPECT_EQ(detalhes.find("SCAN l\n"), std::string::npos) << detalhes;
   }
@@ -192,7 +207,8 @@ TEST_F(Lancamentos, ApagarRemoveSoALinhaEIdInexistenteNaoEhErro) {
 
 TEST_F(Lancamentos, ValorCorrompidoNoBancoNaoPassaComoCentavos) {
   obterBanco()->executar(
-      "INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('saiu', 9007199254740992, '2026-03-05')");
+      "INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('saiu', 9007199254740992, "
+      "'2026-03-05')");
   EXPECT_THROW(listarUltimosLancamentos(5), ErroRegra);
   EXPECT_THROW(listarLancamentosDoMes("2026-03"), ErroRegra);
   EXPECT_THROW(totaisDoMes("2026-03"), ErroRegra);
@@ -207,7 +223,8 @@ TEST_F(Lancamentos, ContasAtivasPorOrdemDepoisId) {
   EXPECT_EQ(contas[1].ordem, 2);
   EXPECT_FALSE(contas[0].criado_em.empty());
 
-  obterBanco()->executar("INSERT INTO contas (nome, tipo, ordem) VALUES ('Poupança', 'poupanca', 1)");
+  obterBanco()->executar(
+      "INSERT INTO contas (nome, tipo, ordem) VALUES ('Poupança', 'poupanca', 1)");
   obterBanco()->executar("UPDATE contas SET ativa = 0 WHERE id = 2");
   contas = listarContasAtivas();
   ASSERT_EQ(contas.size(), 2u);

@@ -286,6 +286,28 @@ TEST_F(ApagarCategoria, MoveAsQuatroTabelasInclusiveInativasEDesativa) {
   EXPECT_EQ(apagarCategoria(alvo, std::nullopt), 0);
 }
 
+TEST_F(ApagarCategoria, UsoQueFicaImpedeADesativacao) {
+  // A use that comes back after the moves keeps the category active.
+  obterBanco()->executar(
+      "CREATE TRIGGER volta AFTER UPDATE OF categoria_id ON dividas BEGIN "
+      "UPDATE dividas SET categoria_id = OLD.categoria_id WHERE id = NEW.id; END");
+  EXPECT_EQ(motivoDe([&] { apagarCategoria(alvo, 1); }), MotivoCategoria::uso_restante);
+  EXPECT_EQ(naCategoria(alvo), 1);
+  EXPECT_EQ(buscarCategoria(alvo)->ativa, 1);
+}
+
+TEST_F(ApagarCategoria, FalhaNoMeioDevolveOErroEUmNovoPedidoTerminaAsMudancas) {
+  obterBanco()->executar(
+      "CREATE TRIGGER trava BEFORE UPDATE OF categoria_id ON parcelamentos BEGIN "
+      "SELECT RAISE(ABORT, 'parcelamentos travado'); END");
+  EXPECT_THROW(apagarCategoria(alvo, 1), host::ErroBanco);
+  EXPECT_EQ(naCategoria(alvo), 2);  // entries and the fixed bill already moved
+  EXPECT_EQ(buscarCategoria(alvo)->ativa, 1);
+  obterBanco()->executar("DROP TRIGGER trava");
+  EXPECT_EQ(apagarCategoria(alvo, 1), 2);
+  EXPECT_EQ(naCategoria(1), 6);
+}
+
 TEST_F(ApagarCategoria, SemUsoNaoOlhaODestinoEPadraoOuInexistenteFalham) {
   const auto livre = criarCategoria("Livre", "saiu").id;
   EXPECT_EQ(apagarCategoria(livre, 9), 0);  // a wrong destination is not looked at

@@ -83,10 +83,14 @@ std::string nomePadraoDaCopia(std::string_view dataISO) {
 
 const char* codigo(MotivoGuardar m) {
   switch (m) {
-    case MotivoGuardar::falha_ao_preparar: return "falha_ao_preparar";
-    case MotivoGuardar::destino_dentro_da_pasta_do_app: return "destino_dentro_da_pasta_do_app";
-    case MotivoGuardar::falha_ao_criar_copia: return "falha_ao_criar_copia";
-    case MotivoGuardar::falha_ao_copiar_destino: return "falha_ao_copiar_destino";
+    case MotivoGuardar::falha_ao_preparar:
+      return "falha_ao_preparar";
+    case MotivoGuardar::destino_dentro_da_pasta_do_app:
+      return "destino_dentro_da_pasta_do_app";
+    case MotivoGuardar::falha_ao_criar_copia:
+      return "falha_ao_criar_copia";
+    case MotivoGuardar::falha_ao_copiar_destino:
+      return "falha_ao_copiar_destino";
   }
   return "";
 }
@@ -94,7 +98,8 @@ const char* codigo(MotivoGuardar m) {
 ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
   const Instante inicio = ops.agora();
   const std::string dataISO = dataHoraLocal(inicio).dataISO;
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(inicio.time_since_epoch()).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(inicio.time_since_epoch()).count();
 
   std::optional<std::string> destino;
   try {
@@ -213,7 +218,9 @@ ResultadoGuardarCopia guardarCopia() {
   ops.criarCopiaConsistente = [banco](const std::string& arquivo) {
     banco->executar("VACUUM INTO $1", {host::Valor{arquivo}});
   };
-  ops.gravarNoDispositivo = [](const std::string& arquivo) { host::arquivos::gravarNoDispositivo(arquivo); };
+  ops.gravarNoDispositivo = [](const std::string& arquivo) {
+    host::arquivos::gravarNoDispositivo(arquivo);
+  };
   ops.dentroDaPastaReal = [](const std::string& pasta, const std::string& candidato) {
     return estaDentroDaPastaReal(pasta, candidato);
   };
@@ -223,7 +230,8 @@ ResultadoGuardarCopia guardarCopia() {
 std::optional<std::string> lerUltimaCopia() {
   try {
     const OperacoesArquivo ops = operacoesDoHost(LeituraTexto::ouNulo);
-    return interpretarEstadoApp(ops.lerTexto(ops.juntar({ops.pastaDados, "estado-app.json"}))).ultimaCopiaISO;
+    return interpretarEstadoApp(ops.lerTexto(ops.juntar({ops.pastaDados, "estado-app.json"})))
+        .ultimaCopiaISO;
   } catch (...) {
     return std::nullopt;
   }

@@ -35,9 +35,9 @@ const char* codigo(MotivoGuardar m);
 struct ResultadoGuardarCopia {
   enum class Tipo { ok, cancelado, erro };
   Tipo resultado = Tipo::erro;
-  bool estadoGravado = false;          // ok only: ultimaCopiaISO was recorded
+  bool estadoGravado = false;           // ok only: ultimaCopiaISO was recorded
   std::optional<MotivoGuardar> motivo;  // erro only
-  std::string detalhe;                 // erro only; empty for destino_dentro_da_pasta_do_app
+  std::string detalhe;                  // erro only; empty for destino_dentro_da_pasta_do_app
 };
 
 // The file operations of the save, plus what only it needs.

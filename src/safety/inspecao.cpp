@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kTag = "recuperar-copia";
 
 constexpr std::array<const char*, 9> kTabelasEsperadas = {
-    "_schema_migrations", "configuracoes", "dividas",   "parcelamentos", "recorrentes",
+    "_schema_migrations", "configuracoes", "dividas",     "parcelamentos", "recorrentes",
     "categorias",         "contas",        "lancamentos", "parcelas"};
 
 std::string minusculas(std::string_view texto) {
@@ -27,7 +27,8 @@ std::string minusculas(std::string_view texto) {
 }
 
 bool soDigitos(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 // "trabalho/{prefixo}{digits}.db"
@@ -74,21 +75,30 @@ Resposta consultar(const ConsultaBanco& db, const std::string& sql, bool aceitaT
 
 const char* codigo(Veredito v) {
   switch (v) {
-    case Veredito::ok: return "ok";
-    case Veredito::ok_precisa_atualizar: return "ok_precisa_atualizar";
-    case Veredito::nao_e_copia: return "nao_e_copia";
-    case Veredito::danificada: return "danificada";
-    case Veredito::versao_mais_nova: return "versao_mais_nova";
+    case Veredito::ok:
+      return "ok";
+    case Veredito::ok_precisa_atualizar:
+      return "ok_precisa_atualizar";
+    case Veredito::nao_e_copia:
+      return "nao_e_copia";
+    case Veredito::danificada:
+      return "danificada";
+    case Veredito::versao_mais_nova:
+      return "versao_mais_nova";
   }
   return "";
 }
 
 const char* codigo(ClasseErroBanco c) {
   switch (c) {
-    case ClasseErroBanco::nao_e_banco: return "nao_e_banco";
-    case ClasseErroBanco::arquivo_ilegivel: return "arquivo_ilegivel";
-    case ClasseErroBanco::tabela_inexistente: return "tabela_inexistente";
-    case ClasseErroBanco::outro: return "outro";
+    case ClasseErroBanco::nao_e_banco:
+      return "nao_e_banco";
+    case ClasseErroBanco::arquivo_ilegivel:
+      return "arquivo_ilegivel";
+    case ClasseErroBanco::tabela_inexistente:
+      return "tabela_inexistente";
+    case ClasseErroBanco::outro:
+      return "outro";
   }
   return "";
 }
@@ -106,7 +116,8 @@ Veredito classificarCopia(const Sondagem& s) {
 ClasseErroBanco classificarErroBanco(std::string_view mensagem) {
   const std::string m = minusculas(mensagem);
   auto contem = [&](const char* trecho) { return m.find(trecho) != std::string::npos; };
-  if (contem("file is not a database") || contem("unable to open database") || contem("not a database"))
+  if (contem("file is not a database") || contem("unable to open database") ||
+      contem("not a database"))
     return ClasseErroBanco::nao_e_banco;
   if (contem("malformed")) return ClasseErroBanco::arquivo_ilegivel;
   if (contem("no such table")) return ClasseErroBanco::tabela_inexistente;
@@ -115,9 +126,12 @@ ClasseErroBanco classificarErroBanco(std::string_view mensagem) {
 
 std::optional<Veredito> recusaPorErro(std::string_view mensagem) {
   switch (classificarErroBanco(mensagem)) {
-    case ClasseErroBanco::nao_e_banco: return Veredito::nao_e_copia;
-    case ClasseErroBanco::arquivo_ilegivel: return Veredito::danificada;
-    default: return std::nullopt;
+    case ClasseErroBanco::nao_e_banco:
+      return Veredito::nao_e_copia;
+    case ClasseErroBanco::arquivo_ilegivel:
+      return Veredito::danificada;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -129,25 +143,29 @@ Sondagem inspecionarBanco(const ConsultaBanco& db) {
   auto r = consultar(db, "PRAGMA integrity_check", false, linhas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
-  s.integridadeOk = linhas.size() == 1 &&
-                    host::comoTexto(host::campo(linhas.front(), "integrity_check")) == std::string("ok");
+  s.integridadeOk =
+      linhas.size() == 1 &&
+      host::comoTexto(host::campo(linhas.front(), "integrity_check")) == std::string("ok");
 
   r = consultar(db, "PRAGMA foreign_key_check", false, linhas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
   s.chavesEstrangeirasOk = linhas.empty();
 
-  r = consultar(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'",
+  r = consultar(db,
+                "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'",
                 false, linhas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
-  s.temTabelasEsperadas = std::all_of(kTabelasEsperadas.begin(), kTabelasEsperadas.end(), [&](const char* t) {
-    return std::any_of(linhas.begin(), linhas.end(), [&](const host::Linha& l) {
-      return host::comoTexto(host::campo(l, "name")) == std::string(t);
-    });
-  });
+  s.temTabelasEsperadas =
+      std::all_of(kTabelasEsperadas.begin(), kTabelasEsperadas.end(), [&](const char* t) {
+        return std::any_of(linhas.begin(), linhas.end(), [&](const host::Linha& l) {
+          return host::comoTexto(host::campo(l, "name")) == std::string(t);
+        });
+      });
 
-  r = consultar(db, "SELECT MAX(version) as version FROM _schema_migrations WHERE success = 1", true, linhas);
+  r = consultar(db, "SELECT MAX(version) as version FROM _schema_migrations WHERE success = 1",
+                true, linhas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
   if (r == Resposta::respondeu && !linhas.empty())
@@ -167,7 +185,9 @@ CopiaAberta abrirCopiaParaInspecao(const std::string& relativo, bool somenteLeit
   opcoes.somenteLeitura = somenteLeitura;
   const std::string endereco = servico->carregar("sqlite:" + relativo, opcoes);
   CopiaAberta aberta;
-  aberta.db = [servico, endereco](const std::string& sql) { return servico->selecionar(endereco, sql); };
+  aberta.db = [servico, endereco](const std::string& sql) {
+    return servico->selecionar(endereco, sql);
+  };
   aberta.fechar = [servico, endereco] { servico->fechar(endereco); };
   return aberta;
 }
@@ -194,7 +214,8 @@ void apagarArquivosDeTrabalho(const OperacoesInspecao& ops, const std::string& r
   }
 }
 
-ResultadoInspecao inspecionarArquivoDeTrabalho(const OperacoesInspecao& ops, const std::string& relativo) {
+ResultadoInspecao inspecionarArquivoDeTrabalho(const OperacoesInspecao& ops,
+                                               const std::string& relativo) {
   std::optional<CopiaAberta> aberta;
   std::optional<std::string> falha;
   Veredito veredito = Veredito::nao_e_copia;

@@ -29,7 +29,9 @@ std::string textoDe(const std::exception_ptr& p) {
   }
 }
 
-std::string falhaAtual() { return textoDe(std::current_exception()); }
+std::string falhaAtual() {
+  return textoDe(std::current_exception());
+}
 
 ResultadoRecuperacao com(SituacaoRecuperacao s) {
   ResultadoRecuperacao r;
@@ -46,7 +48,8 @@ ResultadoRecuperacao erro(MotivoRecuperacao motivo, std::string detalhe = {}) {
 }
 
 bool soDigitos(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 int numero(std::string_view digitos) {
@@ -56,7 +59,8 @@ int numero(std::string_view digitos) {
 }
 
 std::string relativoDeTrabalho(Instante inicio) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(inicio.time_since_epoch()).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(inicio.time_since_epoch()).count();
   return "trabalho/recuperar-" + std::to_string(ms) + ".db";
 }
 
@@ -74,7 +78,8 @@ OperacoesInspecao paraInspecao(const OperacoesRecuperacao& ops, bool somenteLeit
 
 ResultadoRecuperacao inspecionar(const OperacoesRecuperacao& ops, const std::string& relativo,
                                  const std::string& nomeEscolhido, bool somenteLeitura) {
-  const ResultadoInspecao i = inspecionarArquivoDeTrabalho(paraInspecao(ops, somenteLeitura), relativo);
+  const ResultadoInspecao i =
+      inspecionarArquivoDeTrabalho(paraInspecao(ops, somenteLeitura), relativo);
   switch (i.resultado) {
     case ResultadoInspecao::Tipo::pronta: {
       ResultadoRecuperacao r = com(SituacaoRecuperacao::pronta);
@@ -98,11 +103,12 @@ ResultadoRecuperacao inspecionar(const OperacoesRecuperacao& ops, const std::str
 
 // Makes trabalho and clears any working files left under this name; gives the
 // failure's text, or nothing.
-std::optional<std::string> prepararPastaDeTrabalho(const OperacoesRecuperacao& ops, const std::string& relativo,
-                                                   const char* tag) {
+std::optional<std::string> prepararPastaDeTrabalho(const OperacoesRecuperacao& ops,
+                                                   const std::string& relativo, const char* tag) {
   try {
     ops.criarPasta(ops.juntar({ops.pastaDados, "trabalho"}));
-    if (ops.existe(ops.juntar({ops.pastaDados, relativo}))) apagarArquivosDeTrabalho(paraInspecao(ops, true), relativo);
+    if (ops.existe(ops.juntar({ops.pastaDados, relativo})))
+      apagarArquivosDeTrabalho(paraInspecao(ops, true), relativo);
   } catch (...) {
     const std::string texto = falhaAtual();
     registrarAviso(tag, texto);
@@ -136,29 +142,46 @@ Resposta comHost(const char* tag, Resposta seFalhar, Acao acao) {
 
 const char* codigo(SituacaoRecuperacao s) {
   switch (s) {
-    case SituacaoRecuperacao::ok: return "ok";
-    case SituacaoRecuperacao::cancelado: return "cancelado";
-    case SituacaoRecuperacao::pronta: return "pronta";
-    case SituacaoRecuperacao::recusada: return "recusada";
-    case SituacaoRecuperacao::erro: return "erro";
+    case SituacaoRecuperacao::ok:
+      return "ok";
+    case SituacaoRecuperacao::cancelado:
+      return "cancelado";
+    case SituacaoRecuperacao::pronta:
+      return "pronta";
+    case SituacaoRecuperacao::recusada:
+      return "recusada";
+    case SituacaoRecuperacao::erro:
+      return "erro";
   }
   return "";
 }
 
 const char* codigo(MotivoRecuperacao m) {
   switch (m) {
-    case MotivoRecuperacao::falha_ao_preparar: return "falha_ao_preparar";
-    case MotivoRecuperacao::escolha_dentro_da_pasta_do_app: return "escolha_dentro_da_pasta_do_app";
-    case MotivoRecuperacao::falha_ao_copiar_arquivo: return "falha_ao_copiar_arquivo";
-    case MotivoRecuperacao::falha_ao_inspecionar: return "falha_ao_inspecionar";
-    case MotivoRecuperacao::caminho_invalido: return "caminho_invalido";
-    case MotivoRecuperacao::arquivo_de_trabalho_ausente: return "arquivo_de_trabalho_ausente";
-    case MotivoRecuperacao::falha_ao_agendar: return "falha_ao_agendar";
-    case MotivoRecuperacao::falha_ao_cancelar: return "falha_ao_cancelar";
-    case MotivoRecuperacao::falha_ao_reiniciar: return "falha_ao_reiniciar";
-    case MotivoRecuperacao::nao_e_copia: return "nao_e_copia";
-    case MotivoRecuperacao::danificada: return "danificada";
-    case MotivoRecuperacao::versao_mais_nova: return "versao_mais_nova";
+    case MotivoRecuperacao::falha_ao_preparar:
+      return "falha_ao_preparar";
+    case MotivoRecuperacao::escolha_dentro_da_pasta_do_app:
+      return "escolha_dentro_da_pasta_do_app";
+    case MotivoRecuperacao::falha_ao_copiar_arquivo:
+      return "falha_ao_copiar_arquivo";
+    case MotivoRecuperacao::falha_ao_inspecionar:
+      return "falha_ao_inspecionar";
+    case MotivoRecuperacao::caminho_invalido:
+      return "caminho_invalido";
+    case MotivoRecuperacao::arquivo_de_trabalho_ausente:
+      return "arquivo_de_trabalho_ausente";
+    case MotivoRecuperacao::falha_ao_agendar:
+      return "falha_ao_agendar";
+    case MotivoRecuperacao::falha_ao_cancelar:
+      return "falha_ao_cancelar";
+    case MotivoRecuperacao::falha_ao_reiniciar:
+      return "falha_ao_reiniciar";
+    case MotivoRecuperacao::nao_e_copia:
+      return "nao_e_copia";
+    case MotivoRecuperacao::danificada:
+      return "danificada";
+    case MotivoRecuperacao::versao_mais_nova:
+      return "versao_mais_nova";
   }
   return "";
 }
@@ -168,7 +191,8 @@ std::optional<PastaAntesDeRecuperar> interpretarNomePastaAntesDeRecuperar(std::s
   if (nome.size() != 15 || nome[4] != '-' || nome[7] != '-' || nome[10] != '_') return std::nullopt;
   const auto ano = nome.substr(0, 4), mes = nome.substr(5, 2), dia = nome.substr(8, 2);
   const auto hhmm = nome.substr(11, 4);
-  if (!soDigitos(ano) || !soDigitos(mes) || !soDigitos(dia) || !soDigitos(hhmm)) return std::nullopt;
+  if (!soDigitos(ano) || !soDigitos(mes) || !soDigitos(dia) || !soDigitos(hhmm))
+    return std::nullopt;
   const std::chrono::year_month_day data{std::chrono::year{numero(ano)},
                                          std::chrono::month{static_cast<unsigned>(numero(mes))},
                                          std::chrono::day{static_cast<unsigned>(numero(dia))}};
@@ -251,12 +275,15 @@ ResultadoRecuperacao prepararRecuperacaoCom(const OperacoesRecuperacao& ops) {
   return inspecionar(ops, relativo, nomeDoArquivo(*escolhido), true);
 }
 
-ResultadoRecuperacao prepararDesfazerTrocaCom(const OperacoesRecuperacao& ops, const std::string& nomePasta) {
+ResultadoRecuperacao prepararDesfazerTrocaCom(const OperacoesRecuperacao& ops,
+                                              const std::string& nomePasta) {
   const auto nome = interpretarNomePastaAntesDeRecuperar(nomePasta);
   const std::string etiqueta = nome ? rotulo(nome->dataISO, nome->hhmm) : nomePasta;
-  if (!nome) return erro(MotivoRecuperacao::falha_ao_preparar, "nome de pasta inválido: " + nomePasta);
+  if (!nome)
+    return erro(MotivoRecuperacao::falha_ao_preparar, "nome de pasta inválido: " + nomePasta);
 
-  const std::string pastaSeguranca = ops.juntar({ops.pastaDados, kPastaAntesDeRecuperar, nomePasta});
+  const std::string pastaSeguranca =
+      ops.juntar({ops.pastaDados, kPastaAntesDeRecuperar, nomePasta});
   try {
     if (!ops.existe(ops.juntar({pastaSeguranca, "app.db"})))
       return erro(MotivoRecuperacao::falha_ao_preparar, "app.db ausente em " + nomePasta);
@@ -289,13 +316,15 @@ ResultadoRecuperacao prepararDesfazerTrocaCom(const OperacoesRecuperacao& ops, c
   return inspecionar(ops, relativo, etiqueta, false);
 }
 
-ResultadoRecuperacao descartarPreparoCom(const OperacoesRecuperacao& ops, const std::string& relativo) {
+ResultadoRecuperacao descartarPreparoCom(const OperacoesRecuperacao& ops,
+                                         const std::string& relativo) {
   if (!ehNomeCopiaDeTrabalho(relativo)) return erro(MotivoRecuperacao::caminho_invalido);
   apagarArquivosDeTrabalho(paraInspecao(ops, true), relativo);
   return com(SituacaoRecuperacao::ok);
 }
 
-ResultadoRecuperacao agendarRecuperacaoCom(const OperacoesRecuperacao& ops, const std::string& relativo) {
+ResultadoRecuperacao agendarRecuperacaoCom(const OperacoesRecuperacao& ops,
+                                           const std::string& relativo) {
   if (!ehNomeCopiaDeTrabalho(relativo)) return erro(MotivoRecuperacao::caminho_invalido);
 
   try {
@@ -349,7 +378,8 @@ ResultadoRecuperacao cancelarAgendamentoCom(const OperacoesRecuperacao& ops) {
   if (lido.tipo == TipoAgendamento::ausente) return com(SituacaoRecuperacao::ok);
   // The working copy goes first and the schedule last, so a failed cancel
   // leaves the schedule in force rather than a copy without a schedule.
-  if (lido.tipo == TipoAgendamento::valido) apagarArquivosDeTrabalho(paraInspecao(ops, true), lido.agendamento->arquivo);
+  if (lido.tipo == TipoAgendamento::valido)
+    apagarArquivosDeTrabalho(paraInspecao(ops, true), lido.agendamento->arquivo);
   try {
     ops.apagarArquivo(arquivo);
   } catch (...) {
@@ -390,18 +420,21 @@ ResultadoRecuperacao prepararRecuperacao() {
 }
 
 ResultadoRecuperacao prepararDesfazerTroca(const std::string& nomePasta) {
-  return comHost(kTagDesfazer, erro(MotivoRecuperacao::falha_ao_preparar),
-                 [&](const OperacoesRecuperacao& ops) { return prepararDesfazerTrocaCom(ops, nomePasta); });
+  return comHost(
+      kTagDesfazer, erro(MotivoRecuperacao::falha_ao_preparar),
+      [&](const OperacoesRecuperacao& ops) { return prepararDesfazerTrocaCom(ops, nomePasta); });
 }
 
 ResultadoRecuperacao descartarPreparo(const std::string& relativo) {
-  return comHost(kTagRecuperar, erro(MotivoRecuperacao::falha_ao_preparar),
-                 [&](const OperacoesRecuperacao& ops) { return descartarPreparoCom(ops, relativo); });
+  return comHost(
+      kTagRecuperar, erro(MotivoRecuperacao::falha_ao_preparar),
+      [&](const OperacoesRecuperacao& ops) { return descartarPreparoCom(ops, relativo); });
 }
 
 ResultadoRecuperacao agendarRecuperacao(const std::string& relativo) {
-  return comHost(kTagRecuperar, erro(MotivoRecuperacao::falha_ao_preparar),
-                 [&](const OperacoesRecuperacao& ops) { return agendarRecuperacaoCom(ops, relativo); });
+  return comHost(
+      kTagRecuperar, erro(MotivoRecuperacao::falha_ao_preparar),
+      [&](const OperacoesRecuperacao& ops) { return agendarRecuperacaoCom(ops, relativo); });
 }
 
 LeituraAgendamento lerAgendamento() {
@@ -415,8 +448,9 @@ ResultadoRecuperacao cancelarAgendamento() {
 }
 
 std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSeguranca() {
-  return comHost(kTagDesfazer, std::optional<CopiaDeSeguranca>{},
-                 [](const OperacoesRecuperacao& ops) { return buscarUltimaCopiaDeSegurancaCom(ops); });
+  return comHost(
+      kTagDesfazer, std::optional<CopiaDeSeguranca>{},
+      [](const OperacoesRecuperacao& ops) { return buscarUltimaCopiaDeSegurancaCom(ops); });
 }
 
 ResultadoRecuperacao reiniciarAgora() {

@@ -71,7 +71,8 @@ std::string nomeDoArquivo(std::string_view caminho);
 struct OperacoesRecuperacao : OperacoesArquivo {
   // Shows the open dialog; nothing when cancelled.
   std::function<std::optional<std::string>()> escolherArquivo;
-  std::function<CopiaAberta(const std::string& relativo, bool somenteLeitura)> abrirCopiaParaInspecao;
+  std::function<CopiaAberta(const std::string& relativo, bool somenteLeitura)>
+      abrirCopiaParaInspecao;
   // Whether a chosen path reaches the data folder once links are resolved.
   std::function<bool(const std::string& pasta, const std::string& candidato)> dentroDaPastaReal;
 };
@@ -81,9 +82,12 @@ OperacoesRecuperacao operacoesRecuperacaoDoHost();
 
 // The actions on given operations.
 ResultadoRecuperacao prepararRecuperacaoCom(const OperacoesRecuperacao& ops);
-ResultadoRecuperacao prepararDesfazerTrocaCom(const OperacoesRecuperacao& ops, const std::string& nomePasta);
-ResultadoRecuperacao descartarPreparoCom(const OperacoesRecuperacao& ops, const std::string& relativo);
-ResultadoRecuperacao agendarRecuperacaoCom(const OperacoesRecuperacao& ops, const std::string& relativo);
+ResultadoRecuperacao prepararDesfazerTrocaCom(const OperacoesRecuperacao& ops,
+                                              const std::string& nomePasta);
+ResultadoRecuperacao descartarPreparoCom(const OperacoesRecuperacao& ops,
+                                         const std::string& relativo);
+ResultadoRecuperacao agendarRecuperacaoCom(const OperacoesRecuperacao& ops,
+                                           const std::string& relativo);
 LeituraAgendamento lerAgendamentoCom(const OperacoesRecuperacao& ops);
 ResultadoRecuperacao cancelarAgendamentoCom(const OperacoesRecuperacao& ops);
 std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSegurancaCom(const OperacoesRecuperacao& ops);

@@ -35,7 +35,8 @@ TEST(EstaDentroDaPasta, ComparaTextosSemDiferenciarMaiusculasNemBarras) {
       {R"(C:\Users\Ana\Documents\Lareo - 2026-03-15.db)", false},
       {R"(E:\Lareo - 2026-03-15.db)", false},
   };
-  for (const auto& c : casos) EXPECT_EQ(estaDentroDaPasta(pasta, c.candidato), c.dentro) << c.candidato;
+  for (const auto& c : casos)
+    EXPECT_EQ(estaDentroDaPasta(pasta, c.candidato), c.dentro) << c.candidato;
 }
 
 TEST(EstaDentroDaPastaReal, SegueAtalhosEPontoPonto) {
@@ -88,7 +89,8 @@ std::int64_t contarLinhas(const std::string& arquivo, const std::string& consult
   }
   sqlite3_stmt* st = nullptr;
   std::int64_t n = -1;
-  if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
     n = sqlite3_column_int64(st, 0);
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -110,10 +112,13 @@ class GuardarCopiaTest : public teste::AmbienteTeste {
     host_->dialogos = dialogo_;
     fs::create_directories(temp_.caminho() / "pendrive");
     auto banco = store::obterBanco();
-    banco->executar("INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id) "
-                    "VALUES ('saiu', 1250, '2026-03-10', 1, 1), ('entrou', 300000, '2026-03-05', 9, 2)");
+    banco->executar(
+        "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id) "
+        "VALUES ('saiu', 1250, '2026-03-10', 1, 1), ('entrou', 300000, '2026-03-05', 9, 2)");
   }
-  std::string pendrive(const std::string& nome) const { return (temp_.caminho() / "pendrive" / nome).string(); }
+  std::string pendrive(const std::string& nome) const {
+    return (temp_.caminho() / "pendrive" / nome).string();
+  }
 
   // The host's bindings, as guardarCopia makes them, with a fixed clock.
   OperacoesGuardarCopia operacoes(Instante agora) {
@@ -127,9 +132,13 @@ class GuardarCopiaTest : public teste::AmbienteTeste {
       return dialogo->salvar(o);
     };
     auto banco = store::obterBanco();
-    ops.criarCopiaConsistente = [banco](const std::string& a) { banco->executar("VACUUM INTO $1", {a}); };
+    ops.criarCopiaConsistente = [banco](const std::string& a) {
+      banco->executar("VACUUM INTO $1", {a});
+    };
     ops.gravarNoDispositivo = [](const std::string& a) { host::arquivos::gravarNoDispositivo(a); };
-    ops.dentroDaPastaReal = [](const std::string& p, const std::string& c) { return estaDentroDaPastaReal(p, c); };
+    ops.dentroDaPastaReal = [](const std::string& p, const std::string& c) {
+      return estaDentroDaPastaReal(p, c);
+    };
     return ops;
   }
 
@@ -155,7 +164,8 @@ TEST_F(GuardarCopiaTest, GuardaUmaCopiaCompletaEAnotaADataDeHoje) {
               dialogo_->pedidos[0].caminhoPadrao == nomePadraoDaCopia(depois));
 
   EXPECT_EQ(contarLinhas(destino, "SELECT COUNT(*) FROM lancamentos"), 2);
-  EXPECT_EQ(contarLinhas(destino, "SELECT MAX(version) FROM _schema_migrations WHERE success = 1"), 5);
+  EXPECT_EQ(contarLinhas(destino, "SELECT MAX(version) FROM _schema_migrations WHERE success = 1"),
+            5);
   EXPECT_FALSE(fs::exists(destino + "-wal"));
   EXPECT_TRUE(nomesEm(dados("trabalho")).empty());
 
@@ -174,11 +184,14 @@ TEST_F(GuardarCopiaTest, DataAnotadaEhADoInicioMesmoQueTermineDepoisDaMeiaNoite)
   t.tm_min = 59;
   t.tm_sec = 59;
   t.tm_isdst = -1;
-  const Instante inicio = std::chrono::system_clock::from_time_t(std::mktime(&t)) + std::chrono::milliseconds(900);
+  const Instante inicio =
+      std::chrono::system_clock::from_time_t(std::mktime(&t)) + std::chrono::milliseconds(900);
   auto ops = operacoes(inicio);
   // A clock that has passed midnight by the second time it is read.
   auto leituras = std::make_shared<int>(0);
-  ops.agora = [inicio, leituras] { return inicio + std::chrono::seconds((*leituras)++ == 0 ? 0 : 1); };
+  ops.agora = [inicio, leituras] {
+    return inicio + std::chrono::seconds((*leituras)++ == 0 ? 0 : 1);
+  };
   dialogo_->resposta = pendrive("x.db");
   const auto r = guardarCopiaCom(ops);
   ASSERT_EQ(r.resultado, ResultadoGuardarCopia::Tipo::ok) << r.detalhe;
@@ -231,9 +244,11 @@ TEST_F(GuardarCopiaTest, AceitaPastaIrmaCujoNomeComecaComODaPastaDeDados) {
 
 TEST_F(GuardarCopiaTest, SubstituiArquivoExistenteEArquivoDeTrabalhoDeMesmoNome) {
   const Instante agora = std::chrono::system_clock::now();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count();
   fs::create_directories(dados("trabalho"));
-  std::ofstream(dados("trabalho/copia-" + std::to_string(ms) + ".db")) << "sobra de uma tentativa anterior";
+  std::ofstream(dados("trabalho/copia-" + std::to_string(ms) + ".db"))
+      << "sobra de uma tentativa anterior";
   const std::string destino = pendrive("antiga.db");
   std::ofstream(destino) << "uma cópia antiga qualquer";
   dialogo_->resposta = destino;
@@ -247,7 +262,9 @@ TEST_F(GuardarCopiaTest, SubstituiArquivoExistenteEArquivoDeTrabalhoDeMesmoNome)
 
 TEST_F(GuardarCopiaTest, CadaFalhaDaSeuMotivoENaoDeixaArquivoDeTrabalho) {
   const Instante agora = std::chrono::system_clock::now();
-  auto falha = [](const std::string& texto) { return [texto](auto&&...) -> void { throw std::runtime_error(texto); }; };
+  auto falha = [](const std::string& texto) {
+    return [texto](auto&&...) -> void { throw std::runtime_error(texto); };
+  };
   struct Caso {
     const char* nome;
     std::function<void(OperacoesGuardarCopia&)> estragar;
@@ -257,31 +274,41 @@ TEST_F(GuardarCopiaTest, CadaFalhaDaSeuMotivoENaoDeixaArquivoDeTrabalho) {
     bool estadoGravado;
   };
   const std::vector<Caso> casos = {
-      {"diálogo", [&](auto& o) { o.escolherDestino = [](const std::string&) -> std::optional<std::string> {
-                                   throw std::runtime_error("diálogo quebrou");
-                                 }; },
+      {"diálogo",
+       [&](auto& o) {
+         o.escolherDestino = [](const std::string&) -> std::optional<std::string> {
+           throw std::runtime_error("diálogo quebrou");
+         };
+       },
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_preparar, true, false},
       {"pasta trabalho", [&](auto& o) { o.criarPasta = falha("sem permissão"); },
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_preparar, false, false},
-      {"teste do arquivo de trabalho", [&](auto& o) { o.existe = [](const std::string&) -> bool {
-                                                    throw std::runtime_error("disco sumiu");
-                                                  }; },
+      {"teste do arquivo de trabalho",
+       [&](auto& o) {
+         o.existe = [](const std::string&) -> bool { throw std::runtime_error("disco sumiu"); };
+       },
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_preparar, true, false},
-      {"cópia consistente", [&](auto& o) { o.criarCopiaConsistente = falha("output file already exists"); },
+      {"cópia consistente",
+       [&](auto& o) { o.criarCopiaConsistente = falha("output file already exists"); },
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_criar_copia, false, false},
       {"cópia ao destino", [&](auto& o) { o.copiarArquivo = falha("sem espaço"); },
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_copiar_destino, false, false},
-      {"gravar no dispositivo", [&](auto& o) { o.gravarNoDispositivo = falha("pendrive removido"); },
+      {"gravar no dispositivo",
+       [&](auto& o) { o.gravarNoDispositivo = falha("pendrive removido"); },
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_copiar_destino, false, false},
-      {"estado", [&](auto& o) { o.escreverTexto = [](const std::string&, const std::string&) {
-                                  throw std::runtime_error("somente leitura");
-                                }; },
+      {"estado",
+       [&](auto& o) {
+         o.escreverTexto = [](const std::string&, const std::string&) {
+           throw std::runtime_error("somente leitura");
+         };
+       },
        ResultadoGuardarCopia::Tipo::ok, std::nullopt, true, false},
   };
   dialogo_->resposta = pendrive("x.db");
   for (const auto& c : casos) {
     std::vector<std::string> tags;
-    auto anterior = definirSaidaAvisos([&](std::string_view tag, std::string_view) { tags.emplace_back(tag); });
+    auto anterior =
+        definirSaidaAvisos([&](std::string_view tag, std::string_view) { tags.emplace_back(tag); });
     auto ops = operacoes(agora);
     c.estragar(ops);
     const auto r = guardarCopiaCom(ops);

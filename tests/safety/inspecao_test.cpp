@@ -28,15 +28,38 @@ TEST(ClassificarCopia, RegrasNaOrdem) {
   };
   const std::vector<Caso> casos = {
       {"íntegra na versão do app", [](Sondagem&) {}, Veredito::ok},
-      {"não é SQLite", [](Sondagem& s) { s.ehBancoSqlite = false; s.arquivoIlegivel = true; }, Veredito::nao_e_copia},
-      {"ilegível mesmo sem tabelas", [](Sondagem& s) { s.arquivoIlegivel = true; s.temTabelasEsperadas = false; },
+      {"não é SQLite",
+       [](Sondagem& s) {
+         s.ehBancoSqlite = false;
+         s.arquivoIlegivel = true;
+       },
+       Veredito::nao_e_copia},
+      {"ilegível mesmo sem tabelas",
+       [](Sondagem& s) {
+         s.arquivoIlegivel = true;
+         s.temTabelasEsperadas = false;
+       },
        Veredito::danificada},
       {"falta tabela, mesmo com integridade ruim",
-       [](Sondagem& s) { s.temTabelasEsperadas = false; s.integridadeOk = false; }, Veredito::nao_e_copia},
-      {"sem versão", [](Sondagem& s) { s.versaoEsquemaCopia.reset(); s.chavesEstrangeirasOk = false; },
+       [](Sondagem& s) {
+         s.temTabelasEsperadas = false;
+         s.integridadeOk = false;
+       },
        Veredito::nao_e_copia},
-      {"integridade", [](Sondagem& s) { s.integridadeOk = false; s.versaoEsquemaCopia = 9; }, Veredito::danificada},
-      {"chaves estrangeiras", [](Sondagem& s) { s.chavesEstrangeirasOk = false; }, Veredito::danificada},
+      {"sem versão",
+       [](Sondagem& s) {
+         s.versaoEsquemaCopia.reset();
+         s.chavesEstrangeirasOk = false;
+       },
+       Veredito::nao_e_copia},
+      {"integridade",
+       [](Sondagem& s) {
+         s.integridadeOk = false;
+         s.versaoEsquemaCopia = 9;
+       },
+       Veredito::danificada},
+      {"chaves estrangeiras", [](Sondagem& s) { s.chavesEstrangeirasOk = false; },
+       Veredito::danificada},
       {"versão 6", [](Sondagem& s) { s.versaoEsquemaCopia = 6; }, Veredito::versao_mais_nova},
       {"versão 3", [](Sondagem& s) { s.versaoEsquemaCopia = 3; }, Veredito::ok_precisa_atualizar},
   };
@@ -74,7 +97,8 @@ TEST(ClassificarErroBanco, PalavrasDaMensagemEmMinusculas) {
 }
 
 // A database whose queries answer or fail as a script says.
-ConsultaBanco roteiro(std::map<std::string, std::string> falhas, std::map<std::string, std::vector<host::Linha>> respostas) {
+ConsultaBanco roteiro(std::map<std::string, std::string> falhas,
+                      std::map<std::string, std::vector<host::Linha>> respostas) {
   return [falhas, respostas](const std::string& sql) -> std::vector<host::Linha> {
     for (const auto& [trecho, erro] : falhas)
       if (sql.find(trecho) != std::string::npos) throw host::ErroBanco(erro);
@@ -86,8 +110,8 @@ ConsultaBanco roteiro(std::map<std::string, std::string> falhas, std::map<std::s
 
 std::vector<host::Linha> tabelasDoApp() {
   std::vector<host::Linha> linhas;
-  for (const char* t : {"_schema_migrations", "configuracoes", "dividas", "parcelamentos", "recorrentes", "categorias",
-                        "contas", "lancamentos", "parcelas", "outra"})
+  for (const char* t : {"_schema_migrations", "configuracoes", "dividas", "parcelamentos",
+                        "recorrentes", "categorias", "contas", "lancamentos", "parcelas", "outra"})
     linhas.push_back({{"name", std::string(t)}});
   return linhas;
 }
@@ -100,32 +124,41 @@ TEST(InspecionarBanco, TrataCadaFalhaPelaClasse) {
   };
 
   const Sondagem s = inspecionarBanco(roteiro({}, boas));
-  EXPECT_TRUE(s.ehBancoSqlite && s.integridadeOk && s.chavesEstrangeirasOk && s.temTabelasEsperadas);
+  EXPECT_TRUE(s.ehBancoSqlite && s.integridadeOk && s.chavesEstrangeirasOk &&
+              s.temTabelasEsperadas);
   EXPECT_FALSE(s.arquivoIlegivel);
   EXPECT_EQ(s.versaoEsquemaCopia, 4);
   EXPECT_EQ(s.versaoEsquemaApp, 5);
 
-  const Sondagem naoEBanco = inspecionarBanco(roteiro({{"integrity_check", "file is not a database"}}, boas));
+  const Sondagem naoEBanco =
+      inspecionarBanco(roteiro({{"integrity_check", "file is not a database"}}, boas));
   EXPECT_FALSE(naoEBanco.ehBancoSqlite);
-  EXPECT_FALSE(naoEBanco.integridadeOk || naoEBanco.temTabelasEsperadas || naoEBanco.versaoEsquemaCopia);
+  EXPECT_FALSE(naoEBanco.integridadeOk || naoEBanco.temTabelasEsperadas ||
+               naoEBanco.versaoEsquemaCopia);
 
-  const Sondagem ilegivel = inspecionarBanco(roteiro({{"integrity_check", "database disk image is malformed"}}, boas));
+  const Sondagem ilegivel =
+      inspecionarBanco(roteiro({{"integrity_check", "database disk image is malformed"}}, boas));
   EXPECT_TRUE(ilegivel.ehBancoSqlite && ilegivel.arquivoIlegivel && ilegivel.temTabelasEsperadas);
   EXPECT_FALSE(ilegivel.integridadeOk);
 
-  const Sondagem semTabela = inspecionarBanco(roteiro({{"MAX(version)", "no such table: _schema_migrations"}}, boas));
+  const Sondagem semTabela =
+      inspecionarBanco(roteiro({{"MAX(version)", "no such table: _schema_migrations"}}, boas));
   EXPECT_TRUE(semTabela.ehBancoSqlite);
   EXPECT_EQ(semTabela.versaoEsquemaCopia, std::nullopt);
 
-  const Sondagem versaoNula = inspecionarBanco(roteiro({}, {{"MAX(version)", {{{"version", host::Valor{}}}}}}));
+  const Sondagem versaoNula =
+      inspecionarBanco(roteiro({}, {{"MAX(version)", {{{"version", host::Valor{}}}}}}));
   EXPECT_EQ(versaoNula.versaoEsquemaCopia, std::nullopt);
   EXPECT_FALSE(versaoNula.integridadeOk);  // no answer is not "ok"
 
-  EXPECT_THROW(inspecionarBanco(roteiro({{"sqlite_master", "no such table: sqlite_master"}}, boas)), host::ErroBanco);
-  EXPECT_THROW(inspecionarBanco(roteiro({{"foreign_key_check", "disk I/O error"}}, boas)), host::ErroBanco);
+  EXPECT_THROW(inspecionarBanco(roteiro({{"sqlite_master", "no such table: sqlite_master"}}, boas)),
+               host::ErroBanco);
+  EXPECT_THROW(inspecionarBanco(roteiro({{"foreign_key_check", "disk I/O error"}}, boas)),
+               host::ErroBanco);
 
   const Sondagem duasLinhas = inspecionarBanco(roteiro(
-      {}, {{"integrity_check", {{{"integrity_check", std::string("ok")}}, {{"integrity_check", std::string("ok")}}}},
+      {}, {{"integrity_check",
+            {{{"integrity_check", std::string("ok")}}, {{"integrity_check", std::string("ok")}}}},
            {"foreign_key_check", {{{"table", std::string("lancamentos")}}}}}));
   EXPECT_FALSE(duasLinhas.integridadeOk);
   EXPECT_FALSE(duasLinhas.chavesEstrangeirasOk);
@@ -133,7 +166,9 @@ TEST(InspecionarBanco, TrataCadaFalhaPelaClasse) {
 
 void executarSql(const std::string& arquivo, const std::string& sql) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+      SQLITE_OK);
   char* erro = nullptr;
   const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erro);
   const std::string texto = erro ? erro : "";
@@ -160,7 +195,8 @@ class CorpusTest : public teste::AmbienteTeste {
       banco->executar(
           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
           "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id) "
-          "SELECT 'saiu', 100 + i, '2026-03-10', 'compra de número ' || i || ' no mercado do bairro', 1, 1 FROM n");
+          "SELECT 'saiu', 100 + i, '2026-03-10', 'compra de número ' || i || ' no mercado do "
+          "bairro', 1, 1 FROM n");
     modelo_ = (temp_.caminho() / "modelo.db").string();
     banco->executar("VACUUM INTO $1", {modelo_});
   }
@@ -178,7 +214,9 @@ class CorpusTest : public teste::AmbienteTeste {
     ops.pastaDados = base.pastaDados;
     ops.juntar = base.juntar;
     ops.apagarArquivo = base.apagarArquivo;
-    ops.abrirCopiaParaInspecao = [somenteLeitura](const std::string& r) { return abrirCopiaParaInspecao(r, somenteLeitura); };
+    ops.abrirCopiaParaInspecao = [somenteLeitura](const std::string& r) {
+      return abrirCopiaParaInspecao(r, somenteLeitura);
+    };
     return ops;
   }
 
@@ -194,7 +232,9 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
   const std::string vazio = (temp_.caminho() / "vazio.db").string();
   executarSql(vazio, "CREATE TABLE t(x); DROP TABLE t;");
   const std::string outro = (temp_.caminho() / "outro.db").string();
-  executarSql(outro, "CREATE TABLE clientes(id INTEGER PRIMARY KEY, nome TEXT); INSERT INTO clientes(nome) VALUES ('Ana');");
+  executarSql(outro,
+              "CREATE TABLE clientes(id INTEGER PRIMARY KEY, nome TEXT); INSERT INTO "
+              "clientes(nome) VALUES ('Ana');");
 
   const std::string cortada = variante("cortada.db");
   fs::resize_file(cortada, fs::file_size(cortada) * 6 / 10);
@@ -218,18 +258,23 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
       {"texto com nome .db", texto, ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
       {"banco SQLite vazio", vazio, ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
       {"banco de outro programa", outro, ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
-      {"migrações todas com success 0", variante("s0.db", "UPDATE _schema_migrations SET success = 0"),
+      {"migrações todas com success 0",
+       variante("s0.db", "UPDATE _schema_migrations SET success = 0"),
        ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
       {"versão 3", variante("v3.db", "DELETE FROM _schema_migrations WHERE version > 3"),
        ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
       {"versão 5", variante("v5.db"), ResultadoInspecao::Tipo::pronta, Veredito::ok},
       {"versão 6",
-       variante("v6.db", "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-                         "VALUES (6, 'futura', 1, x'00', 1)"),
+       variante("v6.db",
+                "INSERT INTO _schema_migrations (version, description, success, checksum, "
+                "execution_time) "
+                "VALUES (6, 'futura', 1, x'00', 1)"),
        ResultadoInspecao::Tipo::recusada, Veredito::versao_mais_nova},
       {"lançamento com categoria inexistente",
-       variante("fk.db", "PRAGMA foreign_keys = OFF; INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) "
-                         "VALUES ('saiu', 100, '2026-03-01', 999)"),
+       variante("fk.db",
+                "PRAGMA foreign_keys = OFF; INSERT INTO lancamentos (tipo, valor_centavos, data, "
+                "categoria_id) "
+                "VALUES ('saiu', 100, '2026-03-01', 999)"),
        ResultadoInspecao::Tipo::recusada, Veredito::danificada},
       {"cortada", cortada, ResultadoInspecao::Tipo::recusada, Veredito::danificada},
       {"sobrescrita no meio", sobrescrita, ResultadoInspecao::Tipo::recusada, Veredito::danificada},
@@ -242,7 +287,8 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
       const std::string relativo = "trabalho/recuperar-" + std::to_string(n++) + ".db";
       fs::copy_file(c.arquivo, dados(relativo));
       const auto r = inspecionarArquivoDeTrabalho(operacoes(somenteLeitura), relativo);
-      const std::string rotulo = std::string(c.nome) + (somenteLeitura ? " (leitura)" : " (escrita)");
+      const std::string rotulo =
+          std::string(c.nome) + (somenteLeitura ? " (leitura)" : " (escrita)");
       EXPECT_EQ(r.resultado, c.resultado) << rotulo << ": " << r.detalhe;
       EXPECT_EQ(codigo(r.veredito), std::string(codigo(c.veredito))) << rotulo;
       if (c.resultado == ResultadoInspecao::Tipo::pronta) {
@@ -256,8 +302,10 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
     }
   }
   // The shared connection stayed usable meanwhile.
-  EXPECT_EQ(host::comoInteiro(host::campo(store::obterBanco()->selecionar("SELECT COUNT(*) AS n FROM lancamentos").at(0), "n")),
-            2000);
+  EXPECT_EQ(
+      host::comoInteiro(host::campo(
+          store::obterBanco()->selecionar("SELECT COUNT(*) AS n FROM lancamentos").at(0), "n")),
+      2000);
 }
 
 TEST_F(CorpusTest, ArquivoAusenteNaoEhCriado) {
@@ -282,7 +330,8 @@ TEST_F(CorpusTest, SoAbreCopiasDeTrabalhoENuncaApagaOutraCoisa) {
                                   "trabalho/recuperar-1.db "};
   for (const auto& caminho : caminhos) {
     std::vector<std::string> tags;
-    auto anterior = definirSaidaAvisos([&](std::string_view tag, std::string_view) { tags.emplace_back(tag); });
+    auto anterior =
+        definirSaidaAvisos([&](std::string_view tag, std::string_view) { tags.emplace_back(tag); });
     const auto r = inspecionarArquivoDeTrabalho(operacoes(true), caminho);
     definirSaidaAvisos(anterior);
     EXPECT_EQ(r.resultado, ResultadoInspecao::Tipo::erro) << caminho;
@@ -314,8 +363,9 @@ TEST(InspecionarArquivoDeTrabalho, FechaAntesDeDecidirEApagaEmFalhaQueNaoEhVered
     return a;
   };
   std::vector<std::string> avisos;
-  auto anterior = definirSaidaAvisos(
-      [&](std::string_view tag, std::string_view d) { avisos.push_back(std::string(tag) + ": " + std::string(d)); });
+  auto anterior = definirSaidaAvisos([&](std::string_view tag, std::string_view d) {
+    avisos.push_back(std::string(tag) + ": " + std::string(d));
+  });
   const auto r = inspecionarArquivoDeTrabalho(ops, "trabalho/recuperar-5.db");
   definirSaidaAvisos(anterior);
 
@@ -324,8 +374,9 @@ TEST(InspecionarArquivoDeTrabalho, FechaAntesDeDecidirEApagaEmFalhaQueNaoEhVered
   EXPECT_EQ(passos, (std::vector<std::string>{"fechar", "apagar /dados/trabalho/recuperar-5.db",
                                               "apagar /dados/trabalho/recuperar-5.db-wal",
                                               "apagar /dados/trabalho/recuperar-5.db-shm"}));
-  EXPECT_EQ(avisos, (std::vector<std::string>{"recuperar-copia: não fechou", "recuperar-copia: ocupado",
-                                              "recuperar-copia: disk I/O error"}));
+  EXPECT_EQ(avisos,
+            (std::vector<std::string>{"recuperar-copia: não fechou", "recuperar-copia: ocupado",
+                                      "recuperar-copia: disk I/O error"}));
 }
 
 }  // namespace

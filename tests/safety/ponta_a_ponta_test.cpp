@@ -65,7 +65,8 @@ class PontaAPontaTest : public teste::AmbienteTeste {
 
   std::vector<std::string> notas() {
     std::vector<std::string> r;
-    for (const auto& l : store::obterBanco()->selecionar("SELECT nota FROM lancamentos ORDER BY id"))
+    for (const auto& l :
+         store::obterBanco()->selecionar("SELECT nota FROM lancamentos ORDER BY id"))
       r.push_back(host::comoTexto(host::campo(l, "nota")).value_or(""));
     return r;
   }
@@ -73,7 +74,8 @@ class PontaAPontaTest : public teste::AmbienteTeste {
   std::vector<std::string> nomesEm(const std::string& pasta) {
     std::vector<std::string> nomes;
     if (!fs::exists(pasta)) return nomes;
-    for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(pasta))
+      nomes.push_back(e.path().filename().string());
     std::sort(nomes.begin(), nomes.end());
     return nomes;
   }
@@ -86,8 +88,10 @@ TEST_F(PontaAPontaTest, GuardarRecuperarEDesfazer) {
   // First start: the real routine, then the person records two entries.
   iniciar(rotinaInicioDoHost());
   auto banco = store::obterBanco();
-  banco->executar("INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id) VALUES "
-                  "('entrou', 350000, '2026-03-05', 'salário', 9, 2), ('saiu', 4590, '2026-03-06', 'feira', 1, 1)");
+  banco->executar(
+      "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id) VALUES "
+      "('entrou', 350000, '2026-03-05', 'salário', 9, 2), ('saiu', 4590, '2026-03-06', 'feira', 1, "
+      "1)");
 
   // Save a copy on the "USB stick".
   fs::create_directories(temp_.caminho() / "pendrive");
@@ -103,8 +107,9 @@ TEST_F(PontaAPontaTest, GuardarRecuperarEDesfazer) {
   EXPECT_TRUE(*ultima == hojeAntes || *ultima == hojeDepois) << *ultima;
 
   // The data changes afterwards.
-  banco->executar("INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id) VALUES "
-                  "('saiu', 12000, '2026-03-07', 'farmácia', 4, 1)");
+  banco->executar(
+      "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id) VALUES "
+      "('saiu', 12000, '2026-03-07', 'farmácia', 4, 1)");
   banco->executar("UPDATE lancamentos SET valor_centavos = 4000 WHERE nota = 'feira'");
   ASSERT_EQ(notas(), (std::vector<std::string>{"salário", "feira", "farmácia"}));
 
@@ -123,7 +128,9 @@ TEST_F(PontaAPontaTest, GuardarRecuperarEDesfazer) {
   iniciar(rotinaAs(horaLocal(2026, 3, 15, 9, 30)));
   EXPECT_EQ(notas(), (std::vector<std::string>{"salário", "feira"}));
   EXPECT_EQ(host::comoInteiro(host::campo(
-                store::obterBanco()->selecionar("SELECT valor_centavos FROM lancamentos WHERE nota = 'feira'").at(0),
+                store::obterBanco()
+                    ->selecionar("SELECT valor_centavos FROM lancamentos WHERE nota = 'feira'")
+                    .at(0),
                 "valor_centavos")),
             4590);
   const auto resultado = interpretarResultado(host::arquivos::lerTexto(dados(kArquivoResultado)));
@@ -131,7 +138,8 @@ TEST_F(PontaAPontaTest, GuardarRecuperarEDesfazer) {
   EXPECT_EQ(resultado->resultado, "ok");
   EXPECT_EQ(resultado->codigo, std::nullopt);
   EXPECT_EQ(resultado->copiaSeguranca, "2026-03-15_0930");
-  EXPECT_EQ(nomesEm(dados("backups/antes-de-recuperar")), std::vector<std::string>{"2026-03-15_0930"});
+  EXPECT_EQ(nomesEm(dados("backups/antes-de-recuperar")),
+            std::vector<std::string>{"2026-03-15_0930"});
   EXPECT_TRUE(nomesEm(dados("trabalho")).empty());
   EXPECT_FALSE(fs::exists(dados(kArquivoAgendamento)));
   EXPECT_EQ(lerAgendamento().tipo, LeituraAgendamento::Tipo::nenhuma);

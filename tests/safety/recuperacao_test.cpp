@@ -26,14 +26,26 @@ TEST(InterpretarNomePastaAntesDeRecuperar, SoDataEHoraReais) {
     const char* nome;
     bool aceito;
   } casos[] = {
-      {"2026-03-15_0930", true},  {"2024-02-29_2359", true},  {"2026-12-31_0000", true},
-      {"2026-02-30_0930", false}, {"2025-02-29_1200", false}, {"2026-13-01_0930", false},
-      {"2026-00-10_0930", false}, {"2026-03-00_0930", false}, {"2026-03-15_2460", false},
-      {"2026-03-15_2400", false}, {"2026-03-15_930", false},  {"2026-03-15_09300", false},
-      {"2026-03-15-0930", false}, {"2026-3-15_0930", false},  {"2026-03-15_09a0", false},
-      {"", false},                {"lixo", false},
+      {"2026-03-15_0930", true},
+      {"2024-02-29_2359", true},
+      {"2026-12-31_0000", true},
+      {"2026-02-30_0930", false},
+      {"2025-02-29_1200", false},
+      {"2026-13-01_0930", false},
+      {"2026-00-10_0930", false},
+      {"2026-03-00_0930", false},
+      {"2026-03-15_2460", false},
+      {"2026-03-15_2400", false},
+      {"2026-03-15_930", false},
+      {"2026-03-15_09300", false},
+      {"2026-03-15-0930", false},
+      {"2026-3-15_0930", false},
+      {"2026-03-15_09a0", false},
+      {"", false},
+      {"lixo", false},
   };
-  for (const auto& c : casos) EXPECT_EQ(interpretarNomePastaAntesDeRecuperar(c.nome).has_value(), c.aceito) << c.nome;
+  for (const auto& c : casos)
+    EXPECT_EQ(interpretarNomePastaAntesDeRecuperar(c.nome).has_value(), c.aceito) << c.nome;
 
   const auto n = interpretarNomePastaAntesDeRecuperar("2026-03-16_0800");
   ASSERT_TRUE(n);
@@ -82,7 +94,9 @@ void executarSql(sqlite3* db, const std::string& sql) {
 
 void executarSql(const std::string& arquivo, const std::string& sql) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+      SQLITE_OK);
   executarSql(db, sql);
   sqlite3_close(db);
 }
@@ -92,7 +106,8 @@ std::int64_t contar(const std::string& arquivo, const std::string& consulta) {
   std::int64_t n = -1;
   if (sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
       n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
   }
@@ -107,7 +122,9 @@ std::vector<std::string> nomesEm(const fs::path& pasta) {
   return nomes;
 }
 
-bool ehCopiaDeTrabalho(const std::string& relativo) { return ehNomeCopiaDeTrabalho(relativo); }
+bool ehCopiaDeTrabalho(const std::string& relativo) {
+  return ehNomeCopiaDeTrabalho(relativo);
+}
 
 class RecuperacaoTest : public teste::AmbienteTeste {
  protected:
@@ -117,7 +134,8 @@ class RecuperacaoTest : public teste::AmbienteTeste {
     host_->dialogos = dialogo_;
     fs::create_directories(temp_.caminho() / "pendrive");
     store::obterBanco()->executar(
-        "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id) VALUES ('saiu', 990, '2026-03-02', 1, 1)");
+        "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id) VALUES "
+        "('saiu', 990, '2026-03-02', 1, 1)");
   }
 
   // A copy of the current data, as a save would make it, outside the data folder.
@@ -181,9 +199,10 @@ TEST_F(RecuperacaoTest, VersoesDoEsquemaDecidemAtualizarOuRecusar) {
   EXPECT_EQ(antiga.classificacao, Veredito::ok_precisa_atualizar);
   fs::remove_all(dados("trabalho"));
 
-  dialogo_->resposta = copiaFora("nova.db",
-                                 "INSERT INTO _schema_migrations (version, description, success, checksum, "
-                                 "execution_time) VALUES (6, 'futura', 1, x'00', 1)");
+  dialogo_->resposta =
+      copiaFora("nova.db",
+                "INSERT INTO _schema_migrations (version, description, success, checksum, "
+                "execution_time) VALUES (6, 'futura', 1, x'00', 1)");
   const auto nova = prepararRecuperacao();
   EXPECT_EQ(nova.resultado, SituacaoRecuperacao::recusada);
   EXPECT_EQ(nova.motivo, MotivoRecuperacao::versao_mais_nova);
@@ -199,7 +218,8 @@ TEST_F(RecuperacaoTest, VersoesDoEsquemaDecidemAtualizarOuRecusar) {
 }
 
 TEST_F(RecuperacaoTest, FecharODialogoCancela) {
-  for (const std::optional<std::string>& resposta : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+  for (const std::optional<std::string>& resposta :
+       {std::optional<std::string>{}, std::optional<std::string>{""}}) {
     dialogo_->resposta = resposta;
     EXPECT_EQ(prepararRecuperacao().resultado, SituacaoRecuperacao::cancelado);
   }
@@ -214,8 +234,8 @@ TEST_F(RecuperacaoTest, RecusaArquivoDentroDaPastaDeDados) {
   std::string maiusculas = automatica;
   for (auto& c : maiusculas) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-  for (const std::string& escolhido :
-       {automatica, maiusculas, dados() + "/./app.db", (temp_.caminho() / "atalho" / "app.db").string()}) {
+  for (const std::string& escolhido : {automatica, maiusculas, dados() + "/./app.db",
+                                       (temp_.caminho() / "atalho" / "app.db").string()}) {
     dialogo_->resposta = escolhido;
     const auto r = prepararRecuperacao();
     EXPECT_EQ(r.resultado, SituacaoRecuperacao::erro) << escolhido;
@@ -228,7 +248,9 @@ TEST_F(RecuperacaoTest, ArquivoDeTrabalhoQueSobrouComOMesmoNomeEhSubstituido) {
   const Instante agora = std::chrono::system_clock::now();
   const std::string relativo =
       "trabalho/recuperar-" +
-      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count()) + ".db";
+      std::to_string(
+          std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count()) +
+      ".db";
   fs::create_directories(dados("trabalho"));
   std::ofstream(dados(relativo)) << "sobra";
   std::ofstream(dados(relativo + "-wal")) << "sobra";
@@ -256,13 +278,21 @@ TEST_F(RecuperacaoTest, FalhasAoPrepararDaoSeuMotivoENaoDeixamArquivos) {
   };
   const std::vector<Caso> casos = {
       {"diálogo",
-       [](auto& o) { o.escolherArquivo = []() -> std::optional<std::string> { throw std::runtime_error("sem janela"); }; },
+       [](auto& o) {
+         o.escolherArquivo = []() -> std::optional<std::string> {
+           throw std::runtime_error("sem janela");
+         };
+       },
        MotivoRecuperacao::falha_ao_preparar, true},
       {"pasta trabalho", [&](auto& o) { o.criarPasta = falhaArquivo("sem permissão"); },
        MotivoRecuperacao::falha_ao_preparar, true},
-      {"teste do arquivo", [](auto& o) { o.existe = [](const std::string&) -> bool { throw host::ErroArquivo("E/S"); }; },
+      {"teste do arquivo",
+       [](auto& o) {
+         o.existe = [](const std::string&) -> bool { throw host::ErroArquivo("E/S"); };
+       },
        MotivoRecuperacao::falha_ao_preparar, true},
-      {"cópia", [&](auto& o) {
+      {"cópia",
+       [&](auto& o) {
          auto original = o.copiarArquivo;
          o.copiarArquivo = [original](const std::string& a, const std::string& b) {
            original(a, b);  // a partial copy is left behind, then the failure
@@ -271,9 +301,11 @@ TEST_F(RecuperacaoTest, FalhasAoPrepararDaoSeuMotivoENaoDeixamArquivos) {
        },
        MotivoRecuperacao::falha_ao_copiar_arquivo, true},
       {"abrir a cópia",
-       [](auto& o) { o.abrirCopiaParaInspecao = [](const std::string&, bool) -> CopiaAberta {
-                       throw host::ErroBanco("disk I/O error");
-                     }; },
+       [](auto& o) {
+         o.abrirCopiaParaInspecao = [](const std::string&, bool) -> CopiaAberta {
+           throw host::ErroBanco("disk I/O error");
+         };
+       },
        MotivoRecuperacao::falha_ao_inspecionar, true},
   };
   for (const auto& c : casos) {
@@ -313,7 +345,8 @@ TEST_F(RecuperacaoTest, DescartarApagaSoACopiaDeTrabalho) {
 TEST_F(RecuperacaoTest, AgendarLerECancelar) {
   EXPECT_EQ(lerAgendamento().tipo, LeituraAgendamento::Tipo::nenhuma);
   EXPECT_EQ(agendarRecuperacao("../app.db").motivo, MotivoRecuperacao::caminho_invalido);
-  EXPECT_EQ(agendarRecuperacao("trabalho/recuperar-123.db").motivo, MotivoRecuperacao::arquivo_de_trabalho_ausente);
+  EXPECT_EQ(agendarRecuperacao("trabalho/recuperar-123.db").motivo,
+            MotivoRecuperacao::arquivo_de_trabalho_ausente);
   EXPECT_FALSE(fs::exists(dados(kArquivoAgendamento)));
 
   dialogo_->resposta = copiaFora("boa.db");
@@ -324,8 +357,10 @@ TEST_F(RecuperacaoTest, AgendarLerECancelar) {
   const std::string depois = dataHoraLocal(std::chrono::system_clock::now()).dataISO;
 
   const std::string texto = host::arquivos::lerTexto(dados(kArquivoAgendamento));
-  EXPECT_TRUE(texto == "{\n  \"arquivo\": \"" + pronta.arquivoRelativo + "\",\n  \"agendadaEmISO\": \"" + antes + "\"\n}" ||
-              texto == "{\n  \"arquivo\": \"" + pronta.arquivoRelativo + "\",\n  \"agendadaEmISO\": \"" + depois + "\"\n}")
+  EXPECT_TRUE(texto == "{\n  \"arquivo\": \"" + pronta.arquivoRelativo +
+                           "\",\n  \"agendadaEmISO\": \"" + antes + "\"\n}" ||
+              texto == "{\n  \"arquivo\": \"" + pronta.arquivoRelativo +
+                           "\",\n  \"agendadaEmISO\": \"" + depois + "\"\n}")
       << texto;
   const auto lido = lerAgendamento();
   EXPECT_EQ(lido.tipo, LeituraAgendamento::Tipo::agendada);
@@ -340,7 +375,9 @@ TEST_F(RecuperacaoTest, AgendarLerECancelar) {
 
 TEST_F(RecuperacaoTest, AgendamentoInvalidoLeComoNenhumEECanceladoApaga) {
   fs::create_directories(dados());
-  for (const std::string& conteudo : {std::string(""), std::string("{}"), std::string("{\"arquivo\":\"app.db\",\"agendadaEmISO\":\"2026-03-15\"}")}) {
+  for (const std::string& conteudo :
+       {std::string(""), std::string("{}"),
+        std::string("{\"arquivo\":\"app.db\",\"agendadaEmISO\":\"2026-03-15\"}")}) {
     std::ofstream(dados(kArquivoAgendamento)) << conteudo;
     EXPECT_EQ(lerAgendamento().tipo, LeituraAgendamento::Tipo::nenhuma) << conteudo;
     EXPECT_EQ(cancelarAgendamento().resultado, SituacaoRecuperacao::ok) << conteudo;
@@ -366,7 +403,9 @@ TEST_F(RecuperacaoTest, FalhasDeAgendarECancelar) {
   }
   {
     auto ops = operacoes(agora);
-    ops.escreverTexto = [](const std::string&, const std::string&) { throw host::ErroArquivo("disco cheio"); };
+    ops.escreverTexto = [](const std::string&, const std::string&) {
+      throw host::ErroArquivo("disco cheio");
+    };
     Avisos avisos;
     const auto r = agendarRecuperacaoCom(ops, pronta.arquivoRelativo);
     EXPECT_EQ(r.motivo, MotivoRecuperacao::falha_ao_agendar);
@@ -382,7 +421,9 @@ TEST_F(RecuperacaoTest, FalhasDeAgendarECancelar) {
   ASSERT_EQ(agendarRecuperacao(outra.arquivoRelativo).resultado, SituacaoRecuperacao::ok);
   {
     auto ops = operacoes(agora);
-    ops.lerTexto = [](const std::string&) -> std::optional<std::string> { throw host::ErroArquivo("E/S"); };
+    ops.lerTexto = [](const std::string&) -> std::optional<std::string> {
+      throw host::ErroArquivo("E/S");
+    };
     EXPECT_EQ(cancelarAgendamentoCom(ops).motivo, MotivoRecuperacao::falha_ao_cancelar);
     EXPECT_EQ(lerAgendamentoCom(ops).tipo, LeituraAgendamento::Tipo::nenhuma);
   }
@@ -417,13 +458,15 @@ TEST_F(RecuperacaoTest, ReiniciarFechaOBancoAntes) {
   const auto r = reiniciarAgora();
   EXPECT_EQ(r.resultado, SituacaoRecuperacao::erro);
   EXPECT_EQ(r.motivo, MotivoRecuperacao::falha_ao_reiniciar);
-  EXPECT_EQ(avisos.linhas, std::vector<std::string>{"recuperar-copia: não deu para abrir outro processo"});
+  EXPECT_EQ(avisos.linhas,
+            std::vector<std::string>{"recuperar-copia: não deu para abrir outro processo"});
   // The application goes on: the next request opens the database again.
   EXPECT_EQ(contar(dados("app.db"), "SELECT COUNT(*) FROM lancamentos"), 1);
   EXPECT_NO_THROW(store::obterBanco()->selecionar("SELECT 1"));
 }
 
-// Safety copies: app.db (with rows still in its "-wal" when asked) in backups/antes-de-recuperar/{nome}.
+// Safety copies: app.db (with rows still in its "-wal" when asked) in
+// backups/antes-de-recuperar/{nome}.
 class DesfazerTest : public RecuperacaoTest {
  protected:
   void criarCopiaDeSeguranca(const std::string& nome, bool comWal = false) {
@@ -438,7 +481,9 @@ class DesfazerTest : public RecuperacaoTest {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(fonte.c_str(), &db), SQLITE_OK);
     executarSql(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
-    executarSql(db, "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) VALUES ('entrou', 5000, '2026-03-16', 9)");
+    executarSql(db,
+                "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) VALUES "
+                "('entrou', 5000, '2026-03-16', 9)");
     // Copied while open, as a start that found the log left by a crash would.
     fs::copy_file(fonte, pasta / "app.db");
     fs::copy_file(fonte + "-wal", pasta / "app.db-wal");
@@ -499,7 +544,8 @@ TEST_F(DesfazerTest, FalhasAoPrepararODesfazer) {
     const auto r = prepararDesfazerTroca("2026-02-30_0930");
     EXPECT_EQ(r.motivo, MotivoRecuperacao::falha_ao_preparar);
   }
-  EXPECT_EQ(prepararDesfazerTroca("2026-03-16_0800").motivo, MotivoRecuperacao::falha_ao_preparar);  // missing
+  EXPECT_EQ(prepararDesfazerTroca("2026-03-16_0800").motivo,
+            MotivoRecuperacao::falha_ao_preparar);  // missing
 
   criarCopiaDeSeguranca("2026-03-16_0800", true);
   const Instante agora = std::chrono::system_clock::now();
@@ -507,7 +553,8 @@ TEST_F(DesfazerTest, FalhasAoPrepararODesfazer) {
     auto ops = operacoes(agora);
     ops.existe = [](const std::string&) -> bool { throw host::ErroArquivo("E/S"); };
     Avisos avisos;
-    EXPECT_EQ(prepararDesfazerTrocaCom(ops, "2026-03-16_0800").motivo, MotivoRecuperacao::falha_ao_preparar);
+    EXPECT_EQ(prepararDesfazerTrocaCom(ops, "2026-03-16_0800").motivo,
+              MotivoRecuperacao::falha_ao_preparar);
     EXPECT_EQ(avisos.linhas, std::vector<std::string>{"desfazer-troca: E/S"});
   }
   {
@@ -530,15 +577,18 @@ TEST_F(RecuperacaoTest, SemPastaDeDadosCadaAcaoDaSuaFalha) {
   host::instalarHost(nullptr);
   Avisos avisos;
   EXPECT_EQ(prepararRecuperacao().motivo, MotivoRecuperacao::falha_ao_preparar);
-  EXPECT_EQ(descartarPreparo("trabalho/recuperar-1.db").motivo, MotivoRecuperacao::falha_ao_preparar);
-  EXPECT_EQ(agendarRecuperacao("trabalho/recuperar-1.db").motivo, MotivoRecuperacao::falha_ao_preparar);
+  EXPECT_EQ(descartarPreparo("trabalho/recuperar-1.db").motivo,
+            MotivoRecuperacao::falha_ao_preparar);
+  EXPECT_EQ(agendarRecuperacao("trabalho/recuperar-1.db").motivo,
+            MotivoRecuperacao::falha_ao_preparar);
   EXPECT_EQ(lerAgendamento().tipo, LeituraAgendamento::Tipo::nenhuma);
   EXPECT_EQ(cancelarAgendamento().motivo, MotivoRecuperacao::falha_ao_cancelar);
   EXPECT_EQ(prepararDesfazerTroca("2026-03-16_0800").motivo, MotivoRecuperacao::falha_ao_preparar);
   EXPECT_EQ(buscarUltimaCopiaDeSeguranca(), std::nullopt);
-  EXPECT_EQ(avisos.tags, (std::vector<std::string>{"recuperar-copia", "recuperar-copia", "recuperar-copia",
-                                                   "recuperar-copia", "recuperar-copia", "desfazer-troca",
-                                                   "desfazer-troca"}));
+  EXPECT_EQ(avisos.tags,
+            (std::vector<std::string>{"recuperar-copia", "recuperar-copia", "recuperar-copia",
+                                      "recuperar-copia", "recuperar-copia", "desfazer-troca",
+                                      "desfazer-troca"}));
   host::instalarHost(host_);
 }
 

@@ -78,7 +78,7 @@ void substituirAtomicamente(const std::string& destino, Escrever escrever) {
   if (d.fd < 0) falhar("não consegui criar", destino, errno);
   try {
     // An existing file keeps its permissions.
-    struct stat antigo{};
+    struct stat antigo {};
     if (::stat(destino.c_str(), &antigo) == 0) ::fchmod(d.fd, antigo.st_mode & 07777);
     escrever(d.fd);
     if (::fsync(d.fd) != 0) falhar("não consegui gravar", destino, errno);
@@ -128,7 +128,7 @@ void copiar(const std::string& origem, const std::string& destino) {
   const std::string para = normalizar(destino);
   Descritor entrada{::open(de.c_str(), O_RDONLY | O_CLOEXEC)};
   if (entrada.fd < 0) falhar("não consegui abrir", de, errno);
-  struct stat info{};
+  struct stat info {};
   if (::fstat(entrada.fd, &info) != 0) falhar("não consegui ler", de, errno);
   if (S_ISDIR(info.st_mode)) falhar("não consegui copiar", de, EISDIR);
   substituirAtomicamente(para, [&](int fd) {
@@ -160,7 +160,7 @@ void renomear(const std::string& antigo, const std::string& novo) {
 
 void remover(const std::string& caminho, bool recursivo) {
   const fs::path p(normalizar(caminho));
-  struct stat info{};
+  struct stat info {};
   if (::lstat(p.c_str(), &info) != 0) falhar("não consegui remover", p.string(), errno);
   if (recursivo && S_ISDIR(info.st_mode)) {
     std::error_code ec;
@@ -185,7 +185,7 @@ void criarPasta(const std::string& caminho, bool recursivo) {
     if (atual.empty() || atual == atual.root_path()) continue;
     if (::mkdir(atual.c_str(), 0700) == 0) continue;
     const int erro = errno;
-    struct stat info{};
+    struct stat info {};
     if (erro == EEXIST && ::stat(atual.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
     falhar("não consegui criar a pasta", atual.string(), erro == EEXIST ? ENOTDIR : erro);
   }

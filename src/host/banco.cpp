@@ -17,7 +17,9 @@
 
 namespace lareo::host {
 
-bool ehNulo(const Valor& v) { return std::holds_alternative<std::monostate>(v); }
+bool ehNulo(const Valor& v) {
+  return std::holds_alternative<std::monostate>(v);
+}
 
 std::optional<std::int64_t> comoInteiro(const Valor& v) {
   if (auto* i = std::get_if<std::int64_t>(&v)) return *i;
@@ -58,7 +60,9 @@ constexpr const char* kTabelaMigracoes =
     "checksum BLOB NOT NULL, "
     "execution_time BIGINT NOT NULL)";
 
-std::string mensagem(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+std::string mensagem(sqlite3* db) {
+  return db ? sqlite3_errmsg(db) : "out of memory";
+}
 
 void fecharConexao(sqlite3* db) {
   if (db) sqlite3_close_v2(db);
@@ -156,7 +160,8 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
     while ((rc = sqlite3_step(c.st)) == SQLITE_ROW) {
       if (!linhas) continue;
       Linha linha;
-      for (int i = 0; i < colunas; ++i) linha.emplace(sqlite3_column_name(c.st, i), lerColuna(c.st, i));
+      for (int i = 0; i < colunas; ++i)
+        linha.emplace(sqlite3_column_name(c.st, i), lerColuna(c.st, i));
       linhas->push_back(std::move(linha));
     }
     if (rc != SQLITE_DONE) throw ErroBanco(mensagem(db));
@@ -314,8 +319,7 @@ void esperarCarga(Aberto& a) {
 // A connection of the pool, handed back when the request ends.
 class Emprestimo {
  public:
-  explicit Emprestimo(std::shared_ptr<Aberto> a, const std::string& endereco)
-      : a_(std::move(a)) {
+  explicit Emprestimo(std::shared_ptr<Aberto> a, const std::string& endereco) : a_(std::move(a)) {
     std::unique_lock trava(a_->m);
     a_->cv.wait(trava, [&] {
       return a_->fechado || (a_->pronto && (!a_->livres.empty() || a_->total < kMaxConexoes));
@@ -378,9 +382,13 @@ ServicoBanco::ServicoBanco(std::string pastaDados) : estado_(std::make_unique<Es
   estado_->pasta = std::move(pastaDados);
 }
 
-ServicoBanco::~ServicoBanco() { fechar(); }
+ServicoBanco::~ServicoBanco() {
+  fechar();
+}
 
-const std::string& ServicoBanco::pastaDados() const { return estado_->pasta; }
+const std::string& ServicoBanco::pastaDados() const {
+  return estado_->pasta;
+}
 
 void ServicoBanco::registrarMigracoes(std::string endereco, std::vector<Migracao> migracoes) {
   std::lock_guard trava(estado_->m);
@@ -470,7 +478,8 @@ ResultadoExecucao ServicoBanco::executar(const std::string& endereco, const std:
   {
     std::lock_guard trava(estado_->m);
     auto it = estado_->abertos.find(endereco);
-    if (it == estado_->abertos.end()) throw ErroBanco("o banco " + endereco + " não está carregado");
+    if (it == estado_->abertos.end())
+      throw ErroBanco("o banco " + endereco + " não está carregado");
     aberto = it->second;
   }
   Emprestimo conexao(aberto, endereco);
@@ -483,7 +492,8 @@ std::vector<Linha> ServicoBanco::selecionar(const std::string& endereco, const s
   {
     std::lock_guard trava(estado_->m);
     auto it = estado_->abertos.find(endereco);
-    if (it == estado_->abertos.end()) throw ErroBanco("o banco " + endereco + " não está carregado");
+    if (it == estado_->abertos.end())
+      throw ErroBanco("o banco " + endereco + " não está carregado");
     aberto = it->second;
   }
   Emprestimo conexao(aberto, endereco);

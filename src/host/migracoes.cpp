@@ -34,7 +34,8 @@ BEGIN
 END;
 )sql";
 
-constexpr const char* kMigracao2 = R"sql(-- Migração 2: cria tabelas de categorias, contas e configurações
+constexpr const char* kMigracao2 =
+    R"sql(-- Migração 2: cria tabelas de categorias, contas e configurações
 -- Versão: 2
 
 CREATE TABLE IF NOT EXISTS categorias (
@@ -107,7 +108,8 @@ BEGIN
 END;
 )sql";
 
-constexpr const char* kMigracao3 = R"sql(-- Migração 3: cria tabelas de contas fixas, compras parceladas e parcelas
+constexpr const char* kMigracao3 =
+    R"sql(-- Migração 3: cria tabelas de contas fixas, compras parceladas e parcelas
 -- Versão: 3
 
 CREATE TABLE IF NOT EXISTS recorrentes (
@@ -180,7 +182,8 @@ BEGIN
 END;
 )sql";
 
-constexpr const char* kMigracao4 = R"sql(-- Migração 4: cria tabela de dividas e adiciona divida_id em lancamentos
+constexpr const char* kMigracao4 =
+    R"sql(-- Migração 4: cria tabela de dividas e adiciona divida_id em lancamentos
 -- Versão: 4
 
 CREATE TABLE IF NOT EXISTS dividas (
@@ -218,7 +221,8 @@ BEGIN
 END;
 )sql";
 
-constexpr const char* kMigracao5 = R"sql(-- Migração 5: marca as categorias que vêm com o app como padrão
+constexpr const char* kMigracao5 =
+    R"sql(-- Migração 5: marca as categorias que vêm com o app como padrão
 -- Versão: 5
 
 ALTER TABLE categorias ADD COLUMN padrao INTEGER NOT NULL DEFAULT 0 CHECK (padrao IN (0, 1));

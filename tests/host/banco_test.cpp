@@ -23,6 +23,9 @@ TEST_F(BancoTeste, PrimeiraCargaCriaPastaPrivadaEmWalComAsCincoMigracoes) {
   EXPECT_TRUE(fs::exists(dados("app.db")));
   EXPECT_TRUE(fs::exists(dados("app.db-wal")));
   EXPECT_EQ(texto(sel("PRAGMA journal_mode").at(0), "journal_mode"), "wal");
+  // A saved entry survives a power cut: full sync; references are enforced.
+  EXPECT_EQ(inteiro(sel("PRAGMA synchronous").at(0), "synchronous"), 2);
+  EXPECT_EQ(inteiro(sel("PRAGMA foreign_keys").at(0), "foreign_keys"), 1);
 
   auto linhas = sel("SELECT * FROM _schema_migrations ORDER BY version");
   ASSERT_EQ(linhas.size(), 5u);
@@ -57,7 +60,8 @@ TEST_F(BancoTeste, CargaDepoisDeFecharNaMesmaExecucaoNaoMigraDeNovo) {
     // A checksum that a fresh run would refuse.
     auto outro = servicoSemMigracoes();
     outro->carregar(kEnderecoApp, {.autoCreate = false});
-    outro->executar(kEnderecoApp, "UPDATE _schema_migrations SET checksum = x'00' WHERE version = 3");
+    outro->executar(kEnderecoApp,
+                    "UPDATE _schema_migrations SET checksum = x'00' WHERE version = 3");
   }
   EXPECT_NO_THROW(servico_->carregar(kEnderecoApp));
   EXPECT_EQ(sel("SELECT * FROM _schema_migrations").size(), 5u);
@@ -119,9 +123,9 @@ TEST_F(BancoTeste, MigracaoQueFalhaDesfazSoASiMesma) {
   outro->carregar(kEnderecoApp, {.autoCreate = false});
   auto versoes = outro->selecionar(kEnderecoApp, "SELECT version FROM _schema_migrations");
   EXPECT_EQ(versoes.size(), 2u);
-  EXPECT_TRUE(outro->selecionar(kEnderecoApp,
-                                "SELECT name FROM sqlite_schema WHERE name = 'parcial'")
-                  .empty());
+  EXPECT_TRUE(
+      outro->selecionar(kEnderecoApp, "SELECT name FROM sqlite_schema WHERE name = 'parcial'")
+          .empty());
 }
 
 TEST_F(BancoTeste, CopiaEmModoRollbackVoltaAoWalNaCargaDoApp) {
@@ -131,9 +135,9 @@ TEST_F(BancoTeste, CopiaEmModoRollbackVoltaAoWalNaCargaDoApp) {
   {
     auto outro = servicoSemMigracoes();
     outro->carregar("sqlite:copia.db", {.autoCreate = false});
-    EXPECT_EQ(texto(outro->selecionar("sqlite:copia.db", "PRAGMA journal_mode").at(0),
-                    "journal_mode"),
-              "delete");
+    EXPECT_EQ(
+        texto(outro->selecionar("sqlite:copia.db", "PRAGMA journal_mode").at(0), "journal_mode"),
+        "delete");
   }
   fs::rename(dados("copia.db"), dados("app.db"));
   prepararBancoDoApp();
@@ -142,9 +146,8 @@ TEST_F(BancoTeste, CopiaEmModoRollbackVoltaAoWalNaCargaDoApp) {
 
 TEST_F(BancoTeste, SemAutoCreateArquivoAusenteFalhaSemCriarNada) {
   auto servico = novaExecucao();
-  const auto erro = erroDe([&] {
-    servico->carregar("sqlite:trabalho/recuperar-1.db", {.autoCreate = false});
-  });
+  const auto erro =
+      erroDe([&] { servico->carregar("sqlite:trabalho/recuperar-1.db", {.autoCreate = false}); });
   EXPECT_NE(erro.find("unable to open database"), std::string::npos) << erro;
   EXPECT_FALSE(fs::exists(dados()));
 
@@ -179,10 +182,11 @@ TEST_F(BancoTeste, ArquivoExternoNaoEhMigradoNemAceitaLixo) {
   auto servico = novaExecucao();
   servico->carregar("sqlite:trabalho/recuperar-2.db",
                     {.autoCreate = false, .arquivoExterno = true});
-  EXPECT_EQ(servico->selecionar("sqlite:trabalho/recuperar-2.db",
-                                "SELECT version FROM _schema_migrations")
-                .size(),
-            3u);
+  EXPECT_EQ(
+      servico
+          ->selecionar("sqlite:trabalho/recuperar-2.db", "SELECT version FROM _schema_migrations")
+          .size(),
+      3u);
   // Defensive mode: the schema cannot be rewritten from SQL.
   servico->executar("sqlite:trabalho/recuperar-2.db", "PRAGMA writable_schema = ON");
   EXPECT_THROW(servico->executar("sqlite:trabalho/recuperar-2.db",
@@ -201,9 +205,7 @@ TEST_F(BancoTeste, SomenteLeituraRecusaEscrita) {
   auto servico = servicoSemMigracoes();
   servico->carregar(kEnderecoApp, {.autoCreate = false, .somenteLeitura = true});
   EXPECT_EQ(servico->selecionar(kEnderecoApp, "SELECT id FROM contas").size(), 2u);
-  const auto erro = erroDe([&] {
-    servico->executar(kEnderecoApp, "DELETE FROM configuracoes");
-  });
+  const auto erro = erroDe([&] { servico->executar(kEnderecoApp, "DELETE FROM configuracoes"); });
   EXPECT_NE(erro.find("readonly"), std::string::npos) << erro;
 }
 
@@ -221,8 +223,8 @@ TEST_F(BancoTeste, ParametrosNumeradosPodemSeRepetir) {
   EXPECT_EQ(inteiro(linha, "id"), 11);
 
   // Out of order and repeated numbers take their own value each time.
-  auto ordem = sel("SELECT $3 AS c, $1 AS a, $3 || $2 AS cb", {std::string("A"), std::string("B"),
-                                                             std::string("C")})
+  auto ordem = sel("SELECT $3 AS c, $1 AS a, $3 || $2 AS cb",
+                   {std::string("A"), std::string("B"), std::string("C")})
                    .at(0);
   EXPECT_EQ(texto(ordem, "a"), "A");
   EXPECT_EQ(texto(ordem, "c"), "C");
@@ -242,7 +244,9 @@ TEST_F(BancoTeste, ValoresIdaEVolta) {
   EXPECT_EQ(campo(linha, "real"), Valor(2.5));
   EXPECT_EQ(campo(linha, "texto"), Valor(std::string("Saúde e café")));
   EXPECT_TRUE(ehNulo(campo(linha, "nulo")));
-  EXPECT_EQ(campo(linha, "bytes"), Valor(std::string("\0\xff" "A", 3)));
+  EXPECT_EQ(campo(linha, "bytes"), Valor(std::string("\0\xff"
+                                                     "A",
+                                                     3)));
   EXPECT_EQ(texto(linha, "tipo"), "integer");
   EXPECT_TRUE(ehNulo(campo(linha, "coluna que não existe")));
 
@@ -258,10 +262,12 @@ TEST_F(BancoTeste, ValoresIdaEVolta) {
 
 TEST_F(BancoTeste, ExecutarRespondeLinhasAfetadasEUltimoId) {
   prepararBancoDoApp();
-  auto primeiro = exec("INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('saiu', 1, "
-                       "'2026-01-01')");
-  auto segundo = exec("INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('saiu', 2, "
-                      "'2026-01-02')");
+  auto primeiro = exec(
+      "INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('saiu', 1, "
+      "'2026-01-01')");
+  auto segundo = exec(
+      "INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('saiu', 2, "
+      "'2026-01-02')");
   EXPECT_EQ(primeiro.rowsAffected, 1);
   EXPECT_GT(segundo.lastInsertId, primeiro.lastInsertId);
 
@@ -285,8 +291,9 @@ TEST_F(BancoTeste, ExecutarRespondeLinhasAfetadasEUltimoId) {
 
 TEST_F(BancoTeste, ErrosTrazemAMensagemDoMotor) {
   prepararBancoDoApp();
-  exec("INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) "
-       "VALUES ('Luz', 100, 5, '2026-01')");
+  exec(
+      "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) "
+      "VALUES ('Luz', 100, 5, '2026-01')");
   const char* pagamento =
       "INSERT INTO lancamentos (tipo, valor_centavos, data, recorrente_id, mes_referencia) "
       "VALUES ('saiu', 100, '2026-01-05', 1, '2026-01')";
@@ -297,7 +304,8 @@ TEST_F(BancoTeste, ErrosTrazemAMensagemDoMotor) {
     const char* palavras;
   };
   const Caso casos[] = {
-      {pagamento, "UNIQUE constraint failed: lancamentos.recorrente_id, lancamentos.mes_referencia"},
+      {pagamento,
+       "UNIQUE constraint failed: lancamentos.recorrente_id, lancamentos.mes_referencia"},
       {"INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('talvez', 1, '2026-01-01')",
        "CHECK constraint failed"},
       {"INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('saiu', 0, '2026-01-01')",
@@ -333,7 +341,8 @@ TEST_F(BancoTeste, FecharSemEnderecoFechaTodos) {
   servico_->carregar(copia, {.autoCreate = false, .arquivoExterno = true});
   // Several pooled connections of the main database, all to be closed.
   std::vector<std::thread> leitores;
-  for (int i = 0; i < 4; ++i) leitores.emplace_back([&] { sel("SELECT count(*) FROM lancamentos"); });
+  for (int i = 0; i < 4; ++i)
+    leitores.emplace_back([&] { sel("SELECT count(*) FROM lancamentos"); });
   for (auto& t : leitores) t.join();
 
   servico_->fechar(copia);
@@ -379,9 +388,10 @@ TEST_F(BancoTeste, EscritasELeiturasDeVariasThreadsAoMesmoTempo) {
     threads.emplace_back([&, t] {
       try {
         for (int i = 0; i < kPorThread; ++i) {
-          auto r = exec("INSERT INTO lancamentos (tipo, valor_centavos, data, nota) "
-                        "VALUES ('saiu', $1, '2026-02-01', $2)",
-                        {std::int64_t{i + 1}, std::string("thread ") + std::to_string(t)});
+          auto r = exec(
+              "INSERT INTO lancamentos (tipo, valor_centavos, data, nota) "
+              "VALUES ('saiu', $1, '2026-02-01', $2)",
+              {std::int64_t{i + 1}, std::string("thread ") + std::to_string(t)});
           // lastInsertId belongs to the connection that ran the insert.
           auto lida = sel("SELECT nota FROM lancamentos WHERE id = $1", {r.lastInsertId});
           if (lida.size() != 1 || texto(lida[0], "nota") != "thread " + std::to_string(t)) ++falhas;
@@ -394,7 +404,8 @@ TEST_F(BancoTeste, EscritasELeiturasDeVariasThreadsAoMesmoTempo) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(falhas.load(), 0);
-  EXPECT_EQ(inteiro(sel("SELECT count(*) AS n FROM lancamentos").at(0), "n"), kThreads * kPorThread);
+  EXPECT_EQ(inteiro(sel("SELECT count(*) AS n FROM lancamentos").at(0), "n"),
+            kThreads * kPorThread);
 }
 
 TEST(AjudantesDeValor, LeemSoOTipoCerto) {

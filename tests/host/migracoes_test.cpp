@@ -34,15 +34,20 @@ TEST(Migracoes, TextosCongelados) {
   };
   const Caso casos[] = {
       {1, "cria tabela de lançamentos",
-       "fbbbae7770286117054ed73d115f628a9f1f08bf0cf531fbae940044765334b91393ae74d065d411943df948a57553d8"},
+       "fbbbae7770286117054ed73d115f628a9f1f08bf0cf531fbae940044765334b91393ae74d065d411943df948a57"
+       "553d8"},
       {2, "cria tabelas de categorias, contas e configurações",
-       "692bc3a8aa3c3c64e82f7135a0c9bfd8fed58eac784e742a13d61e2ad9bd8a90a8b95860bc6e4497b577507e3ab15550"},
+       "692bc3a8aa3c3c64e82f7135a0c9bfd8fed58eac784e742a13d61e2ad9bd8a90a8b95860bc6e4497b577507e3ab"
+       "15550"},
       {3, "cria tabelas de contas fixas, compras parceladas e parcelas",
-       "d20d6da8d14c1994bcfd5b6821b27a787ccb0ec5a5368d4e7234eb593de86c42c95a756f9b1798a40b2e1887936a2c2f"},
+       "d20d6da8d14c1994bcfd5b6821b27a787ccb0ec5a5368d4e7234eb593de86c42c95a756f9b1798a40b2e1887936"
+       "a2c2f"},
       {4, "cria tabela de dividas e adiciona divida_id em lancamentos",
-       "4a366ea482cfd655d67101a4b624ee7c9a38dc5f9f2062cabbe6b6b80209cb84adade6f4c7c62188f96bdc281352cc06"},
+       "4a366ea482cfd655d67101a4b624ee7c9a38dc5f9f2062cabbe6b6b80209cb84adade6f4c7c62188f96bdc28135"
+       "2cc06"},
       {5, "marca as categorias que vêm com o app como padrão",
-       "43a65c853c7f56033f74c15fdb68c085e8e879633a0688d41699c4bc3c1f1a7d7a254c8ebd550725fa615cb96f8d13ec"},
+       "43a65c853c7f56033f74c15fdb68c085e8e879633a0688d41699c4bc3c1f1a7d7a254c8ebd550725fa615cb96f8"
+       "d13ec"},
   };
   const auto& lista = migracoesDoApp();
   ASSERT_EQ(lista.size(), std::size(casos));
@@ -84,11 +89,11 @@ TEST_F(Esquema, FormaFinal) {
   EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('categorias') ORDER BY cid"),
             (std::vector<std::string>{"id", "nome", "tipo", "icone", "ordem", "ativa", "criado_em",
                                       "atualizado_em", "padrao"}));
-  EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('dividas') ORDER BY cid"),
-            (std::vector<std::string>{"id", "nome", "quanto_falta_centavos", "data_base",
-                                      "parcela_centavos", "dia_vencimento", "mes_inicio",
-                                      "categoria_id", "ativo", "lancamento_base_id", "criado_em",
-                                      "atualizado_em"}));
+  EXPECT_EQ(
+      nomes("SELECT name FROM pragma_table_info('dividas') ORDER BY cid"),
+      (std::vector<std::string>{"id", "nome", "quanto_falta_centavos", "data_base",
+                                "parcela_centavos", "dia_vencimento", "mes_inicio", "categoria_id",
+                                "ativo", "lancamento_base_id", "criado_em", "atualizado_em"}));
   EXPECT_EQ(nomes("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
                   "ORDER BY name"),
             (std::vector<std::string>{"idx_dividas_data_base", "idx_lancamentos_data",
@@ -161,7 +166,7 @@ TEST_F(BancoTeste, Migracao5MarcaPadraoPorTipoENome) {
     std::int64_t padrao;
   };
   const Caso casos[] = {
-      {"Moradia", "saiu", 0},  {"Lazer", "saiu", 1},   {"Mercado", "saiu", 1},
+      {"Moradia", "saiu", 0},   {"Lazer", "saiu", 1},   {"Mercado", "saiu", 1},
       {"Mercado", "entrou", 0}, {"mercado", "saiu", 0}, {"Salário", "entrou", 1},
   };
   for (const auto& caso : casos) {
@@ -276,19 +281,22 @@ TEST_F(Esquema, RestricoesEIndicesUnicos) {
 }
 
 TEST_F(Esquema, CascataEChavesEstrangeiras) {
-  exec("INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade) "
-       "VALUES ('Geladeira', 30000, 3)");
+  exec(
+      "INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade) "
+      "VALUES ('Geladeira', 30000, 3)");
   for (int n = 1; n <= 3; ++n) {
-    exec("INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) "
-         "VALUES (1, $1, '2026-01-05', 30000)",
-         {std::int64_t{n}});
+    exec(
+        "INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) "
+        "VALUES (1, $1, '2026-01-05', 30000)",
+        {std::int64_t{n}});
   }
   EXPECT_EQ(contar("SELECT count(*) AS n FROM parcelas"), 3);
   EXPECT_EQ(exec("DELETE FROM parcelamentos WHERE id = 1").rowsAffected, 1);
   EXPECT_EQ(contar("SELECT count(*) AS n FROM parcelas"), 0);
 
-  exec("INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) "
-       "VALUES ('saiu', 500, '2026-01-01', 1)");
+  exec(
+      "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) "
+      "VALUES ('saiu', 500, '2026-01-01', 1)");
   const auto erro = erroDe([&] { exec("DELETE FROM categorias WHERE id = 1"); });
   EXPECT_NE(erro.find("FOREIGN KEY constraint failed"), std::string::npos) << erro;
   EXPECT_EQ(contar("SELECT count(*) AS n FROM categorias WHERE id = 1"), 1);

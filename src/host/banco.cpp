@@ -345,6 +345,9 @@ class Emprestimo {
     }
   }
   ~Emprestimo() {
+    // No transaction outlives its request: the next user of this connection
+    // must not inherit one left open.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     std::lock_guard trava(a_->m);
     --a_->emUso;
     if (a_->fechado) {

@@ -323,6 +323,15 @@ TEST_F(BancoTeste, ErrosTrazemAMensagemDoMotor) {
   }
 }
 
+TEST_F(BancoTeste, TransacaoNaoPassaDeUmPedidoParaOutro) {
+  prepararBancoDoApp();
+  exec("BEGIN");
+  exec("INSERT INTO configuracoes (chave, valor) VALUES ('renda', '100')");
+  auto outro = servicoSemMigracoes();
+  outro->carregar(kEnderecoApp, {.autoCreate = false});
+  EXPECT_EQ(outro->selecionar(kEnderecoApp, "SELECT * FROM configuracoes").size(), 1u);
+}
+
 TEST_F(BancoTeste, EnderecoNaoCarregadoOuFechadoRecusaComandos) {
   auto servico = novaExecucao();
   EXPECT_THROW(servico->selecionar(kEnderecoApp, "SELECT 1"), ErroBanco);

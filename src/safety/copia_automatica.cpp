@@ -9,7 +9,9 @@
 namespace lareo::safety {
 namespace {
 
-bool digito(char c) { return c >= '0' && c <= '9'; }
+bool digito(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool ehHhmm(std::string_view t) {
   if (t.size() != 4 || !std::all_of(t.begin(), t.end(), digito)) return false;
@@ -67,12 +69,13 @@ std::vector<std::string> pastasAutomaticasParaApagar(const std::vector<std::stri
     if (ehNomeDeCopiaAutomatica(nome)) reconhecidos.push_back(nome);
   }
   // Newest first by date and minute; within one minute the whole name decides.
-  std::sort(reconhecidos.begin(), reconhecidos.end(), [](const std::string& a, const std::string& b) {
-    const auto ca = std::string_view(a).substr(0, 15);
-    const auto cb = std::string_view(b).substr(0, 15);
-    if (ca != cb) return ca > cb;
-    return a > b;
-  });
+  std::sort(reconhecidos.begin(), reconhecidos.end(),
+            [](const std::string& a, const std::string& b) {
+              const auto ca = std::string_view(a).substr(0, 15);
+              const auto cb = std::string_view(b).substr(0, 15);
+              if (ca != cb) return ca > cb;
+              return a > b;
+            });
   if (reconhecidos.size() <= manter) return {};
   return {reconhecidos.begin() + static_cast<std::ptrdiff_t>(manter), reconhecidos.end()};
 }
@@ -142,14 +145,16 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
     try {
       arq.escreverTexto(arquivoEstado, serializarEstadoApp(novo));
     } catch (...) {
-      erroEstado = ErroProcedimento{"falha_ao_gravar_estado", textoDaFalha(std::current_exception())};
+      erroEstado =
+          ErroProcedimento{"falha_ao_gravar_estado", textoDaFalha(std::current_exception())};
     }
 
     std::vector<std::string> nomes;
     try {
       nomes = arq.listarNomes(pastaAuto);
     } catch (...) {
-      erroLista = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalha(std::current_exception())};
+      erroLista =
+          ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalha(std::current_exception())};
     }
 
     ResultadoCopiaAutomatica r;

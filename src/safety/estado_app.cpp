@@ -8,7 +8,9 @@
 namespace lareo::safety {
 namespace {
 
-bool digito(char c) { return c >= '0' && c <= '9'; }
+bool digito(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool soEspacos(const std::string& t) {
   for (unsigned char c : t)

@@ -14,9 +14,13 @@
 namespace lareo::safety {
 namespace {
 
-bool digito(char c) { return c >= '0' && c <= '9'; }
+bool digito(char c) {
+  return c >= '0' && c <= '9';
+}
 
-bool soDigitos(std::string_view t) { return !t.empty() && std::all_of(t.begin(), t.end(), digito); }
+bool soDigitos(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), digito);
+}
 
 bool soEspacos(const std::string& t) {
   return std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -53,7 +57,9 @@ nlohmann::ordered_json textoOuNulo(const std::optional<std::string>& v) {
   return *v;
 }
 
-DesfechoRestauracao executou(ResultadoRestauracao r) { return {"executou", std::move(r)}; }
+DesfechoRestauracao executou(ResultadoRestauracao r) {
+  return {"executou", std::move(r)};
+}
 
 }  // namespace
 
@@ -385,7 +391,9 @@ ResultadoCopiaAutomatica rotinaInicio(const FontesRotina& fontes) {
   }
 }
 
-ResultadoCopiaAutomatica rotinaInicio() { return rotinaInicio(fontesDoHost()); }
+ResultadoCopiaAutomatica rotinaInicio() {
+  return rotinaInicio(fontesDoHost());
+}
 
 std::string textoDoErro(const ErroProcedimento& erro) {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();

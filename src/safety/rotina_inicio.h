@@ -18,9 +18,9 @@ inline constexpr const char* kArquivoResultadoVisto = "restauracao-resultado-vis
 // The content of restauracao-resultado.json.
 struct ResultadoRestauracao {
   std::string quandoISO;
-  std::string resultado;                     // "ok" or "falhou"
-  std::optional<std::string> codigo;         // null when the swap succeeded
-  std::optional<std::string> copiaSeguranca; // "{dataISO}_{hhmm}" when one was made
+  std::string resultado;                      // "ok" or "falhou"
+  std::optional<std::string> codigo;          // null when the swap succeeded
+  std::optional<std::string> copiaSeguranca;  // "{dataISO}_{hhmm}" when one was made
   friend bool operator==(const ResultadoRestauracao&, const ResultadoRestauracao&) = default;
 };
 

@@ -14,7 +14,9 @@ constexpr const char* kRenda = "renda_esperada_centavos";
 constexpr const char* kErroRenda =
     "Renda esperada deve ser um inteiro seguro e não negativo em centavos.";
 
-bool espaco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool espaco(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view aparar(std::string_view t) {
   while (!t.empty() && espaco(t.front())) t.remove_prefix(1);
@@ -68,9 +70,13 @@ void gravarRendaEsperada(Centavos centavos) {
   gravarConfiguracao(kRenda, std::to_string(centavos.valor()));
 }
 
-bool lerBoasVindasVistas() { return lerConfiguracao(kBoasVindas) == "1"; }
+bool lerBoasVindasVistas() {
+  return lerConfiguracao(kBoasVindas) == "1";
+}
 
-void marcarBoasVindasVistas() { gravarConfiguracao(kBoasVindas, "1"); }
+void marcarBoasVindasVistas() {
+  gravarConfiguracao(kBoasVindas, "1");
+}
 
 std::string normalizarTema(std::optional<std::string_view> tema) {
   const std::string_view t = aparar(tema.value_or(""));
@@ -83,7 +89,9 @@ std::string lerTema() {
   return normalizarTema(valor ? std::optional<std::string_view>(*valor) : std::nullopt);
 }
 
-void gravarTema(std::string_view tema) { gravarConfiguracao(kTema, normalizarTema(tema)); }
+void gravarTema(std::string_view tema) {
+  gravarConfiguracao(kTema, normalizarTema(tema));
+}
 
 std::string temaEfetivo(std::string_view preferencia, bool computadorEscuro) {
   if (preferencia == "claro" || preferencia == "escuro") return std::string(preferencia);

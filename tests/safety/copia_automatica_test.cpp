@@ -60,11 +60,12 @@ TEST(NomePastaCopiaAutomatica, FormaEErrosNaOrdem) {
 
 TEST(PastasAutomaticasParaApagar, MantemAsCincoMaisNovasReconhecidas) {
   const std::vector<std::string> nomes = {
-      "2026-03-10_0800_v0.3.0", "2026-03-15_0930_v0.4.0", "2026-03-11_0800_v0.3.0",
-      "2026-03-12_0800_v0.3.0", "2026-03-09_0800_v0.3.0", "2026-03-13_0800_v0.3.0",
-      "2026-03-14_0800_v0.3.0", "2026-03-10_0800_v0.3.0",  // repeated
-      "2026-01-01_0000",        "notas.txt",              "2020-99-99_9999_v1.0.0.1",
-      "2019-01-01_0000_v1.0",
+      "2026-03-10_0800_v0.3.0",   "2026-03-15_0930_v0.4.0",
+      "2026-03-11_0800_v0.3.0",   "2026-03-12_0800_v0.3.0",
+      "2026-03-09_0800_v0.3.0",   "2026-03-13_0800_v0.3.0",
+      "2026-03-14_0800_v0.3.0",   "2026-03-10_0800_v0.3.0",  // repeated
+      "2026-01-01_0000",          "notas.txt",
+      "2020-99-99_9999_v1.0.0.1", "2019-01-01_0000_v1.0",
   };
   EXPECT_EQ(pastasAutomaticasParaApagar(nomes),
             (std::vector<std::string>{"2026-03-10_0800_v0.3.0", "2026-03-09_0800_v0.3.0"}));
@@ -107,7 +108,8 @@ class CopiaAutomatica : public ::testing::Test {
   }
 
   teste::PastaTemporaria temp_;
-  OperacoesArquivo ops_ = operacoesNaPasta((temp_.caminho() / "dados").string(), LeituraTexto::ouNulo);
+  OperacoesArquivo ops_ =
+      operacoesNaPasta((temp_.caminho() / "dados").string(), LeituraTexto::ouNulo);
 };
 
 constexpr const char* kNova = "2026-03-15_0930_v0.4.0";
@@ -133,8 +135,9 @@ TEST_F(CopiaAutomatica, PrimeiroInicioCriaAPastaEGravaAVersaoSemCopia) {
 
 TEST_F(CopiaAutomatica, AtualizacaoCopiaOBancoEOsLadosExistentesEGuardaAsDatas) {
   bancoComLados(true, false);
-  escrever(estado(),
-           R"({"versaoUltimaExecucao":"0.3.0","ultimaCopiaISO":"2026-02-01","ultimoLembreteISO":"2026-03-01"})");
+  escrever(
+      estado(),
+      R"({"versaoUltimaExecucao":"0.3.0","ultimaCopiaISO":"2026-02-01","ultimoLembreteISO":"2026-03-01"})");
   const auto r = fazerCopiaAutomatica(parametros());
   EXPECT_TRUE(r.copiou);
   EXPECT_FALSE(r.erro);
@@ -144,12 +147,14 @@ TEST_F(CopiaAutomatica, AtualizacaoCopiaOBancoEOsLadosExistentesEGuardaAsDatas) 
   EXPECT_EQ(ler(autos() / kNova / "app.db"), "banco");
   EXPECT_EQ(ler(autos() / kNova / "app.db-wal"), "wal");
   EXPECT_FALSE(existe(autos() / kNova / "app.db-shm"));
-  EXPECT_EQ(ler(estado()),
-            R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-02-01","ultimoLembreteISO":"2026-03-01"})");
+  EXPECT_EQ(
+      ler(estado()),
+      R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-02-01","ultimoLembreteISO":"2026-03-01"})");
 }
 
 TEST_F(CopiaAutomatica, EstadoIlegivelTornaACopiaDevida) {
-  for (const char* texto : {"{}", "[]", "null", "não é json", "", R"({"versaoUltimaExecucao":"1.2"})"}) {
+  for (const char* texto :
+       {"{}", "[]", "null", "não é json", "", R"({"versaoUltimaExecucao":"1.2"})"}) {
     fs::remove_all(dados());
     bancoComLados(false, true);
     escrever(estado(), texto);
@@ -215,8 +220,9 @@ TEST_F(CopiaAutomatica, CadaFalhaDeixaOQueDeve) {
       {"ler o estado", true, [](auto& p) { teste::falharSempre(p.arquivos.lerTexto); }, true,
        std::nullopt,
        [&] {
-         EXPECT_EQ(ler(estado()),
-                   R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":null,"ultimoLembreteISO":null})");
+         EXPECT_EQ(
+             ler(estado()),
+             R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":null,"ultimoLembreteISO":null})");
        }},
       {"testar app.db", true, [](auto& p) { teste::falharEm(p.arquivos.existe, "app.db"); }, false,
        "falha_ao_copiar", semMudanca},
@@ -234,15 +240,13 @@ TEST_F(CopiaAutomatica, CadaFalhaDeixaOQueDeve) {
       {"criar a pasta da cópia", true,
        [](auto& p) { teste::falharEm(p.arquivos.criarPasta, "backups"); }, false, "falha_ao_copiar",
        semMudanca},
-      {"copiar app.db", true,
-       [](auto& p) { teste::falharEm(p.arquivos.copiarArquivo, "app.db"); }, false,
-       "falha_ao_copiar", semMudanca},
+      {"copiar app.db", true, [](auto& p) { teste::falharEm(p.arquivos.copiarArquivo, "app.db"); },
+       false, "falha_ao_copiar", semMudanca},
       {"copiar app.db-wal", true,
        [](auto& p) { teste::falharEm(p.arquivos.copiarArquivo, "app.db-wal"); }, false,
        "falha_ao_copiar", semMudanca},
-      {"testar app.db-shm", true,
-       [](auto& p) { teste::falharEm(p.arquivos.existe, "app.db-shm"); }, false, "falha_ao_copiar",
-       semMudanca},
+      {"testar app.db-shm", true, [](auto& p) { teste::falharEm(p.arquivos.existe, "app.db-shm"); },
+       false, "falha_ao_copiar", semMudanca},
       {"gravar o estado depois da cópia", true,
        [](auto& p) { teste::falharSempre(p.arquivos.escreverTexto); }, true,
        "falha_ao_gravar_estado",

@@ -17,8 +17,9 @@ using std::string;
 TEST(EstadoApp, GravaCompactoNaOrdemDasChaves) {
   EXPECT_EQ(serializarEstadoApp({"0.4.0", nullopt, nullopt}),
             R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":null,"ultimoLembreteISO":null})");
-  EXPECT_EQ(serializarEstadoApp({nullopt, "2026-03-01", "2026-03-10"}),
-            R"({"versaoUltimaExecucao":null,"ultimaCopiaISO":"2026-03-01","ultimoLembreteISO":"2026-03-10"})");
+  EXPECT_EQ(
+      serializarEstadoApp({nullopt, "2026-03-01", "2026-03-10"}),
+      R"({"versaoUltimaExecucao":null,"ultimaCopiaISO":"2026-03-01","ultimoLembreteISO":"2026-03-10"})");
 }
 
 TEST(EstadoApp, LeituraTolerante) {
@@ -40,7 +41,8 @@ TEST(EstadoApp, LeituraTolerante) {
       {"completo",
        R"({"versaoUltimaExecucao":"10.20.30","ultimaCopiaISO":"2024-02-29","ultimoLembreteISO":"2026-01-31"})",
        {"10.20.30", "2024-02-29", "2026-01-31"}},
-      {"chaves extras ignoradas", R"({"x":1,"versaoUltimaExecucao":"0.4.0","y":[1]})",
+      {"chaves extras ignoradas",
+       R"({"x":1,"versaoUltimaExecucao":"0.4.0","y":[1]})",
        {"0.4.0", nullopt, nullopt}},
       {"versão de duas partes", R"({"versaoUltimaExecucao":"1.2"})", {}},
       {"letra antes da versão", R"({"versaoUltimaExecucao":"v1.2.3"})", {}},
@@ -61,8 +63,9 @@ TEST(EstadoApp, LeituraTolerante) {
 
 TEST(EstadoApp, ReescritaDescartaChavesDesconhecidas) {
   const auto lido = interpretarEstadoApp(R"({"ultimaCopiaISO":"2026-03-01","extra":true})");
-  EXPECT_EQ(serializarEstadoApp(lido),
-            R"({"versaoUltimaExecucao":null,"ultimaCopiaISO":"2026-03-01","ultimoLembreteISO":null})");
+  EXPECT_EQ(
+      serializarEstadoApp(lido),
+      R"({"versaoUltimaExecucao":null,"ultimaCopiaISO":"2026-03-01","ultimoLembreteISO":null})");
 }
 
 TEST(Agendamento, GravaComDoisEspacosNaOrdemDasChaves) {
@@ -85,17 +88,19 @@ TEST(Agendamento, Classificacao) {
       {"lista", R"(["trabalho/recuperar-1.db"])", TipoAgendamento::invalido},
       {"válido", R"({"arquivo":"trabalho/recuperar-1.db","agendadaEmISO":"2026-03-15"})",
        TipoAgendamento::valido},
-      {"chave extra", R"({"x":0,"arquivo":"trabalho/recuperar-12.db","agendadaEmISO":"2026-99-99"})",
+      {"chave extra",
+       R"({"x":0,"arquivo":"trabalho/recuperar-12.db","agendadaEmISO":"2026-99-99"})",
        TipoAgendamento::valido},
       {"sem data", R"({"arquivo":"trabalho/recuperar-1.db"})", TipoAgendamento::invalido},
-      {"data de outra forma", R"({"arquivo":"trabalho/recuperar-1.db","agendadaEmISO":"15/03/2026"})",
+      {"data de outra forma",
+       R"({"arquivo":"trabalho/recuperar-1.db","agendadaEmISO":"15/03/2026"})",
        TipoAgendamento::invalido},
       {"caminho que sai da pasta",
-       R"({"arquivo":"trabalho/../app.db","agendadaEmISO":"2026-03-15"})", TipoAgendamento::invalido},
+       R"({"arquivo":"trabalho/../app.db","agendadaEmISO":"2026-03-15"})",
+       TipoAgendamento::invalido},
       {"caminho absoluto", R"({"arquivo":"/tmp/recuperar-1.db","agendadaEmISO":"2026-03-15"})",
        TipoAgendamento::invalido},
-      {"barra invertida",
-       R"({"arquivo":"trabalho\\recuperar-1.db","agendadaEmISO":"2026-03-15"})",
+      {"barra invertida", R"({"arquivo":"trabalho\\recuperar-1.db","agendadaEmISO":"2026-03-15"})",
        TipoAgendamento::invalido},
       {"sem dígitos", R"({"arquivo":"trabalho/recuperar-.db","agendadaEmISO":"2026-03-15"})",
        TipoAgendamento::invalido},
@@ -109,7 +114,8 @@ TEST(Agendamento, Classificacao) {
     EXPECT_EQ(r.tipo, c.tipo) << c.nome;
     EXPECT_EQ(r.agendamento.has_value(), c.tipo == TipoAgendamento::valido) << c.nome;
   }
-  const auto lido = classificarAgendamento(serializarAgendamento({"trabalho/recuperar-7.db", "2026-03-15"}));
+  const auto lido =
+      classificarAgendamento(serializarAgendamento({"trabalho/recuperar-7.db", "2026-03-15"}));
   ASSERT_TRUE(lido.agendamento);
   EXPECT_EQ(*lido.agendamento, (Agendamento{"trabalho/recuperar-7.db", "2026-03-15"}));
 }
@@ -142,15 +148,18 @@ TEST(ResultadoRestauracaoArquivo, Interpretacao) {
       {"cópia de texto vazio aceita",
        R"({"quandoISO":"2026-03-15","resultado":"ok","codigo":null,"copiaSeguranca":""})",
        ResultadoRestauracao{"2026-03-15", "ok", nullopt, ""}},
-      {"sem código", R"({"quandoISO":"2026-03-15","resultado":"ok","copiaSeguranca":null})", nullopt},
+      {"sem código", R"({"quandoISO":"2026-03-15","resultado":"ok","copiaSeguranca":null})",
+       nullopt},
       {"sem cópia", R"({"quandoISO":"2026-03-15","resultado":"ok","codigo":null})", nullopt},
       {"resultado desconhecido",
        R"({"quandoISO":"2026-03-15","resultado":"talvez","codigo":null,"copiaSeguranca":null})",
        nullopt},
       {"data de outra forma",
-       R"({"quandoISO":"15/03/2026","resultado":"ok","codigo":null,"copiaSeguranca":null})", nullopt},
+       R"({"quandoISO":"15/03/2026","resultado":"ok","codigo":null,"copiaSeguranca":null})",
+       nullopt},
       {"código numérico",
-       R"({"quandoISO":"2026-03-15","resultado":"falhou","codigo":3,"copiaSeguranca":null})", nullopt},
+       R"({"quandoISO":"2026-03-15","resultado":"falhou","codigo":3,"copiaSeguranca":null})",
+       nullopt},
       {"nome de cópia fora da forma",
        R"({"quandoISO":"2026-03-15","resultado":"ok","codigo":null,"copiaSeguranca":"ontem"})",
        nullopt},

@@ -138,8 +138,8 @@ TEST_F(Restauracao, CadaFalhaDeixaOQueDeve) {
        [](auto& o) { teste::falharEm(o.existe, "antes-de-recuperar"); }, "falha_ao_verificar",
        Fica::nao, Fica::nao, std::nullopt, semCopiaSeguranca},
       {"pasta de segurança deste minuto já existe",
-       [](Restauracao& t) { escrever(t.antes() / kMinuto / "app.db", "da primeira troca"); }, semFalha,
-       "falha_ao_guardar_copia_de_seguranca", Fica::nao, Fica::nao, std::nullopt,
+       [](Restauracao& t) { escrever(t.antes() / kMinuto / "app.db", "da primeira troca"); },
+       semFalha, "falha_ao_guardar_copia_de_seguranca", Fica::nao, Fica::nao, std::nullopt,
        [&](Restauracao& t) {
          intocado(t);
          EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "da primeira troca");
@@ -149,16 +149,14 @@ TEST_F(Restauracao, CadaFalhaDeixaOQueDeve) {
        [](auto& o) { teste::falharEm(o.copiarArquivo, "app.db-shm"); },
        "falha_ao_guardar_copia_de_seguranca", Fica::nao, Fica::nao, std::nullopt,
        semCopiaSeguranca},
-      {"remover app.db-wal", nada,
-       [](auto& o) { teste::falharEm(o.apagarArquivo, "app.db-wal"); }, "falha_ao_trocar",
-       Fica::nao, Fica::nao, kMinuto,
+      {"remover app.db-wal", nada, [](auto& o) { teste::falharEm(o.apagarArquivo, "app.db-wal"); },
+       "falha_ao_trocar", Fica::nao, Fica::nao, kMinuto,
        [&](Restauracao& t) {
          intocado(t);  // the shm file was removed, then put back from the safety copy
          EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "velho");
        }},
-      {"mover a cópia sobre app.db", nada,
-       [](auto& o) { teste::falharSempre(o.renomear); }, "falha_ao_trocar", Fica::nao, Fica::nao,
-       kMinuto,
+      {"mover a cópia sobre app.db", nada, [](auto& o) { teste::falharSempre(o.renomear); },
+       "falha_ao_trocar", Fica::nao, Fica::nao, kMinuto,
        [&](Restauracao& t) {
          intocado(t);
          EXPECT_EQ(ler(t.antes() / kMinuto / "app.db-wal"), "wal");
@@ -226,10 +224,12 @@ TEST_F(Restauracao, RotacaoMantemCincoEPoupaACopiaNova) {
   const std::vector<std::string> antigas = {"2026-03-10_0800", "2026-03-11_0800", "2026-03-12_0800",
                                             "2026-03-13_0800", "2026-03-14_0800"};
   const Caso casos[] = {
-      {"nova é a mais recente", 0,
+      {"nova é a mais recente",
+       0,
        {"2026-03-11_0800", "2026-03-12_0800", "2026-03-13_0800", "2026-03-14_0800", kMinuto,
         "outra-coisa"}},
-      {"relógio atrasado", -60 * 24 * 30,
+      {"relógio atrasado",
+       -60 * 24 * 30,
        {"2026-02-13_0930", "2026-03-10_0800", "2026-03-11_0800", "2026-03-12_0800",
         "2026-03-13_0800", "2026-03-14_0800", "outra-coisa"}},
   };
@@ -248,11 +248,11 @@ TEST_F(Restauracao, RotacaoMantemCincoEPoupaACopiaNova) {
 }
 
 TEST(PastasAntesDeRecuperarParaApagar, SoNomesReconhecidosAlemDosCinco) {
-  const std::vector<std::string> nomes = {"2026-03-01_0800", "2026-03-06_0800", "2026-03-02_0800",
-                                          "2026-03-05_0800", "2026-03-03_0800", "2026-03-04_0800",
-                                          "2026-03-01_0800", "2026-03-00_x",    "2020-01-01_0800_v1.0.0"};
-  EXPECT_EQ(pastasAntesDeRecuperarParaApagar(nomes),
-            std::vector<std::string>{"2026-03-01_0800"});
+  const std::vector<std::string> nomes = {
+      "2026-03-01_0800", "2026-03-06_0800", "2026-03-02_0800",
+      "2026-03-05_0800", "2026-03-03_0800", "2026-03-04_0800",
+      "2026-03-01_0800", "2026-03-00_x",    "2020-01-01_0800_v1.0.0"};
+  EXPECT_EQ(pastasAntesDeRecuperarParaApagar(nomes), std::vector<std::string>{"2026-03-01_0800"});
   EXPECT_EQ(nomePastaAntesDeRecuperar("2026-03-15", "0930"), kMinuto);
   EXPECT_THROW(nomePastaAntesDeRecuperar("2026-3-15", "0930"), ErroRegra);
   EXPECT_THROW(nomePastaAntesDeRecuperar("2026-03-15", "930"), ErroRegra);
@@ -261,8 +261,8 @@ TEST(PastasAntesDeRecuperarParaApagar, SoNomesReconhecidosAlemDosCinco) {
 TEST_F(Restauracao, LimparOrfaosSoApagaArquivosDeTrabalhoSemAgendamento) {
   const std::vector<std::string> apagar = {"copia-1700000000000.db", "recuperar-1.db-wal",
                                            "recuperar-22.db-shm", "copia-3.db-wal"};
-  const std::vector<std::string> ficar = {"recuperar-.db", "copia-1.db.bak", "notas.txt",
-                                          "recuperar-1.dbx", "xcopia-1.db", "copia-1a.db"};
+  const std::vector<std::string> ficar = {"recuperar-.db",   "copia-1.db.bak", "notas.txt",
+                                          "recuperar-1.dbx", "xcopia-1.db",    "copia-1a.db"};
   for (const auto& n : apagar) escrever(dados() / "trabalho" / n, "x");
   for (const auto& n : ficar) escrever(dados() / "trabalho" / n, "x");
 
@@ -313,7 +313,8 @@ TEST_F(Restauracao, AvisoLidoUmaVezEMarcadoComoVisto) {
 }
 
 TEST_F(Restauracao, AvisoComFalhas) {
-  escrever(resultado(), serializarResultado({"2026-03-15", "falhou", "falha_ao_trocar", std::nullopt}));
+  escrever(resultado(),
+           serializarResultado({"2026-03-15", "falhou", "falha_ao_trocar", std::nullopt}));
   teste::CapturaAvisos avisos;
   auto ops = ops_;
   teste::falharSempre(ops.lerTexto);

@@ -220,10 +220,9 @@ TEST_P(TrocaInterrompida, OInicioSeguinteAbreDadosInteirosVelhosOuNovos) {
   EXPECT_GT(passosAteOFim, 8);  // the restore really was cut at many points
 }
 
-INSTANTIATE_TEST_SUITE_P(, TrocaInterrompida, ::testing::Values(true, false),
-                         [](const auto& info) {
-                           return info.param ? "comWalDeExecucaoInterrompida" : "bancoFechado";
-                         });
+INSTANTIATE_TEST_SUITE_P(, TrocaInterrompida, ::testing::Values(true, false), [](const auto& info) {
+  return info.param ? "comWalDeExecucaoInterrompida" : "bancoFechado";
+});
 
 TEST(TrocaQueFalha, MantemAsEntradasQueSoEstavamNoWal) {
   teste::fusoUtc();

@@ -96,7 +96,8 @@ TEST_F(Conexao, DepoisDeFecharCarregaDeNovoSemARotina) {
   EXPECT_NE(segundo, primeiro);
   EXPECT_EQ(rotinas_, 1);
   EXPECT_EQ(cargas_, 2);
-  const auto linhas = segundo->selecionar("SELECT valor FROM configuracoes WHERE chave = $1", {"tema"});
+  const auto linhas =
+      segundo->selecionar("SELECT valor FROM configuracoes WHERE chave = $1", {"tema"});
   ASSERT_EQ(linhas.size(), 1u);
   EXPECT_EQ(host::comoTexto(host::campo(linhas[0], "valor")), "claro");
   fecharBanco();

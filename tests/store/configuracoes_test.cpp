@@ -79,7 +79,8 @@ TEST_F(Configuracoes, GravarRendaEsperadaAceitaInteirosSegurosNaoNegativos) {
       gravarRendaEsperada(invalido);
       ADD_FAILURE() << invalido;
     } catch (const ErroRegra& e) {
-      EXPECT_STREQ(e.what(), "Renda esperada deve ser um inteiro seguro e não negativo em centavos.");
+      EXPECT_STREQ(e.what(),
+                   "Renda esperada deve ser um inteiro seguro e não negativo em centavos.");
     }
   }
   EXPECT_THROW(gravarRendaEsperada(Centavos(-3)), ErroRegra);
@@ -100,8 +101,8 @@ TEST_F(Configuracoes, BoasVindasSoComOTexto1) {
 TEST_F(Configuracoes, TemaNormalizadoNaLeituraENaGravacao) {
   EXPECT_EQ(lerTema(), "automatico");
   const std::pair<const char*, const char*> lidos[] = {
-      {"  escuro ", "escuro"}, {"claro", "claro"},         {"automatico", "automatico"},
-      {"Escuro", "automatico"}, {"dark", "automatico"},    {"", "automatico"},
+      {"  escuro ", "escuro"},  {"claro", "claro"},     {"automatico", "automatico"},
+      {"Escuro", "automatico"}, {"dark", "automatico"}, {"", "automatico"},
   };
   for (const auto& [guardado, esperado] : lidos) {
     gravarConfiguracao("tema", guardado);
@@ -122,7 +123,8 @@ TEST(TemaEfetivo, AutomaticoSegueOComputador) {
 }
 
 TEST_F(Configuracoes, ErroDoBancoPassaPelosLeitoresTipados) {
-  definirCarregador([]() -> std::shared_ptr<Banco> { throw host::ErroBanco("database is locked"); });
+  definirCarregador(
+      []() -> std::shared_ptr<Banco> { throw host::ErroBanco("database is locked"); });
   EXPECT_THROW(lerTema(), host::ErroBanco);
   EXPECT_THROW(lerRendaEsperada(), host::ErroBanco);
   EXPECT_THROW(marcarBoasVindasVistas(), host::ErroBanco);

@@ -14,6 +14,8 @@
 #include "host/qt/pasta_dados.h"
 #include "host/qt/reinicio.h"
 #include "host/servicos.h"
+#include "safety/rotina_inicio.h"
+#include "store/conexao.h"
 
 Q_IMPORT_QML_PLUGIN(LareoPlugin)
 
@@ -49,6 +51,8 @@ int main(int argc, char* argv[]) {
   servicos->dialogos = std::make_shared<lareo::hostqt::QtDialogos>();
   servicos->reiniciar = [] { lareo::hostqt::reiniciarAplicacao(); };
   lareo::host::instalarHost(servicos);
+  // Restore, clean-up and automatic backup run once, before the first load of app.db.
+  lareo::store::definirRotinaInicio(lareo::safety::rotinaInicioDoHost());
 
   QQmlApplicationEngine engine;
   engine.setUiLanguage(QStringLiteral("pt-BR"));

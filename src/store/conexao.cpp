@@ -82,7 +82,7 @@ void definirCarregador(CarregadorBanco carregador) {
 std::shared_ptr<Banco> obterBanco() {
   auto& s = slots();
 
-  // 1-3: the connection at once, or the one start-up run of this application run.
+  // The connection at once, or after the one start-up run of this application run.
   Rodada rodada;
   {
     std::unique_lock trava(s.mutex);
@@ -99,7 +99,8 @@ std::shared_ptr<Banco> obterBanco() {
   }
   if (rodada.valid()) rodada.wait();
 
-  // 4-5: one load in flight, shared by every caller that arrives meanwhile.
+  // One load in flight, shared by every caller that arrives meanwhile; a
+  // failed load leaves the slot empty so the next request tries again.
   std::shared_ptr<Carga> carga;
   std::promise<std::shared_ptr<Banco>> promessa;
   bool minha = false;

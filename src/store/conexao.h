@@ -36,7 +36,8 @@ void definirRotinaInicio(RotinaInicio rotina);
 std::shared_ptr<Banco> obterBanco();
 void fecharBanco();
 
-// Empties the three slots as at the start of a run (used by tests).
+// Empties the three slots as at the start of a run and restores the default
+// loader (used by tests).
 void reiniciarEstadoDaConexao();
 
 // How a load is made: by default the host's database service loading

@@ -197,7 +197,7 @@ TEST_F(CopiaAutomatica, RelogioAtrasadoApagaAPropriaCopiaNaMesmaExecucao) {
   EXPECT_EQ(std::distance(fs::directory_iterator(autos()), fs::directory_iterator()), 5);
 }
 
-// One row per line of the failure table: the failure injected through the
+// One row per way the backup can fail: the failure injected through the
 // operations, the result, and what is left on disk.
 TEST_F(CopiaAutomatica, CadaFalhaDeixaOQueDeve) {
   const std::string estadoAntigo =

@@ -94,7 +94,7 @@ TEST_F(Restauracao, TrocaSemBancoAnteriorNaoFazCopiaDeSeguranca) {
   EXPECT_EQ(lerAvisoRestauracao(ops_), (AvisoRestauracao{"trocado", false}));
 }
 
-// One row per line of the failure table: the failure injected, the code, and
+// One row per way the restore can fail: the failure injected, the code, and
 // the state of the schedule, the working copy, app.db with its side files and
 // the safety copy afterwards.
 TEST_F(Restauracao, CadaFalhaDeixaOQueDeve) {
@@ -365,6 +365,17 @@ TEST_F(Rotina, RestauraLimpaEDepoisFazACopiaAutomatica) {
   EXPECT_FALSE(existe(dados() / "trabalho" / "copia-5.db"));
   EXPECT_EQ(ler(dados() / "app.db"), "novo");
   EXPECT_TRUE(avisos.contem("restauracao: ok"));
+}
+
+TEST_F(Rotina, CopiaDeAgendamentoInvalidoSaiNaLimpezaDoMesmoInicio) {
+  agendar();
+  escrever(agendamento(), "");
+  teste::CapturaAvisos avisos;
+  rotinaInicio(fontes());
+  EXPECT_FALSE(existe(agendamento()));
+  EXPECT_FALSE(existe(copia()));
+  EXPECT_EQ(interpretarResultado(ler(resultado()))->codigo, "agendamento_invalido");
+  EXPECT_TRUE(avisos.contem("restauracao: agendamento_invalido"));
 }
 
 TEST_F(Rotina, FalhasDaPastaDeDadosEDaVersao) {

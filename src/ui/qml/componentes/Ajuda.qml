@@ -1,0 +1,10 @@
+import QtQuick
+import QtQuick.Controls
+import Lareo
+
+// Help text: secondary colour, 0.9rem.
+Label {
+    color: Tema.textoSecundario
+    font.pixelSize: Tema.tamanhoAjuda
+    wrapMode: Text.Wrap
+}

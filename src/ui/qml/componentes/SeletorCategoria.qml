@@ -1,0 +1,92 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// The category chooser: a radio group ("Tipo de gasto" / "Tipo de entrada")
+// with its legend, one box per category in two columns (three from 600 px),
+// the chosen one marked with "✓" in the kind's colours; the error below.
+ColumnLayout {
+    id: seletor
+    property string tipo: "saiu"
+    property var categorias: []     // [{id, nome}]
+    property var escolhida: -1      // id, or -1 for none
+    property string erro
+    signal escolher(var id)
+
+    readonly property bool saiu: tipo !== "entrou"
+    spacing: Tema.espacamentoSm
+    Accessible.role: Accessible.Grouping
+    Accessible.name: saiu ? TextosRegistrar.grupoSaiu : TextosRegistrar.grupoEntrou
+
+    Rotulo {
+        text: seletor.saiu ? TextosRegistrar.legendaSaiu : TextosRegistrar.legendaEntrou
+        Layout.fillWidth: true
+    }
+
+    GridLayout {
+        columns: (seletor.Window.window && seletor.Window.window.width >= Tema.larguraTresColunas) ? 3 : 2
+        columnSpacing: Tema.espacamentoSm
+        rowSpacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+
+        Repeater {
+            model: seletor.categorias
+            delegate: AbstractButton {
+                id: opcao
+                required property var modelData
+                readonly property bool marcada: modelData.id === seletor.escolhida
+                objectName: "categoria_" + modelData.nome
+                text: modelData.nome
+                checkable: false
+                checked: marcada
+                focusPolicy: Qt.StrongFocus
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                implicitHeight: Math.max(Tema.botaoAlturaMinima, rotuloOpcao.implicitHeight + 2 * Tema.espacamentoSm)
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData.nome
+                Accessible.checkable: true
+                Accessible.checked: marcada
+                Accessible.onPressAction: seletor.escolher(modelData.id)
+                Keys.onSpacePressed: seletor.escolher(modelData.id)
+                Keys.onReturnPressed: seletor.escolher(modelData.id)
+                onClicked: seletor.escolher(modelData.id)
+
+                background: Rectangle {
+                    radius: Tema.raioCampo
+                    color: opcao.marcada ? (seletor.saiu ? Tema.saiuSuave : Tema.destaqueSuave) : Tema.fundoCartao
+                    border.width: Tema.bordaCampoEspessura
+                    border.color: opcao.marcada ? (seletor.saiu ? Tema.saiu : Tema.destaqueSobreFundo) : Tema.borda
+                    Rectangle {
+                        visible: opcao.visualFocus
+                        anchors.fill: parent
+                        anchors.margins: -(Tema.focoAfastamento + Tema.focoEspessura)
+                        radius: Tema.raioCampo + Tema.focoAfastamento + Tema.focoEspessura
+                        color: "transparent"
+                        border.color: Tema.foco
+                        border.width: Tema.focoEspessura
+                    }
+                }
+                contentItem: Label {
+                    id: rotuloOpcao
+                    text: (opcao.marcada ? TextosComum.marcaEscolha + " " : "") + opcao.modelData.nome
+                    font.weight: opcao.marcada ? Tema.pesoForte : Font.Normal
+                    color: Tema.textoPrincipal
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    leftPadding: Tema.espacamentoSm
+                    rightPadding: Tema.espacamentoSm
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+
+    TextoErroCampo {
+        text: seletor.erro
+        Layout.fillWidth: true
+    }
+}

@@ -1,0 +1,145 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// The date chooser: "Hoje", "Ontem" (when offered) and "Outro dia" as a
+// radio group named "Data do registro"; with "Outro dia" a date field
+// (DD/MM/AAAA, arrow keys or the two buttons step a day) whose latest date is
+// today unless later dates are allowed.
+ColumnLayout {
+    id: seletor
+    property string escolha: "hoje"
+    property string outroDia            // "AAAA-MM-DD" or empty
+    property bool oferecerOntem: true
+    property string rotulo: TextosRegistrar.quando
+    property bool permitirFuturo: false
+    property string hoje: DatasUi.hoje()
+    signal escolher(string escolha)
+    signal mudarOutroDia(string data)
+
+    spacing: Tema.espacamentoSm
+
+    function aplicarTexto(texto) {
+        var iso = DatasUi.paraISO(texto)
+        if (iso.length > 0 && !seletor.permitirFuturo && iso > seletor.hoje) iso = seletor.hoje
+        seletor.mudarOutroDia(iso)
+        campo.text = DatasUi.paraPessoas(iso)
+    }
+    function passo(dias) {
+        var base = seletor.outroDia.length > 0 ? seletor.outroDia : seletor.hoje
+        seletor.aplicarTexto(DatasUi.paraPessoas(DatasUi.somarDias(base, dias)))
+    }
+
+    Rotulo {
+        text: seletor.rotulo
+        Layout.fillWidth: true
+    }
+
+    Flow {
+        id: opcoes
+        spacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+        Accessible.role: Accessible.Grouping
+        Accessible.name: TextosAcessibilidade.seletorData
+
+        Repeater {
+            model: seletor.oferecerOntem
+                   ? [{ chave: "hoje", nome: TextosRegistrar.hoje }, { chave: "ontem", nome: TextosRegistrar.ontem },
+                      { chave: "outro", nome: TextosRegistrar.outroDia }]
+                   : [{ chave: "hoje", nome: TextosRegistrar.hoje }, { chave: "outro", nome: TextosRegistrar.outroDia }]
+            delegate: AbstractButton {
+                id: opcao
+                required property var modelData
+                readonly property bool marcada: seletor.escolha === modelData.chave
+                objectName: "data_" + modelData.chave
+                text: modelData.nome
+                focusPolicy: Qt.StrongFocus
+                width: Math.max(Tema.larguraMinimaOpcaoData,
+                                (opcoes.width - (seletor.oferecerOntem ? 2 : 1) * Tema.espacamentoSm) / (seletor.oferecerOntem ? 3 : 2))
+                implicitHeight: Tema.botaoAlturaMinima
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData.nome
+                Accessible.checkable: true
+                Accessible.checked: marcada
+                Accessible.onPressAction: seletor.escolher(modelData.chave)
+                Keys.onSpacePressed: seletor.escolher(modelData.chave)
+                Keys.onReturnPressed: seletor.escolher(modelData.chave)
+                onClicked: seletor.escolher(modelData.chave)
+
+                background: Rectangle {
+                    radius: Tema.raioCampo
+                    color: opcao.marcada ? Tema.destaque : Tema.fundoCartao
+                    border.width: Tema.bordaCampoEspessura
+                    border.color: opcao.marcada ? Tema.destaque : Tema.borda
+                    Rectangle {
+                        visible: opcao.visualFocus
+                        anchors.fill: parent
+                        anchors.margins: -(Tema.focoAfastamento + Tema.focoEspessura)
+                        radius: Tema.raioCampo + Tema.focoAfastamento + Tema.focoEspessura
+                        color: "transparent"
+                        border.color: Tema.foco
+                        border.width: Tema.focoEspessura
+                    }
+                }
+                contentItem: Label {
+                    text: opcao.modelData.nome + (opcao.marcada ? " " + TextosComum.marcaEscolha : "")
+                    font.weight: opcao.marcada ? Tema.pesoForte : Font.Normal
+                    color: opcao.marcada ? Tema.destaqueTexto : Tema.textoPrincipal
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+
+    Rotulo {
+        visible: seletor.escolha === "outro"
+        text: TextosRegistrar.outroDia
+        Layout.fillWidth: true
+    }
+    RowLayout {
+        visible: seletor.escolha === "outro"
+        spacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+
+        Botao {
+            objectName: "diaAnterior"
+            text: TextosRegistrar.setaAnterior
+            nomeAcessivel: TextosRegistrar.diaAnteriorBotao
+            corFundo: Tema.fundoCartao
+            corBorda: Tema.bordaCampo
+            espessuraBorda: Tema.bordaCampoEspessura
+            leftPadding: Tema.espacamentoMd
+            rightPadding: Tema.espacamentoMd
+            onClicked: seletor.passo(-1)
+        }
+        CampoTexto {
+            id: campo
+            objectName: "campoOutroDia"
+            rotulo: TextosRegistrar.outroDia
+            placeholderText: TextosRegistrar.formatoData
+            inputMethodHints: Qt.ImhDate
+            text: DatasUi.paraPessoas(seletor.outroDia)
+            Layout.fillWidth: true
+            Keys.onUpPressed: seletor.passo(1)
+            Keys.onDownPressed: seletor.passo(-1)
+            onEditingFinished: seletor.aplicarTexto(text)
+        }
+        Botao {
+            objectName: "diaSeguinte"
+            text: TextosRegistrar.setaSeguinte
+            nomeAcessivel: TextosRegistrar.diaSeguinteBotao
+            corFundo: Tema.fundoCartao
+            corBorda: Tema.bordaCampo
+            espessuraBorda: Tema.bordaCampoEspessura
+            leftPadding: Tema.espacamentoMd
+            rightPadding: Tema.espacamentoMd
+            enabled: seletor.permitirFuturo || seletor.outroDia.length === 0 || seletor.outroDia < seletor.hoje
+            onClicked: seletor.passo(1)
+        }
+    }
+}

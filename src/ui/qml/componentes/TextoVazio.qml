@@ -1,0 +1,11 @@
+import QtQuick
+import QtQuick.Controls
+import Lareo
+
+// Empty-state text: centred, secondary colour, 32 px padding.
+Label {
+    color: Tema.textoSecundario
+    horizontalAlignment: Text.AlignHCenter
+    wrapMode: Text.Wrap
+    padding: Tema.espacamentoXl
+}

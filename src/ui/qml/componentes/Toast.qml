@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import Lareo
+
+// A short message centred at the bottom of the window, above the tab bar's
+// height, read out as a status. Its timing belongs to the screen's view-model.
+Rectangle {
+    id: toast
+    property string mensagem
+    visible: mensagem.length > 0
+    z: 100
+    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+    anchors.bottom: parent ? parent.bottom : undefined
+    anchors.bottomMargin: Tema.alturaBarra + Tema.espacamentoMd
+    width: Math.min(texto.implicitWidth + 2 * Tema.espacamentoLg, (parent ? parent.width : 0) - 2 * Tema.espacamentoMd)
+    height: texto.implicitHeight + 2 * Tema.espacamentoMd
+    radius: Tema.raioBotao
+    color: Tema.toastFundo
+    Accessible.role: Accessible.StatusBar
+    Accessible.name: mensagem
+
+    Label {
+        id: texto
+        anchors.fill: parent
+        anchors.margins: Tema.espacamentoMd
+        text: toast.mensagem
+        color: Tema.toastTexto
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        Accessible.ignored: true
+    }
+}

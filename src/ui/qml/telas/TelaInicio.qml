@@ -1,0 +1,259 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// The home screen: how much can be spent today, the two record buttons, the
+// last entries and the way to the debts.
+Pagina {
+    id: tela
+
+    InicioVM {
+        id: vm
+        Component.onCompleted: carregar()
+    }
+    // Coming back from another program loads again.
+    Connections {
+        target: tela.Window.window
+        function onActiveChanged() { vm.janelaAtivada(tela.Window.window.active) }
+    }
+
+    Marca {
+        objectName: "marcaInicio"
+        Layout.alignment: Qt.AlignLeft
+    }
+
+    TextoCarregando {
+        objectName: "carregandoInicio"
+        visible: vm.carregando
+        Layout.fillWidth: true
+    }
+
+    CaixaErro {
+        objectName: "erroInicio"
+        visible: !vm.carregando && vm.erro.length > 0
+        texto: vm.erro
+        Layout.fillWidth: true
+    }
+
+    Rectangle {
+        id: cartaoDia
+        objectName: "cartaoDia"
+        visible: !vm.carregando
+        Layout.fillWidth: true
+        implicitHeight: conteudoDia.implicitHeight + 2 * Tema.espacamentoLg
+        radius: Tema.raioCartao
+        color: vm.tom === "atencao" ? Tema.saiuDestaque : Tema.destaque
+        Accessible.role: Accessible.Grouping
+        Accessible.name: TextosAcessibilidade.inicioCard
+        Accessible.description: [vm.titulo, vm.valorGrande, vm.apoio, vm.reservado].filter(t => t.length > 0).join(" ")
+
+        ColumnLayout {
+            id: conteudoDia
+            anchors.fill: parent
+            anchors.margins: Tema.espacamentoLg
+            spacing: Tema.espacamentoSm
+
+            Label {
+                objectName: "tituloDia"
+                visible: vm.temCartao
+                text: vm.titulo
+                color: Tema.sobreDestaque
+                font.pixelSize: Tema.tamanhoTitulo
+                font.weight: Tema.pesoForte
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Label {
+                objectName: "valorGrande"
+                visible: vm.valorGrande.length > 0
+                text: vm.valorGrande
+                color: Tema.sobreDestaque
+                font.pixelSize: Tema.tamanhoValorGrande
+                font.weight: Tema.pesoValorGrande
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: Tema.alturaBarraProgresso
+                radius: height / 2
+                color: Tema.trilhaSobreDestaque
+                Accessible.ignored: true
+                Rectangle {
+                    width: parent.width * vm.progresso / 100
+                    height: parent.height
+                    radius: height / 2
+                    color: Tema.sobreDestaque
+                }
+            }
+            Label {
+                objectName: "apoio"
+                visible: vm.temCartao
+                text: vm.apoio
+                color: Tema.sobreDestaque
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "reservado"
+                visible: vm.reservado.length > 0
+                text: vm.reservado
+                color: Tema.sobreDestaque
+                font.pixelSize: Tema.rem
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    BotaoPrincipal {
+        objectName: "contarRenda"
+        visible: !vm.carregando && vm.tom === "comecar"
+        text: TextosInicio.contarRenda
+        Layout.fillWidth: true
+        onClicked: Casca.irPara("ajustes")
+    }
+
+    RowLayout {
+        visible: !vm.carregando
+        spacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+        Botao {
+            objectName: "saiuDinheiro"
+            text: TextosInicio.saiuDinheiro
+            corFundo: Tema.saiuDestaque
+            corTexto: Tema.destaqueTexto
+            escurecerAoPassar: true
+            encolherAoPressionar: true
+            leftPadding: Tema.espacamentoSm
+            rightPadding: Tema.espacamentoSm
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            onClicked: Casca.registrar("saiu")
+        }
+        Botao {
+            objectName: "entrouDinheiro"
+            text: TextosInicio.entrouDinheiro
+            corFundo: Tema.fundoPagina
+            corTexto: Tema.entrou
+            corBorda: Tema.entrou
+            corFundoPassando: Tema.destaqueSuave
+            espessuraBorda: Tema.bordaCampoEspessura
+            leftPadding: Tema.espacamentoSm
+            rightPadding: Tema.espacamentoSm
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            onClicked: Casca.registrar("entrou")
+        }
+    }
+
+    RowLayout {
+        visible: !vm.carregando
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoSm
+        TituloSecao {
+            text: TextosInicio.ultimosRegistros
+            Layout.fillWidth: true
+        }
+        BotaoTexto {
+            objectName: "verTodos"
+            text: TextosInicio.verTodos
+            onClicked: Casca.irPara("registros")
+        }
+    }
+
+    TextoVazio {
+        objectName: "semRegistros"
+        visible: !vm.carregando && vm.registros.length === 0
+        text: TextosInicio.semRegistros
+        Layout.fillWidth: true
+    }
+
+    Cartao {
+        visible: !vm.carregando && vm.registros.length > 0
+        preenchimento: Tema.espacamentoMd
+        espacamento: Tema.espacamentoSm
+        Layout.fillWidth: true
+
+        Repeater {
+            objectName: "ultimos"
+            model: vm.registros
+            delegate: RowLayout {
+                id: linha
+                required property var modelData
+                required property int index
+                objectName: "registro_" + index
+                spacing: Tema.espacamentoMd
+                Layout.fillWidth: true
+                Accessible.role: Accessible.ListItem
+                Accessible.name: modelData.nome + ", " + modelData.detalhe + ", " + modelData.valor
+
+                Rectangle {
+                    implicitWidth: Tema.espacamentoXl + Tema.espacamentoSm
+                    implicitHeight: implicitWidth
+                    radius: Tema.raioCampo
+                    color: linha.modelData.tipo === "entrou" ? Tema.destaqueSuave : Tema.saiuSuave
+                    Accessible.ignored: true
+                    Label {
+                        anchors.centerIn: parent
+                        text: linha.modelData.letra
+                        font.weight: Tema.pesoForte
+                        color: linha.modelData.tipo === "entrou" ? Tema.entrou : Tema.saiu
+                        Accessible.ignored: true
+                    }
+                }
+                ColumnLayout {
+                    spacing: 0
+                    Layout.fillWidth: true
+                    Label {
+                        text: linha.modelData.nome
+                        color: Tema.textoPrincipal
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        text: linha.modelData.detalhe
+                        color: Tema.textoSecundario
+                        font.pixelSize: Tema.tamanhoAjuda
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                        Accessible.ignored: true
+                    }
+                }
+                Label {
+                    objectName: "valor"
+                    text: linha.modelData.valor
+                    color: linha.modelData.tipo === "entrou" ? Tema.entrou : Tema.saiu
+                    font.weight: Tema.pesoForte
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+
+    Cartao {
+        objectName: "cartaoDividas"
+        Layout.fillWidth: true
+        TituloSecao {
+            text: TextosInicio.dividasTitulo
+            Layout.fillWidth: true
+        }
+        Label {
+            text: TextosInicio.dividasTexto
+            color: Tema.textoPrincipal
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        BotaoSecundario {
+            objectName: "abrirDividas"
+            text: TextosInicio.dividasAbrir
+            Layout.fillWidth: true
+            onClicked: Casca.irPara("dividas")
+        }
+    }
+}

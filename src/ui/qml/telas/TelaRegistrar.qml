@@ -1,0 +1,152 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// The record form: amount, category, date, note; "Cancelar" and "Salvar" in
+// a footer fixed at the bottom of the window; the toast above it.
+Item {
+    id: tela
+
+    RegistrarVM {
+        id: vm
+        tipo: Casca.tipoRegistro
+        Component.onCompleted: abrir()
+        onVoltar: Casca.irPara("inicio")
+    }
+
+    Pagina {
+        id: pagina
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: rodape.top
+
+        CabecalhoTela {
+            titulo: vm.titulo
+            onVoltar: Casca.irPara("inicio")
+        }
+
+        Cartao {
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+
+            Rotulo {
+                text: TextosRegistrar.quanto
+                Layout.fillWidth: true
+            }
+            CampoTexto {
+                id: campoValor
+                objectName: "campoValor"
+                rotulo: TextosRegistrar.quanto
+                prefixo: TextosRegistrar.prefixoMoeda
+                placeholderText: TextosRegistrar.exemploValor
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                comErro: vm.erroValor.length > 0
+                enabled: !vm.salvando
+                text: vm.valorTexto
+                focus: true
+                Layout.fillWidth: true
+                Component.onCompleted: forceActiveFocus()
+                onTextEdited: vm.valorTexto = text
+                onActiveFocusChanged: if (!activeFocus) vm.sairDoValor()
+            }
+            TextoErroCampo {
+                objectName: "erroValor"
+                text: vm.erroValor
+                Layout.fillWidth: true
+            }
+
+            SeletorCategoria {
+                objectName: "seletorCategoria"
+                tipo: vm.tipo
+                categorias: vm.categorias
+                escolhida: vm.categoriaId
+                erro: vm.erroCategoria
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoMd
+                onEscolher: (id) => vm.escolherCategoria(id)
+            }
+
+            SeletorData {
+                objectName: "seletorData"
+                escolha: vm.escolhaData
+                outroDia: vm.outroDia
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoMd
+                onEscolher: (escolha) => vm.escolhaData = escolha
+                onMudarOutroDia: (data) => vm.outroDia = data
+            }
+
+            Rotulo {
+                text: TextosRegistrar.anotacao
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoMd
+            }
+            CampoTexto {
+                id: campoNota
+                objectName: "campoNota"
+                rotulo: TextosRegistrar.anotacao
+                placeholderText: TextosRegistrar.anotacaoExemplo
+                enabled: !vm.salvando
+                text: vm.nota
+                Layout.fillWidth: true
+                onTextEdited: {
+                    vm.nota = text
+                    if (text !== vm.nota) text = vm.nota
+                }
+            }
+            Ajuda {
+                objectName: "contadorNota"
+                visible: vm.contador.length > 0
+                text: vm.contador
+                horizontalAlignment: Text.AlignRight
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    Rectangle {
+        id: rodape
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        implicitHeight: botoes.implicitHeight + 2 * Tema.espacamentoMd
+        color: Tema.fundoCartao
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Tema.borda
+            Accessible.ignored: true
+        }
+        RowLayout {
+            id: botoes
+            width: Math.min(Tema.larguraMaxima, parent.width) - 2 * Tema.espacamentoMd
+            x: (parent.width - width) / 2
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Tema.espacamentoSm
+            BotaoSecundario {
+                objectName: "cancelar"
+                text: TextosComum.cancelar
+                enabled: !vm.salvando
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                onClicked: Casca.irPara("inicio")
+            }
+            BotaoPrincipal {
+                objectName: "salvar"
+                text: TextosComum.salvar
+                enabled: !vm.salvando
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                onClicked: vm.salvar()
+            }
+        }
+    }
+
+    Toast {
+        objectName: "toast"
+        mensagem: vm.mensagem
+    }
+}

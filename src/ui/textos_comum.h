@@ -1,0 +1,25 @@
+#pragma once
+// Texts group "comum": Texts shared by several screens.
+#include "textos.h"
+
+class TextosComum : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString cancelar READ cancelar CONSTANT)
+  Q_PROPERTY(QString salvar READ salvar CONSTANT)
+  Q_PROPERTY(QString erroAbrir READ erroAbrir CONSTANT)
+  Q_PROPERTY(QString erroSalvar READ erroSalvar CONSTANT)
+  Q_PROPERTY(QString salvo READ salvo CONSTANT)
+  Q_PROPERTY(QString detalhe READ detalhe CONSTANT)
+  Q_PROPERTY(QString marcaEscolha READ marcaEscolha CONSTANT)
+
+ public:
+  LAREO_TEXTO(cancelar, "Cancelar")
+  LAREO_TEXTO(salvar, "Salvar")
+  LAREO_TEXTO(erroAbrir, "Não consegui abrir seus dados. Feche e abra o app de novo.")
+  LAREO_TEXTO(erroSalvar, "Não consegui salvar. Tente de novo.")
+  LAREO_TEXTO(salvo, "Salvo!")
+  LAREO_TEXTO(detalhe, "Detalhe: ")
+  LAREO_TEXTO(marcaEscolha, "✓")
+};

@@ -1,0 +1,184 @@
+#include "janela_teste.h"
+
+#include <QMutex>
+#include <QQmlExtensionPlugin>
+#include <QTest>
+#include <QtQml/qqml.h>
+
+#include "assincrono.h"
+#include "relogio.h"
+
+Q_IMPORT_QML_PLUGIN(LareoPlugin)
+
+namespace lareo::teste {
+
+namespace {
+QMutex travaAvisos;
+QStringList* avisosColetados = nullptr;
+QtMessageHandler anterior = nullptr;
+
+void manipulador(QtMsgType tipo, const QMessageLogContext& ctx, const QString& msg) {
+  if (tipo != QtDebugMsg && tipo != QtInfoMsg) {
+    QMutexLocker g(&travaAvisos);
+    if (avisosColetados) avisosColetados->push_back(msg);
+  }
+  if (anterior) anterior(tipo, ctx, msg);
+}
+
+void coletarItens(QQuickItem* item, QList<QQuickItem*>& saida) {
+  if (!item) return;
+  saida.push_back(item);
+  for (QQuickItem* filho : item->childItems()) coletarItens(filho, saida);
+}
+
+bool realmenteVisivel(QQuickItem* item) {
+  for (QQuickItem* i = item; i; i = i->parentItem())
+    if (!i->isVisible() || i->opacity() <= 0.0) return false;
+  return item->width() > 0 && item->height() > 0;
+}
+
+QList<QQuickItem*> todosItens(QQuickWindow* janela) {
+  QList<QQuickItem*> itens;
+  if (janela) coletarItens(janela->contentItem()->parentItem() ? janela->contentItem()->parentItem()
+                                                              : janela->contentItem(),
+                           itens);
+  return itens;
+}
+
+QAccessibleInterface* buscar(QAccessibleInterface* no, const QString& nome, QAccessible::Role papel, int prof) {
+  if (!no || prof > 200) return nullptr;
+  if (no->text(QAccessible::Name) == nome && (papel == QAccessible::NoRole || no->role() == papel)) return no;
+  for (int i = 0; i < no->childCount(); ++i)
+    if (auto* achado = buscar(no->child(i), nome, papel, prof + 1)) return achado;
+  return nullptr;
+}
+
+void listar(QAccessibleInterface* no, QStringList& saida, int prof) {
+  if (!no || prof > 200) return;
+  const QString nome = no->text(QAccessible::Name);
+  if (!nome.isEmpty()) saida << QStringLiteral("%1[%2]").arg(nome).arg(int(no->role()), 0, 16);
+  for (int i = 0; i < no->childCount(); ++i) listar(no->child(i), saida, prof + 1);
+}
+}  // namespace
+
+ColetorAvisos::ColetorAvisos() {
+  QMutexLocker g(&travaAvisos);
+  avisosColetados = new QStringList();
+  anterior = qInstallMessageHandler(manipulador);
+}
+
+ColetorAvisos::~ColetorAvisos() {
+  qInstallMessageHandler(anterior);
+  QMutexLocker g(&travaAvisos);
+  delete avisosColetados;
+  avisosColetados = nullptr;
+}
+
+QStringList ColetorAvisos::avisos() const {
+  QMutexLocker g(&travaAvisos);
+  return avisosColetados ? *avisosColetados : QStringList();
+}
+
+void ColetorAvisos::limpar() {
+  QMutexLocker g(&travaAvisos);
+  if (avisosColetados) avisosColetados->clear();
+}
+
+JanelaTeste::JanelaTeste() : engine_(std::make_unique<QQmlApplicationEngine>()) {
+  engine_->addImportPath(QStringLiteral("qrc:/"));
+  QObject::connect(engine_.get(), &QQmlEngine::warnings, [](const QList<QQmlError>& erros) {
+    QMutexLocker g(&travaAvisos);
+    for (const auto& e : erros)
+      if (avisosColetados) avisosColetados->push_back(e.toString());
+  });
+}
+
+JanelaTeste::~JanelaTeste() {
+  if (janela_) janela_->close();
+  engine_.reset();
+  // Screens hand work to the pool; let it end before the data folder goes.
+  ui::esperarTrabalhos();
+  QCoreApplication::processEvents();
+}
+
+bool JanelaTeste::carregar(const QString& url) {
+  engine_->load(QUrl(url));
+  if (engine_->rootObjects().isEmpty()) return false;
+  janela_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+  if (!janela_) return false;
+  janela_->show();
+  return QTest::qWaitForWindowExposed(janela_);
+}
+
+QQuickItem* JanelaTeste::achar(const QString& nome, bool soVisivel) const {
+  for (QQuickItem* item : todosItens(janela_))
+    if (item->objectName() == nome && (!soVisivel || realmenteVisivel(item))) return item;
+  return nullptr;
+}
+
+QQuickItem* JanelaTeste::acharTexto(const QString& texto, const char* tipo) const {
+  for (QQuickItem* item : todosComTexto(texto))
+    if (!tipo || item->inherits(tipo)) return item;
+  return nullptr;
+}
+
+QList<QQuickItem*> JanelaTeste::todosComTexto(const QString& texto) const {
+  QList<QQuickItem*> achados;
+  for (QQuickItem* item : todosItens(janela_)) {
+    const QVariant t = item->property("text");
+    if (t.isValid() && t.toString() == texto && realmenteVisivel(item)) achados.push_back(item);
+  }
+  return achados;
+}
+
+void JanelaTeste::clicar(QQuickItem* item) {
+  ASSERT_NE(item, nullptr) << "nada para clicar";
+  ASSERT_TRUE(realmenteVisivel(item)) << "item invisível: " << item->objectName().toStdString();
+  ASSERT_TRUE(item->isEnabled()) << "item desativado: " << item->objectName().toStdString();
+  const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(janela_, Qt::LeftButton, Qt::NoModifier, centro.toPoint());
+}
+
+void JanelaTeste::clicar(const QString& nome) {
+  QQuickItem* item = achar(nome);
+  ASSERT_NE(item, nullptr) << "não achei " << nome.toStdString();
+  clicar(item);
+}
+
+void JanelaTeste::digitar(QQuickItem* campo, const QString& texto) {
+  ASSERT_NE(campo, nullptr);
+  campo->forceActiveFocus();
+  for (const QChar c : texto)
+    QTest::sendKeyEvent(QTest::Click, janela_.data(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void JanelaTeste::tecla(int t, Qt::KeyboardModifiers mod) {
+  QTest::keyClick(janela_, static_cast<Qt::Key>(t), mod);
+}
+
+bool JanelaTeste::esperar(const std::function<bool()>& condicao, int ms) {
+  return QTest::qWaitFor(condicao, ms);
+}
+
+QAccessibleInterface* JanelaTeste::acharAcessivel(const QString& nome, QAccessible::Role papel) const {
+  return buscar(QAccessible::queryAccessibleInterface(janela_.data()), nome, papel, 0);
+}
+
+QStringList JanelaTeste::nomesAcessiveis() const {
+  QStringList nomes;
+  listar(QAccessible::queryAccessibleInterface(janela_.data()), nomes, 0);
+  return nomes;
+}
+
+bool JanelaTeste::fotografar(const QString& caminho) {
+  if (!janela_) return false;
+  return janela_->grabWindow().save(caminho);
+}
+
+void AmbienteUi::TearDown() {
+  ui::esperarTrabalhos();
+  ui::definirRelogio({});
+  AmbienteTeste::TearDown();
+}
+
+}  // namespace lareo::teste

@@ -1,0 +1,78 @@
+#pragma once
+// Screen-test helpers: a QML engine over the app's module that records every
+// warning (any warning fails the test), lookups by objectName, text, type or
+// accessible name, and clicks and typing as a person would.
+#include <QAccessible>
+#include <QObject>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "apoio/ambiente.h"
+
+namespace lareo::teste {
+
+// Collects Qt warnings (QML or C++) while alive.
+class ColetorAvisos {
+ public:
+  ColetorAvisos();
+  ~ColetorAvisos();
+  QStringList avisos() const;
+  void limpar();
+};
+
+class JanelaTeste {
+ public:
+  JanelaTeste();
+  ~JanelaTeste();
+
+  // Loads "qrc:/Lareo/qml/Main.qml" (or another file of the module).
+  bool carregar(const QString& url = QStringLiteral("qrc:/Lareo/qml/Main.qml"));
+  QQuickWindow* janela() const { return janela_; }
+  QQmlApplicationEngine& engine() { return *engine_; }
+  QStringList avisos() const { return coletor_.avisos(); }
+
+  // The first visible item with this objectName (any when `soVisivel` is false).
+  QQuickItem* achar(const QString& nome, bool soVisivel = true) const;
+  // The first visible item whose "text" property equals `texto`, optionally of a QML type.
+  QQuickItem* acharTexto(const QString& texto, const char* tipo = nullptr) const;
+  // Every visible item whose "text" property equals `texto`.
+  QList<QQuickItem*> todosComTexto(const QString& texto) const;
+  bool visivel(const QString& nome) const { return achar(nome) != nullptr; }
+
+  // A left click at the item's centre; fails the test when it is not visible.
+  void clicar(QQuickItem* item);
+  void clicar(const QString& nome);
+  void digitar(QQuickItem* campo, const QString& texto);
+  void tecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier);
+
+  // Processes events until `condicao` holds or a few seconds passed.
+  static bool esperar(const std::function<bool()>& condicao, int ms = 10000);
+
+  // The accessibility tree: the first node with this name (and role, if given).
+  QAccessibleInterface* acharAcessivel(const QString& nome, QAccessible::Role papel = QAccessible::NoRole) const;
+  // Every name in the tree, for messages.
+  QStringList nomesAcessiveis() const;
+  // A PNG of the window as drawn now.
+  bool fotografar(const QString& caminho);
+
+ private:
+  ColetorAvisos coletor_;
+  std::unique_ptr<QQmlApplicationEngine> engine_;
+  QPointer<QQuickWindow> janela_;
+};
+
+// A temporary data folder, the app's host services and, at the end, every
+// piece of screen work finished before the folder goes away.
+class AmbienteUi : public AmbienteTeste {
+ protected:
+  void TearDown() override;
+};
+
+}  // namespace lareo::teste

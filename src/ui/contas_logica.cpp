@@ -1,10 +1,7 @@
 #include "contas_logica.h"
 
-#include <chrono>
-#include <cstdio>
-
-#include "contas_textos.h"
-#include "core/datas.h"
+#include "datas_ui.h"
+#include "textos_contas.h"
 #include "core/erros.h"
 
 namespace lareo::ui {
@@ -27,23 +24,12 @@ std::string diaDoVencimento(std::string_view vencimento, bool doisDigitos) {
 
 std::string linha(const DadosVencimento& conta, bool doisDigitos) {
   const auto dia = diaDoVencimento(conta.vencimento, doisDigitos);
-  if (conta.origem == "divida") return textos::contas::dividaVenceDia(dia);
+  if (conta.origem == "divida") return TextosContas::dividaVenceDia(QString::fromStdString(dia)).toStdString();
   if (conta.origem == "parcela")
-    return textos::contas::parcelaVenceDia(conta.numeroParcela.value_or(1), conta.totalParcelas.value_or(1), dia);
-  return textos::contas::venceDia(dia);
-}
-
-std::string diaAnteriorDe(std::string_view data) {
-  validarData(data);
-  using namespace std::chrono;
-  const auto numero = [&](std::size_t ini, std::size_t n) { return std::stoi(std::string(data.substr(ini, n))); };
-  const year_month_day dia{year{numero(0, 4)}, month{static_cast<unsigned>(numero(5, 2))},
-                           day{static_cast<unsigned>(numero(8, 2))}};
-  const year_month_day antes{sys_days{dia} - days{1}};
-  char texto[48];
-  std::snprintf(texto, sizeof texto, "%04d-%02u-%02u", static_cast<int>(antes.year()),
-                static_cast<unsigned>(antes.month()), static_cast<unsigned>(antes.day()));
-  return texto;
+    return TextosContas::parcelaVenceDia(static_cast<int>(conta.numeroParcela.value_or(1)),
+                                         static_cast<int>(conta.totalParcelas.value_or(1)), QString::fromStdString(dia))
+        .toStdString();
+  return TextosContas::venceDia(QString::fromStdString(dia)).toStdString();
 }
 
 // Amount typed in a form: parses and is a safe whole number above zero.
@@ -68,27 +54,10 @@ int partePaga(std::int64_t jaPago, std::int64_t faltaPagar) {
 std::string linhaVencimento(const DadosVencimento& conta) { return linha(conta, false); }
 
 std::string subtituloPagamento(std::string_view nome, const DadosVencimento& conta) {
-  if (conta.origem == "parcela") return textos::contas::nomeEParcela(nome, linha(conta, true));
+  if (conta.origem == "parcela") return TextosContas::nomeEParcela(QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size())),
+                                      QString::fromStdString(linha(conta, true)))
+        .toStdString();
   return std::string(nome);
-}
-
-EscolhaData escolhaDeTexto(std::string_view texto) {
-  if (texto == "ontem") return EscolhaData::ontem;
-  if (texto == "outro") return EscolhaData::outro;
-  return EscolhaData::hoje;
-}
-
-std::string resolverData(EscolhaData escolha, std::string_view outroDia, std::string_view hoje) {
-  switch (escolha) {
-    case EscolhaData::hoje:
-      return std::string(hoje);
-    case EscolhaData::ontem:
-      return diaAnteriorDe(hoje);
-    case EscolhaData::outro:
-      break;
-  }
-  validarData(outroDia);
-  return std::string(outroDia);
 }
 
 std::optional<int> numeroDigitado(std::string_view texto, int minimo, int maximo) {
@@ -107,46 +76,45 @@ ChecagemContaFixa checarContaFixa(std::string_view nome, std::string_view valor,
                                   std::optional<std::int64_t> categoriaId, bool erroCategorias) {
   ChecagemContaFixa c;
   c.nome = std::string(aparado(nome));
-  if (c.nome.empty()) c.erroNome = textos::contas::erroNomeConta;
-  if (auto v = valorPositivo(valor)) c.valor = *v; else c.erroValor = textos::contas::erroValor;
-  if (auto d = numeroDigitado(dia, 1, 31)) c.dia = *d; else c.erroDia = textos::contas::erroDia;
-  if (erroCategorias) c.erroCategoria = textos::contas::erroCategorias;
-  else if (!categoriaId || *categoriaId <= 0) c.erroCategoria = textos::contas::erroTipo;
+  if (c.nome.empty()) c.erroNome = TextosContas::erroNomeConta().toStdString();
+  if (auto v = valorPositivo(valor)) c.valor = *v; else c.erroValor = TextosContas::erroValor().toStdString();
+  if (auto d = numeroDigitado(dia, 1, 31)) c.dia = *d; else c.erroDia = TextosContas::erroDia().toStdString();
+  if (erroCategorias) c.erroCategoria = TextosContas::erroCategorias().toStdString();
+  else if (!categoriaId || *categoriaId <= 0) c.erroCategoria = TextosContas::erroTipo().toStdString();
   return c;
 }
 
 ChecagemCompraParcelada checarCompraParcelada(std::string_view descricao, std::string_view valor,
-                                              std::string_view quantidade, EscolhaData escolha,
-                                              std::string_view outroDia, std::string_view hoje,
+                                              std::string_view quantidade, std::string_view escolha,
+                                              std::string_view outroDia,
                                               std::optional<std::int64_t> categoriaId, bool erroCategorias) {
   ChecagemCompraParcelada c;
   c.descricao = std::string(aparado(descricao));
-  if (c.descricao.empty()) c.erroDescricao = textos::contas::erroDescricao;
-  if (auto v = valorPositivo(valor)) c.valor = *v; else c.erroValor = textos::contas::erroValor;
-  if (auto q = numeroDigitado(quantidade, 1, 120)) c.quantidade = *q; else c.erroQuantidade = textos::contas::erroQuantidade;
+  if (c.descricao.empty()) c.erroDescricao = TextosContas::erroDescricao().toStdString();
+  if (auto v = valorPositivo(valor)) c.valor = *v; else c.erroValor = TextosContas::erroValor().toStdString();
+  if (auto q = numeroDigitado(quantidade, 1, 120)) c.quantidade = *q; else c.erroQuantidade = TextosContas::erroQuantidade().toStdString();
   try {
-    c.data = resolverData(escolha, outroDia, hoje);
+    c.data = resolverDataEscolhida(std::string(escolha), std::string(outroDia));
   } catch (const std::exception&) {
-    c.erroData = textos::contas::erroData;
+    c.erroData = TextosContas::erroData().toStdString();
   }
-  if (erroCategorias) c.erroCategoria = textos::contas::erroCategorias;
-  else if (!categoriaId || *categoriaId <= 0) c.erroCategoria = textos::contas::erroTipo;
+  if (erroCategorias) c.erroCategoria = TextosContas::erroCategorias().toStdString();
+  else if (!categoriaId || *categoriaId <= 0) c.erroCategoria = TextosContas::erroTipo().toStdString();
   return c;
 }
 
-ChecagemPagamento checarPagamento(std::string_view valor, EscolhaData escolha, std::string_view outroDia,
-                                  std::string_view hoje) {
+ChecagemPagamento checarPagamento(std::string_view valor, std::string_view escolha, std::string_view outroDia) {
   ChecagemPagamento c;
   if (auto v = valorPositivo(valor)) {
     c.valor = *v;
   } else {
-    c.erroValor = textos::contas::erroValor;
+    c.erroValor = TextosContas::erroValor().toStdString();
     return c;
   }
   try {
-    c.data = resolverData(escolha, outroDia, hoje);
+    c.data = resolverDataEscolhida(std::string(escolha), std::string(outroDia));
   } catch (const std::exception&) {
-    c.erroData = textos::contas::erroData;
+    c.erroData = TextosContas::erroData().toStdString();
   }
   return c;
 }

@@ -27,12 +27,6 @@ std::string linhaVencimento(const DadosVencimento& conta);
 // line (day with two digits), or the bill's name alone.
 std::string subtituloPagamento(std::string_view nome, const DadosVencimento& conta);
 
-// Date choices of the date chooser.
-enum class EscolhaData { hoje, ontem, outro };
-EscolhaData escolhaDeTexto(std::string_view texto);  // "hoje", "ontem", "outro"
-// The date a choice stands for; throws ErroRegra "Data inválida: {data}".
-std::string resolverData(EscolhaData escolha, std::string_view outroDia, std::string_view hoje);
-
 struct ChecagemContaFixa {
   std::string erroNome, erroValor, erroDia, erroCategoria;
   std::string nome;
@@ -57,8 +51,8 @@ struct ChecagemCompraParcelada {
   }
 };
 ChecagemCompraParcelada checarCompraParcelada(std::string_view descricao, std::string_view valor,
-                                              std::string_view quantidade, EscolhaData escolha,
-                                              std::string_view outroDia, std::string_view hoje,
+                                              std::string_view quantidade, std::string_view escolha,
+                                              std::string_view outroDia,
                                               std::optional<std::int64_t> categoriaId, bool erroCategorias);
 
 struct ChecagemPagamento {
@@ -67,8 +61,8 @@ struct ChecagemPagamento {
   std::string data;
   bool ok() const { return erroValor.empty() && erroData.empty(); }
 };
-ChecagemPagamento checarPagamento(std::string_view valor, EscolhaData escolha, std::string_view outroDia,
-                                  std::string_view hoje);
+// `escolha` is "hoje", "ontem" or "outro" (then `outroDia` is the date).
+ChecagemPagamento checarPagamento(std::string_view valor, std::string_view escolha, std::string_view outroDia);
 
 // A whole number typed by a person: trimmed, digits only, within [minimo, maximo].
 std::optional<int> numeroDigitado(std::string_view texto, int minimo, int maximo);

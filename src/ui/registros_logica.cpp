@@ -5,7 +5,8 @@
 
 #include "core/datas.h"
 #include "core/erros.h"
-#include "registros_textos.h"
+#include "textos_meses.h"
+#include "textos_registros.h"
 
 namespace lareo::ui {
 
@@ -23,7 +24,7 @@ std::string aparado(std::string_view texto) {
 
 std::string nomeDaCategoria(std::string_view nome) {
   auto limpo = aparado(nome);
-  return limpo.empty() ? std::string(textos::registros::semTipo) : limpo;
+  return limpo.empty() ? TextosRegistros::semTipo().toStdString() : limpo;
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ std::string tituloDoMes(std::string_view mes) {
   const int numero = (mes[5] - '0') * 10 + (mes[6] - '0');
   if (numero < 1 || numero > 12)
     throw ErroRegra("Mês inválido: " + std::string(mes) + ". Mês deve ser entre 01 e 12.");
-  return std::string(textos::registros::nomesDosMeses[numero - 1]) + " de " + std::string(mes.substr(0, 4));
+  return TextosMeses::nome(numero).toStdString() + " de " + std::string(mes.substr(0, 4));
 }
 
 std::vector<GrupoDoDia> agruparPorDia(const std::vector<RegistroDoMes>& registros) {
@@ -50,7 +51,7 @@ std::vector<GrupoDoDia> agruparPorDia(const std::vector<RegistroDoMes>& registro
         mes = (r.data[5] - '0') * 10 + (r.data[6] - '0');
       }
       grupo.rotulo = (mes >= 1 && mes <= 12)
-                         ? std::to_string(dia) + " de " + std::string(textos::registros::nomesDosMesesMinusculos[mes - 1])
+                         ? std::to_string(dia) + " de " + TextosMeses::nome(mes).toLower().toStdString()
                          : r.data;
       grupos.push_back(std::move(grupo));
     }
@@ -97,7 +98,7 @@ Grafico agruparPorCategoria(const std::vector<RegistroDoMes>& registros) {
   for (const auto& g : grupos) grafico.total += g.centavos;
   constexpr std::size_t kMaximo = 5;
   if (grupos.size() > kMaximo) {
-    ItemGrafico outras{std::string(textos::registros::outras), 0, 0};
+    ItemGrafico outras{TextosRegistros::outras().toStdString(), 0, 0};
     for (std::size_t i = kMaximo; i < grupos.size(); ++i) outras.centavos += grupos[i].centavos;
     grupos.resize(kMaximo);
     grupos.push_back(std::move(outras));
@@ -111,8 +112,7 @@ Grafico agruparPorCategoria(const std::vector<RegistroDoMes>& registros) {
 }
 
 std::string rotuloPercentual(int percentual) {
-  if (percentual == 0) return "(" + std::string(textos::registros::menosDeUmPorCento) + ")";
-  return "(" + std::to_string(percentual) + "%)";
+  return TextosRegistros::percentual(percentual).toStdString();
 }
 
 int larguraBarra(std::int64_t centavos, std::int64_t centavosDoPrimeiro) {
@@ -130,8 +130,10 @@ std::string textoConfirmarApagar(const RegistroDoMes& registro) {
   } catch (const ErroRegra&) {
     data = registro.data;
   }
-  return textos::registros::confirmarApagarTexto(formatarMoeda(registro.valor), data,
-                                                 nomeDaCategoria(registro.categoriaNome));
+  return TextosRegistros::confirmarApagar(QString::fromStdString(formatarMoeda(registro.valor)),
+                                          QString::fromStdString(data),
+                                          QString::fromStdString(nomeDaCategoria(registro.categoriaNome)))
+      .toStdString();
 }
 
 }  // namespace lareo::ui

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "contas_logica.h"
+#include "relogio.h"
 
 namespace lareo::ui {
 namespace {
@@ -30,14 +31,12 @@ TEST(SubtituloPagamento, ParcelaComDiaDeDoisDigitos) {
   EXPECT_EQ(subtituloPagamento("Cartão", {"divida", "2026-03-05", {}, {}}), "Cartão");
 }
 
-TEST(ResolverData, EscolhasDoSeletor) {
-  EXPECT_EQ(resolverData(EscolhaData::hoje, "", "2026-03-01"), "2026-03-01");
-  EXPECT_EQ(resolverData(EscolhaData::ontem, "", "2026-03-01"), "2026-02-28");
-  EXPECT_EQ(resolverData(EscolhaData::ontem, "", "2026-01-01"), "2025-12-31");
-  EXPECT_EQ(resolverData(EscolhaData::outro, "2027-07-09", "2026-03-01"), "2027-07-09");
-  EXPECT_ANY_THROW(resolverData(EscolhaData::outro, "", "2026-03-01"));
-  EXPECT_ANY_THROW(resolverData(EscolhaData::outro, "2026-02-30", "2026-03-01"));
-}
+// Today is fixed for the date choices.
+class Hoje : public ::testing::Test {
+ protected:
+  void SetUp() override { definirRelogio([] { return std::string("2026-03-10"); }); }
+  void TearDown() override { definirRelogio({}); }
+};
 
 TEST(ChecarContaFixa, DiaDoVencimento) {
   const std::vector<std::pair<std::string, int>> casos = {
@@ -72,21 +71,21 @@ TEST(ChecarContaFixa, TodosOsErrosJuntos) {
     EXPECT_EQ(checarContaFixa("Luz", valor, "1", 1, false).erroValor, "Digite um valor maior que zero.") << valor;
 }
 
-TEST(ChecarCompraParcelada, QuantidadeDataETodosJuntos) {
+TEST_F(Hoje, CompraParceladaQuantidadeDataETodosJuntos) {
   const std::vector<std::pair<std::string, bool>> quantidades = {
       {"0", false}, {"121", false}, {"120", true}, {"1", true}, {"", false}, {"2.5", false}};
   for (const auto& [qtd, aceita] : quantidades) {
-    const auto c = checarCompraParcelada("Celular", "300,00", qtd, EscolhaData::hoje, "", "2026-03-10", 1, false);
+    const auto c = checarCompraParcelada("Celular", "300,00", qtd, "hoje", "", 1, false);
     EXPECT_EQ(c.erroQuantidade.empty(), aceita) << qtd;
     if (!aceita) {
       EXPECT_EQ(c.erroQuantidade, "Escolha um número de 1 a 120.");
     }
   }
-  const auto vazia = checarCompraParcelada("Celular", "300,00", "3", EscolhaData::outro, "", "2026-03-10", 1, false);
+  const auto vazia = checarCompraParcelada("Celular", "300,00", "3", "outro", "", 1, false);
   EXPECT_EQ(vazia.erroData, "Escolha uma data válida.");
   EXPECT_FALSE(vazia.ok());
 
-  const auto tudo = checarCompraParcelada(" ", "", "0", EscolhaData::outro, "", "2026-03-10", std::nullopt, false);
+  const auto tudo = checarCompraParcelada(" ", "", "0", "outro", "", std::nullopt, false);
   EXPECT_EQ(tudo.erroDescricao, "Escreva o que foi comprado.");
   EXPECT_EQ(tudo.erroValor, "Digite um valor maior que zero.");
   EXPECT_EQ(tudo.erroQuantidade, "Escolha um número de 1 a 120.");
@@ -94,25 +93,26 @@ TEST(ChecarCompraParcelada, QuantidadeDataETodosJuntos) {
   EXPECT_EQ(tudo.erroCategoria, "Escolha um tipo.");
 
   // Later dates are allowed for the next due date.
-  const auto futura = checarCompraParcelada("Celular", "300", "3", EscolhaData::outro, "2027-01-31", "2026-03-10", 2, false);
+  const auto futura = checarCompraParcelada("Celular", "300", "3", "outro", "2027-01-31", 2, false);
   ASSERT_TRUE(futura.ok());
   EXPECT_EQ(futura.data, "2027-01-31");
   EXPECT_EQ(futura.quantidade, 3);
 }
 
-TEST(ChecarPagamento, SoOPrimeiroErro) {
-  const auto ambos = checarPagamento("", EscolhaData::outro, "", "2026-03-10");
+TEST_F(Hoje, PagamentoMostraSoOPrimeiroErro) {
+  const auto ambos = checarPagamento("", "outro", "");
   EXPECT_EQ(ambos.erroValor, "Digite um valor maior que zero.");
   EXPECT_TRUE(ambos.erroData.empty());
 
-  const auto data = checarPagamento("10", EscolhaData::outro, "", "2026-03-10");
+  const auto data = checarPagamento("10", "outro", "");
   EXPECT_TRUE(data.erroValor.empty());
   EXPECT_EQ(data.erroData, "Escolha uma data válida.");
 
-  const auto ok = checarPagamento("1.250,00", EscolhaData::ontem, "", "2026-03-01");
+  const auto ok = checarPagamento("1.250,00", "ontem", "");
   ASSERT_TRUE(ok.ok());
   EXPECT_EQ(ok.valor.valor(), 125000);
-  EXPECT_EQ(ok.data, "2026-02-28");
+  EXPECT_EQ(ok.data, "2026-03-09");
+  EXPECT_EQ(checarPagamento("1", "outro", "2026-02-30").erroData, "Escolha uma data válida.");
 }
 
 }  // namespace

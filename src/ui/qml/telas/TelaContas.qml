@@ -1,0 +1,338 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// "Contas do mês": the bills of the month the shell keeps, how much is paid
+// and still to pay, each bill with "Paguei" / "Apagar", the two forms, and
+// what is still to pay in the six following months.
+Item {
+    id: tela
+
+    ContasVM {
+        id: vm
+        mes: Casca.mesContas
+        Component.onCompleted: iniciar()
+        onMesMudou: Casca.definirMesContas(mes)
+        onConfirmacaoMudou: if (confirmando && !dialogo.opened) dialogo.abrir()
+    }
+
+    Pagina {
+        anchors.fill: parent
+
+        BotaoVoltar {
+            objectName: "voltar"
+            Layout.alignment: Qt.AlignLeft
+            onClicked: Casca.irPara("inicio")
+        }
+
+        TituloSecao {
+            objectName: "tituloContas"
+            visible: !vm.carregando
+            text: TextosContas.titulo
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+
+        BarraMes {
+            titulo: vm.titulo
+            onAnterior: vm.mesAnterior()
+            onProximo: vm.proximoMes()
+        }
+
+        TextoCarregando {
+            objectName: "carregandoContas"
+            visible: vm.carregando
+            Layout.fillWidth: true
+        }
+
+        CaixaErro {
+            objectName: "erroContas"
+            visible: !vm.carregando && vm.erro.length > 0
+            texto: vm.erro
+            Layout.fillWidth: true
+        }
+        BotaoSecundario {
+            objectName: "tentarDeNovo"
+            visible: !vm.carregando && vm.erro.length > 0
+            text: TextosContas.tentarDeNovo
+            Layout.fillWidth: true
+            onClicked: vm.tentarDeNovo()
+        }
+
+        Rectangle {
+            id: resumo
+            objectName: "resumoContas"
+            visible: !vm.carregando
+            Layout.fillWidth: true
+            implicitHeight: colunaResumo.implicitHeight + 2 * Tema.espacamentoLg
+            radius: Tema.raioCartao
+            color: Tema.destaque
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosContas.resumoRotulo
+            Accessible.description: TextosContas.jaPago + " " + vm.jaPago + ", " + TextosContas.faltaPagar + " " + vm.faltaPagar
+
+            ColumnLayout {
+                id: colunaResumo
+                anchors.fill: parent
+                anchors.margins: Tema.espacamentoLg
+                spacing: Tema.espacamentoSm
+                RowLayout {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        spacing: Tema.espacamentoXs
+                        Layout.fillWidth: true
+                        Label {
+                            text: TextosContas.jaPago
+                            color: Tema.sobreDestaque
+                            font.pixelSize: Tema.rem
+                        }
+                        Label {
+                            objectName: "jaPago"
+                            text: vm.jaPago
+                            color: Tema.sobreDestaque
+                            font.pixelSize: Tema.tamanhoValorResumo
+                            font.weight: Tema.pesoForte
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: Tema.espacamentoXs
+                        Layout.fillWidth: true
+                        Label {
+                            text: TextosContas.faltaPagar
+                            color: Tema.sobreDestaque
+                            font.pixelSize: Tema.rem
+                            Layout.alignment: Qt.AlignRight
+                        }
+                        Label {
+                            objectName: "faltaPagar"
+                            text: vm.faltaPagar
+                            color: Tema.sobreDestaque
+                            font.pixelSize: Tema.tamanhoValorResumo
+                            font.weight: Tema.pesoForte
+                            Layout.alignment: Qt.AlignRight
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "barraPaga"
+                    Layout.fillWidth: true
+                    implicitHeight: Tema.alturaBarraProgresso
+                    radius: height / 2
+                    color: Tema.trilhaSobreDestaque
+                    Accessible.ignored: true
+                    Rectangle {
+                        objectName: "preenchimentoPago"
+                        width: parent.width * vm.partePaga / 100
+                        height: parent.height
+                        radius: parent.radius
+                        color: Tema.sobreDestaque
+                        Behavior on width { NumberAnimation { duration: Tema.transicaoBarra } }
+                    }
+                }
+            }
+        }
+
+        TextoVazio {
+            objectName: "nenhumaConta"
+            visible: !vm.carregando && vm.contas.length === 0
+            text: TextosContas.nenhumaNoMes
+            Layout.fillWidth: true
+        }
+
+        Repeater {
+            model: vm.carregando ? [] : vm.contas
+            delegate: Item {
+                id: cartaoConta
+                required property var modelData
+                required property int index
+                objectName: "conta_" + index
+                Layout.fillWidth: true
+                implicitHeight: cartao.implicitHeight
+                Accessible.role: Accessible.ListItem
+                Accessible.name: modelData.nome + ", " + modelData.linha + ", " + modelData.valor + ", "
+                                 + (modelData.pago ? TextosContas.pago : TextosContas.faltaPagar)
+
+                Cartao {
+                    id: cartao
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    preenchimento: Tema.espacamentoMd
+
+                    RowLayout {
+                        spacing: Tema.espacamentoMd
+                        Layout.fillWidth: true
+                        Layout.leftMargin: Tema.faixaConta
+                        ColumnLayout {
+                            spacing: Tema.espacamentoXs
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            Label {
+                                text: cartaoConta.modelData.nome
+                                color: Tema.textoPrincipal
+                                font.weight: Tema.pesoForte
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                                Accessible.ignored: true
+                            }
+                            Label {
+                                objectName: "linhaVencimento"
+                                text: cartaoConta.modelData.linha
+                                color: Tema.textoSecundario
+                                font.pixelSize: Tema.tamanhoAjuda
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                                Accessible.ignored: true
+                            }
+                        }
+                        ColumnLayout {
+                            spacing: Tema.espacamentoXs
+                            Layout.preferredWidth: Tema.larguraColunaConta
+                            Label {
+                                text: cartaoConta.modelData.valor
+                                color: Tema.textoPrincipal
+                                font.weight: Tema.pesoForte
+                                Layout.alignment: Qt.AlignRight
+                                Accessible.ignored: true
+                            }
+                            Label {
+                                objectName: cartaoConta.modelData.pago ? "seloPago" : "seloFalta"
+                                text: cartaoConta.modelData.pago ? TextosContas.pago : TextosContas.faltaPagar
+                                color: cartaoConta.modelData.pago ? Tema.destaqueSobreFundo : Tema.saiu
+                                font.pixelSize: Tema.tamanhoAjuda
+                                font.weight: Tema.pesoForte
+                                leftPadding: Tema.espacamentoSm
+                                rightPadding: Tema.espacamentoSm
+                                topPadding: Tema.espacamentoXs
+                                bottomPadding: Tema.espacamentoXs
+                                Layout.alignment: Qt.AlignRight
+                                Accessible.ignored: true
+                                background: Rectangle {
+                                    radius: Tema.raioCampo
+                                    color: cartaoConta.modelData.pago ? Tema.destaqueSuave : Tema.saiuSuave
+                                }
+                            }
+                            BotaoPrincipal {
+                                objectName: "paguei"
+                                visible: !cartaoConta.modelData.pago
+                                text: TextosContas.paguei
+                                nomeAcessivel: TextosAcessibilidade.botaoPagar(cartaoConta.modelData.nome)
+                                implicitHeight: Math.max(Tema.botaoPagueiAltura, implicitContentHeight + topPadding + bottomPadding)
+                                Layout.fillWidth: true
+                                onClicked: Casca.pagar(vm.compromisso(cartaoConta.index))
+                            }
+                            Botao {
+                                objectName: "apagarConta"
+                                visible: cartaoConta.modelData.podeApagar
+                                text: TextosContas.apagar
+                                nomeAcessivel: TextosAcessibilidade.botaoApagar(cartaoConta.modelData.nome)
+                                corFundo: "transparent"
+                                corTexto: Tema.saiu
+                                tamanhoTexto: Tema.rem
+                                implicitHeight: Math.max(Tema.botaoApagarMinimo, implicitContentHeight + topPadding + bottomPadding)
+                                Layout.fillWidth: true
+                                onClicked: vm.pedirApagar(cartaoConta.index)
+                            }
+                        }
+                    }
+                }
+                // The stripe along the left edge: accent when paid, secondary text colour otherwise.
+                Rectangle {
+                    objectName: "faixa"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 1
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.topMargin: Tema.raioCartao / 2
+                    anchors.bottomMargin: Tema.raioCartao / 2
+                    width: Tema.faixaConta
+                    radius: width / 2
+                    color: cartaoConta.modelData.pago ? Tema.destaque : Tema.textoSecundario
+                    Accessible.ignored: true
+                }
+            }
+        }
+
+        RowLayout {
+            spacing: Tema.espacamentoSm
+            Layout.fillWidth: true
+            BotaoSecundario {
+                objectName: "novaContaFixa"
+                text: TextosContas.novaContaFixa
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                onClicked: Casca.irPara("novaContaFixa")
+            }
+            BotaoSecundario {
+                objectName: "novaCompraParcelada"
+                text: TextosContas.novaCompraParcelada
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                onClicked: Casca.irPara("novaCompraParcelada")
+            }
+        }
+
+        ColumnLayout {
+            objectName: "proximosMeses"
+            spacing: Tema.espacamentoSm
+            Layout.fillWidth: true
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosContas.proximosMeses
+
+            TituloSecao {
+                text: TextosContas.proximosMeses
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoMd
+            }
+            Label {
+                visible: vm.proximos.length === 0
+                text: TextosContas.nenhumaConta
+                color: Tema.textoSecundario
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: vm.proximos
+                delegate: Cartao {
+                    id: cartaoMes
+                    required property var modelData
+                    preenchimento: Tema.espacamentoMd
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: modelData.titulo + ", " + modelData.valor
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Label {
+                            text: cartaoMes.modelData.titulo
+                            color: Tema.textoPrincipal
+                            Layout.fillWidth: true
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            text: cartaoMes.modelData.valor
+                            color: Tema.textoPrincipal
+                            font.weight: Tema.pesoForte
+                            Accessible.ignored: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    DialogoConfirmacao {
+        id: dialogo
+        objectName: "dialogoApagarConta"
+        titulo: vm.tituloConfirmacao
+        texto: vm.textoConfirmacao
+        textoCancelar: TextosComum.cancelar
+        textoConfirmar: TextosContas.apagar
+        onConfirmado: vm.confirmarApagar()
+        onCancelado: vm.cancelarApagar()
+    }
+
+    Toast {
+        objectName: "toast"
+        mensagem: vm.mensagem
+    }
+}

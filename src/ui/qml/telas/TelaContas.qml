@@ -82,7 +82,6 @@ Item {
                     Layout.fillWidth: true
                     ColumnLayout {
                         spacing: Tema.espacamentoXs
-                        Layout.fillWidth: true
                         Label {
                             text: TextosContas.jaPago
                             color: Tema.sobreDestaque
@@ -96,9 +95,9 @@ Item {
                             font.weight: Tema.pesoForte
                         }
                     }
+                    Item { Layout.fillWidth: true }
                     ColumnLayout {
                         spacing: Tema.espacamentoXs
-                        Layout.fillWidth: true
                         Label {
                             text: TextosContas.faltaPagar
                             color: Tema.sobreDestaque
@@ -188,7 +187,9 @@ Item {
                         }
                         ColumnLayout {
                             spacing: Tema.espacamentoXs
+                            Layout.fillWidth: false
                             Layout.preferredWidth: Tema.larguraColunaConta
+                            Layout.maximumWidth: Tema.larguraColunaConta
                             Label {
                                 text: cartaoConta.modelData.valor
                                 color: Tema.textoPrincipal
@@ -255,6 +256,7 @@ Item {
         }
 
         RowLayout {
+            visible: !vm.carregando
             spacing: Tema.espacamentoSm
             Layout.fillWidth: true
             BotaoSecundario {
@@ -275,6 +277,7 @@ Item {
 
         ColumnLayout {
             objectName: "proximosMeses"
+            visible: !vm.carregando
             spacing: Tema.espacamentoSm
             Layout.fillWidth: true
             Accessible.role: Accessible.Grouping

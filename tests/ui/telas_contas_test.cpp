@@ -84,8 +84,13 @@ TEST_F(TelasContas, ContaFixaPagaEDespagaPeloRegistro) {
   j.digitar(j.achar("campoNome"), "Luz");
   j.digitar(j.achar("campoValor"), "150,00");
   j.digitar(j.achar("campoDia"), "5");
-  // The category boxes lie below the fold of a 600 px window: chosen with the keyboard.
-  j.achar("categoria_Casa")->forceActiveFocus(Qt::TabFocusReason);
+  // The category boxes lie below the fold of a 600 px window: reached with Tab,
+  // which brings them into view, and chosen with the space bar.
+  ASSERT_TRUE(focarPorTab("categoria_Casa"));
+  QQuickItem* casa = j.achar("categoria_Casa");
+  const QPointF naJanela = casa->mapToScene(QPointF(0, casa->height()));
+  EXPECT_LE(naJanela.y(), j.achar("salvar")->mapToScene(QPointF(0, 0)).y());
+  EXPECT_GE(naJanela.y(), 0);
   j.tecla(Qt::Key_Space);
   j.clicar("salvar");
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Salvo!") != nullptr; }));
@@ -189,7 +194,7 @@ TEST_F(TelasContas, TecladoSozinhoPagaEApaga) {
   ASSERT_TRUE(j.esperar([&] { return texto("tituloMes") == "Fevereiro de 2026"; }));
   j.clicar("aba_inicio");
   j.clicar("aba_contas");
-  ASSERT_TRUE(j.esperar([&] { return texto("tituloMes") == "Fevereiro de 2026"; }));
+  ASSERT_TRUE(j.esperar([&] { return texto("tituloMes") == "Fevereiro de 2026" && j.visivel("resumoContas"); }));
   EXPECT_NE(j.acharAcessivel(QString::fromUtf8("Mês anterior"), QAccessible::Button), nullptr);
   EXPECT_NE(j.acharAcessivel(QString::fromUtf8("Próximo mês"), QAccessible::Button), nullptr);
   EXPECT_NE(j.acharAcessivel(QString::fromUtf8("Já pago / Falta pagar")), nullptr);

@@ -238,6 +238,12 @@ TEST_F(TelasContas, TelasCarregamNosDoisTemasSemAvisos) {
       if (!pasta.isEmpty()) {
         QTest::qWait(400);  // only for the pictures: let colour transitions settle
         j.fotografar(pasta + "/" + tela + "-" + nomeTema + ".png");
+        // The end of the long screens too.
+        if (auto* pagina = j.achar(tela == "contas" ? "paginaContas" : "paginaRegistros")) {
+          pagina->setProperty("contentY", pagina->property("contentHeight").toReal() - pagina->height());
+          QTest::qWait(100);
+          j.fotografar(pasta + "/" + tela + "-" + nomeTema + "-fim.png");
+        }
       }
     }
   }

@@ -19,6 +19,7 @@ Item {
     }
 
     Pagina {
+        objectName: "paginaContas"
         anchors.fill: parent
 
         BotaoVoltar {

@@ -16,6 +16,7 @@ Item {
     }
 
     Pagina {
+        objectName: "paginaRegistros"
         anchors.fill: parent
 
         BotaoVoltar {

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QTest>
 
 #include "apoio_ui/janela_teste.h"
 #include "casca.h"
@@ -25,7 +26,9 @@ class Caminho : public AmbienteUi {
     ui::definirRelogio([] { return std::string("2026-03-10"); });
   }
   void TearDown() override {
-    if (janela_) EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
+    if (janela_) {
+      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
+    }
     janela_.reset();
     AmbienteUi::TearDown();
   }
@@ -143,7 +146,7 @@ TEST_F(Caminho, ArvoreDeAcessibilidadeTemOsNomesEPapeis) {
   for (const char* botao : {"Saiu dinheiro", "Entrou dinheiro", "Ver todos", "Abrir"})
     EXPECT_NE(j.acharAcessivel(QString::fromUtf8(botao), QAccessible::Button), nullptr) << botao << nomes();
   for (const char* aba : {"Início", "Registros", "Contas", "Ajustes"})
-    EXPECT_NE(j.acharAcessivel(QString::fromUtf8(aba), QAccessible::PageTab), nullptr) << aba;
+    EXPECT_NE(j.acharAcessivel(QString::fromUtf8(aba), QAccessible::PageTab), nullptr) << aba << nomes();
   auto* inicio = j.acharAcessivel("Início", QAccessible::PageTab);
   ASSERT_NE(inicio, nullptr);
   EXPECT_TRUE(inicio->state().selected);
@@ -169,6 +172,7 @@ namespace {
 
 // Not a check: pictures of the main screens for a person to look at.
 // Run with --gtest_also_run_disabled_tests; they land in /tmp/lareo-fotos.
+// The short waits let colour transitions end before each picture.
 TEST_F(Caminho, DISABLED_Fotografias) {
   const QString pasta = QStringLiteral("/tmp/lareo-fotos/");
   QDir().mkpath(pasta);
@@ -191,7 +195,7 @@ TEST_F(Caminho, DISABLED_Fotografias) {
   j.fotografar(pasta + "inicio-claro.png");
   auto* tema = j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
   tema->aplicarPreferencia("escuro");
-  QCoreApplication::processEvents();
+  QTest::qWait(400);
   j.fotografar(pasta + "inicio-escuro.png");
   tema->aplicarPreferencia("claro");
   j.clicar("saiuDinheiro");
@@ -199,10 +203,11 @@ TEST_F(Caminho, DISABLED_Fotografias) {
   j.clicar("salvar");
   j.fotografar(pasta + "registrar-800.png");
   j.janela()->resize(480, 800);
-  QCoreApplication::processEvents();
+  QTest::qWait(400);
   j.fotografar(pasta + "registrar-480.png");
   casca(j)->irPara("inicio");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
+  QTest::qWait(400);
   j.fotografar(pasta + "inicio-480.png");
 }
 

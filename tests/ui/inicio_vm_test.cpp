@@ -11,6 +11,7 @@
 #include "datas_ui.h"
 #include "inicio_vm.h"
 #include "relogio.h"
+#include "store/categorias.h"
 #include "store/configuracoes.h"
 #include "store/lancamentos.h"
 
@@ -103,8 +104,8 @@ TEST_F(InicioTeste, UltimosRegistrosComLetraNomeNotaDataEValor) {
   EXPECT_EQ(terceira["nome"].toString(), QString::fromStdString(categorias.front().nome));
   EXPECT_EQ(terceira["detalhe"].toString(), "pão · 05/03");
   EXPECT_EQ(terceira["letra"].toString(), ui::letraInicial(QString::fromStdString(categorias.front().nome)));
-  // Money out this month is only 12,50: (300000 + 100 - 1250) / 22.
-  EXPECT_EQ(vm.valorGrande(), moeda("135,85"));
+  // Only March counts: (300000 - 1250) / 22, the April entry left out.
+  EXPECT_EQ(vm.valorGrande(), moeda("135,79"));
 }
 
 // Holds a read until the test lets it go, and says when it started.

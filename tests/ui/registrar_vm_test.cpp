@@ -32,8 +32,8 @@ class RegistrarTeste : public AmbienteUi {
     if (!vm.salvando()) return;  // stopped at a check
     ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando(); }));
   }
-  static std::int64_t primeiraCategoria(ui::RegistrarVM& vm) {
-    return vm.categorias().front().toMap()["id"].toLongLong();
+  static QVariant primeiraCategoria(ui::RegistrarVM& vm) {
+    return vm.categorias().front().toMap()["id"];
   }
   std::string hoje_ = "2026-03-01";
 };

@@ -1,6 +1,8 @@
 #include "janela_teste.h"
 
 #include <QMutex>
+
+#include <algorithm>
 #include <QQmlExtensionPlugin>
 #include <QTest>
 #include <QtQml/qqml.h>
@@ -46,7 +48,7 @@ QList<QQuickItem*> todosItens(QQuickWindow* janela) {
 }
 
 QAccessibleInterface* buscar(QAccessibleInterface* no, const QString& nome, QAccessible::Role papel, int prof) {
-  if (!no || prof > 200) return nullptr;
+  if (!no || prof > 200 || no->state().invisible) return nullptr;
   if (no->text(QAccessible::Name) == nome && (papel == QAccessible::NoRole || no->role() == papel)) return no;
   for (int i = 0; i < no->childCount(); ++i)
     if (auto* achado = buscar(no->child(i), nome, papel, prof + 1)) return achado;
@@ -54,7 +56,7 @@ QAccessibleInterface* buscar(QAccessibleInterface* no, const QString& nome, QAcc
 }
 
 void listar(QAccessibleInterface* no, QStringList& saida, int prof) {
-  if (!no || prof > 200) return;
+  if (!no || prof > 200 || no->state().invisible) return;
   const QString nome = no->text(QAccessible::Name);
   if (!nome.isEmpty()) saida << QStringLiteral("%1[%2]").arg(nome).arg(int(no->role()), 0, 16);
   for (int i = 0; i < no->childCount(); ++i) listar(no->child(i), saida, prof + 1);
@@ -131,8 +133,27 @@ QList<QQuickItem*> JanelaTeste::todosComTexto(const QString& texto) const {
   return achados;
 }
 
+// Scrolls every page that holds the item until the item is in view, as a
+// person would before clicking it.
+void trazerParaAVista(QQuickItem* item) {
+  for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (!p->inherits("QQuickFlickable")) continue;
+    auto* conteudo = p->property("contentItem").value<QQuickItem*>();
+    if (!conteudo) continue;
+    const QRectF r = item->mapRectToItem(conteudo, QRectF(0, 0, item->width(), item->height()));
+    const qreal topo = p->property("contentY").toReal();
+    const qreal maximo = std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
+    qreal novo = topo;
+    if (r.bottom() > topo + p->height()) novo = r.bottom() - p->height();
+    if (r.top() < novo) novo = r.top();
+    p->setProperty("contentY", std::clamp<qreal>(novo, 0, maximo));
+  }
+}
+
 void JanelaTeste::clicar(QQuickItem* item) {
   ASSERT_NE(item, nullptr) << "nada para clicar";
+  trazerParaAVista(item);
+  QCoreApplication::processEvents();
   ASSERT_TRUE(realmenteVisivel(item)) << "item invisível: " << item->objectName().toStdString();
   ASSERT_TRUE(item->isEnabled()) << "item desativado: " << item->objectName().toStdString();
   const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

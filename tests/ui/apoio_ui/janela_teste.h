@@ -12,9 +12,13 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "apoio/ambiente.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
 
 namespace lareo::teste {
 

@@ -50,28 +50,56 @@ Rectangle {
                 { tela: "contas", nome: TextosAbas.contas },
                 { tela: "ajustes", nome: TextosAbas.ajustes }
             ]
-            delegate: Botao {
+            delegate: TabButton {
                 id: aba
                 required property var modelData
                 readonly property bool ativa: barra.atual === modelData.tela
                 objectName: "aba_" + modelData.tela
                 text: modelData.nome
+                focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignVCenter
+                implicitHeight: Tema.botaoAlturaMinima
                 topPadding: barra.estreita ? Tema.espacamentoXs : Tema.espacamentoSm
                 bottomPadding: topPadding
                 leftPadding: barra.estreita ? Tema.espacamentoXs : Tema.espacamentoMd
                 rightPadding: leftPadding
-                tamanhoTexto: barra.estreita ? Tema.tamanhoAbaEstreita : Tema.tamanhoBase
-                corFundo: ativa ? Tema.destaque : "transparent"
-                corFundoPassando: ativa ? Tema.destaque : Tema.fundoPagina
-                corTexto: ativa ? Tema.destaqueTexto : Tema.textoSecundario
-                Accessible.role: Accessible.PageTab
+                checkable: false
+                checked: ativa
+                Accessible.name: modelData.nome
+                Accessible.selectable: true
                 Accessible.selected: ativa
-                Accessible.checkable: true
-                Accessible.checked: ativa
+                Accessible.onPressAction: if (!ativa) barra.escolher(modelData.tela)
+                Keys.onReturnPressed: if (!ativa) barra.escolher(modelData.tela)
+                Keys.onSpacePressed: if (!ativa) barra.escolher(modelData.tela)
                 onClicked: if (!ativa) barra.escolher(modelData.tela)
+
+                background: Rectangle {
+                    radius: Tema.raioBotao
+                    color: aba.ativa ? Tema.destaque : (aba.hovered ? Tema.fundoPagina : "transparent")
+                    Behavior on color { ColorAnimation { duration: Tema.transicaoRapida } }
+                    Rectangle {
+                        visible: aba.visualFocus
+                        anchors.fill: parent
+                        anchors.margins: -(Tema.focoAfastamento + Tema.focoEspessura)
+                        radius: Tema.raioBotao + Tema.focoAfastamento + Tema.focoEspessura
+                        color: "transparent"
+                        border.color: Tema.foco
+                        border.width: Tema.focoEspessura
+                    }
+                }
+                contentItem: Label {
+                    text: aba.modelData.nome
+                    color: aba.ativa ? Tema.destaqueTexto : Tema.textoSecundario
+                    font.pixelSize: barra.estreita ? Tema.tamanhoAbaEstreita : Tema.tamanhoBase
+                    font.weight: Tema.pesoBotao
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
             }
         }
     }

@@ -17,6 +17,8 @@ Button {
     property int alinhamento: Text.AlignHCenter
     // Kept apart from "text" so a screen may give a different accessible name.
     property string nomeAcessivel: text
+    // A tab or a toggle announces itself as such.
+    property int papelAcessivel: Accessible.Button
 
     implicitHeight: Math.max(Tema.botaoAlturaMinima, implicitContentHeight + topPadding + bottomPadding)
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -29,7 +31,7 @@ Button {
     scale: encolherAoPressionar && pressed && enabled ? Tema.escalaPressionado : 1
     hoverEnabled: true
 
-    Accessible.role: Accessible.Button
+    Accessible.role: papelAcessivel
     Accessible.name: nomeAcessivel
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: if (enabled) clicked()

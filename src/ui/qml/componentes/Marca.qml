@@ -47,7 +47,7 @@ Row {
         color: Tema.marcaTraco
         font.pixelSize: 0.55 * marca.tamanho
         font.weight: Tema.pesoForte
-        font.letterSpacing: -0.02 * font.pixelSize
+        font.letterSpacing: -0.02 * 0.55 * marca.tamanho
         anchors.verticalCenter: parent.verticalCenter
         Accessible.role: Accessible.Heading
         Accessible.name: text

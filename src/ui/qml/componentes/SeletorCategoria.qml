@@ -33,22 +33,21 @@ ColumnLayout {
 
         Repeater {
             model: seletor.categorias
-            delegate: AbstractButton {
+            delegate: RadioButton {
                 id: opcao
                 required property var modelData
                 readonly property bool marcada: modelData.id === seletor.escolhida
                 objectName: "categoria_" + modelData.nome
                 text: modelData.nome
+                focusPolicy: Qt.StrongFocus
                 checkable: false
                 checked: marcada
-                focusPolicy: Qt.StrongFocus
+                indicator: null
+                spacing: 0
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 implicitHeight: Math.max(Tema.botaoAlturaMinima, rotuloOpcao.implicitHeight + 2 * Tema.espacamentoSm)
-                Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData.nome
-                Accessible.checkable: true
-                Accessible.checked: marcada
                 Accessible.onPressAction: seletor.escolher(modelData.id)
                 Keys.onSpacePressed: seletor.escolher(modelData.id)
                 Keys.onReturnPressed: seletor.escolher(modelData.id)

@@ -49,20 +49,21 @@ ColumnLayout {
                    ? [{ chave: "hoje", nome: TextosRegistrar.hoje }, { chave: "ontem", nome: TextosRegistrar.ontem },
                       { chave: "outro", nome: TextosRegistrar.outroDia }]
                    : [{ chave: "hoje", nome: TextosRegistrar.hoje }, { chave: "outro", nome: TextosRegistrar.outroDia }]
-            delegate: AbstractButton {
+            delegate: RadioButton {
                 id: opcao
                 required property var modelData
                 readonly property bool marcada: seletor.escolha === modelData.chave
                 objectName: "data_" + modelData.chave
                 text: modelData.nome
                 focusPolicy: Qt.StrongFocus
+                checkable: false
+                checked: marcada
+                indicator: null
+                spacing: 0
                 width: Math.max(Tema.larguraMinimaOpcaoData,
                                 (opcoes.width - (seletor.oferecerOntem ? 2 : 1) * Tema.espacamentoSm) / (seletor.oferecerOntem ? 3 : 2))
                 implicitHeight: Tema.botaoAlturaMinima
-                Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData.nome
-                Accessible.checkable: true
-                Accessible.checked: marcada
                 Accessible.onPressAction: seletor.escolher(modelData.chave)
                 Keys.onSpacePressed: seletor.escolher(modelData.chave)
                 Keys.onReturnPressed: seletor.escolher(modelData.chave)

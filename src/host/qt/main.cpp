@@ -31,7 +31,6 @@ int falhaFatal(const QString& texto) {
 
 int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Lareo"));
-  QApplication::setOrganizationDomain(QStringLiteral("app.lareo"));
   QApplication::setDesktopFileName(QString::fromLatin1(lareo::hostqt::kIdentificadorApp));
   // Without a window system Qt stops here itself, naming the platform plugin it could not start.
   QApplication app(argc, argv);

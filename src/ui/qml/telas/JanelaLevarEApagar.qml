@@ -1,0 +1,115 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// JanelaLevarEApagar: where the uses of a category go before it is deleted,
+// possibly into a category created here.
+JanelaModal {
+    id: janela
+    objectName: "janelaLevarEApagar"
+    required property TiposVM vm
+    titulo: TextosTipos.levarTitulo(vm.usos)
+
+    onOpened: primeiraEscolha.forceActiveFocus(Qt.TabFocusReason)
+
+    Connections {
+        target: janela.vm
+        function onFocarNomeNovo() { campoNovo.forceActiveFocus(Qt.TabFocusReason) }
+    }
+
+    CabecalhoTela {
+        titulo: TextosTipos.levarTitulo(janela.vm.usos)
+        enabled: !janela.vm.trabalhando
+        onVoltar: janela.vm.cancelarApagar()
+    }
+
+    Rotulo { id: rotuloLevar; text: TextosTipos.levarPara; Layout.fillWidth: true; Layout.topMargin: Tema.espacamentoSm }
+    GridLayout {
+        columns: 2
+        columnSpacing: Tema.espacamentoSm
+        rowSpacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+        Accessible.role: Accessible.Grouping
+        Accessible.name: TextosTipos.levarPara
+
+        Repeater {
+            model: {
+                var lista = janela.vm.destinos.slice()
+                if (janela.vm.podeCriarNovo) lista.push({ id: "novo", nome: TextosTipos.criarNovo })
+                return lista
+            }
+            delegate: Botao {
+                id: escolha
+                required property var modelData
+                required property int index
+                readonly property bool escolhida: String(janela.vm.destino) === String(modelData.id)
+                objectName: modelData.id === "novo" ? "destinoNovo" : "destino_" + modelData.nome
+                text: modelData.nome
+                enabled: !janela.vm.trabalhando
+                corFundo: escolhida ? Tema.destaque : Tema.fundoCartao
+                corTexto: escolhida ? Tema.destaqueTexto : Tema.textoPrincipal
+                corBorda: escolhida ? Tema.destaque : Tema.bordaCampo
+                espessuraBorda: Tema.bordaCampoEspessura
+                leftPadding: Tema.espacamentoSm
+                rightPadding: Tema.espacamentoSm
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                Accessible.checkable: true
+                Accessible.checked: escolhida
+                Component.onCompleted: if (index === 0) primeiraEscolha.alvo = escolha
+                onClicked: janela.vm.escolherDestino(modelData.id)
+            }
+        }
+    }
+    QtObject {
+        id: primeiraEscolha
+        property Item alvo
+        function forceActiveFocus(motivo) { if (alvo) alvo.forceActiveFocus(motivo) }
+    }
+
+    ColumnLayout {
+        visible: String(janela.vm.destino) === "novo"
+        spacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+        Rotulo { text: TextosTipos.nomeNovoLabel; Layout.fillWidth: true; Layout.topMargin: Tema.espacamentoSm }
+        CampoTexto {
+            id: campoNovo
+            objectName: "campoNomeNovo"
+            rotulo: TextosTipos.nomeNovoLabel
+            placeholderText: TextosTipos.nomePlaceholder
+            maximumLength: TextosCategorias.limiteNome
+            text: janela.vm.nomeNovo
+            comErro: janela.vm.erroLevar.length > 0
+            enabled: !janela.vm.trabalhando
+            Layout.fillWidth: true
+            Accessible.description: janela.vm.erroLevar
+            onTextEdited: janela.vm.nomeNovo = text
+            onAccepted: janela.vm.levarEApagar()
+        }
+    }
+    TextoErroCampo { objectName: "erroLevar"; text: janela.vm.erroLevar; Layout.fillWidth: true }
+
+    RowLayout {
+        spacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoMd
+        BotaoSecundario {
+            objectName: "cancelarLevar"
+            text: TextosTipos.cancelar
+            enabled: !janela.vm.trabalhando
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            onClicked: janela.vm.cancelarApagar()
+        }
+        BotaoDestrutivo {
+            objectName: "levarEApagar"
+            text: janela.vm.trabalhando ? TextosTipos.apagando : TextosTipos.levarEApagar
+            enabled: !janela.vm.trabalhando && janela.vm.destino !== undefined && janela.vm.destino !== null
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            onClicked: janela.vm.levarEApagar()
+        }
+    }
+}

@@ -1,0 +1,183 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// The restore card: its phases (start, checking, confirmation, scheduled,
+// failed restart), one action at a time, the passing message in the start phase.
+Cartao {
+    id: painel
+    objectName: "painelRecuperacao"
+    espacamento: Tema.espacamentoSm
+    Accessible.role: Accessible.Grouping
+    Accessible.name: titulo.text
+
+    readonly property string fase: vm.fase
+    readonly property bool inicial: fase === "inicial" || fase === "conferindo"
+    readonly property bool agendada: fase === "agendada" || fase === "erroReiniciar"
+
+    PainelRecuperacaoVM {
+        id: vm
+        Component.onCompleted: abrir()
+    }
+
+    TituloSecao {
+        id: titulo
+        objectName: "tituloRecuperar"
+        text: painel.inicial ? TextosAjustes.recuperarTitulo
+              : painel.fase === "confirmacao" ? TextosAjustes.recuperarConfirmarTitulo
+              : TextosAjustes.recuperarAgendadaTitulo
+        Layout.fillWidth: true
+    }
+
+    // Start and checking.
+    Ajuda {
+        visible: painel.inicial
+        text: TextosAjustes.recuperarExplicacao
+        Layout.fillWidth: true
+    }
+    TextoErroCampo {
+        objectName: "erroRecuperar"
+        visible: text.length > 0 && (painel.fase === "inicial" || painel.agendada)
+        text: vm.erro
+        Layout.fillWidth: true
+    }
+    Label {
+        objectName: "mensagemRecuperar"
+        visible: painel.fase === "inicial" && vm.mensagem.length > 0
+        text: vm.mensagem
+        color: Tema.destaqueSobreFundo
+        font.weight: Tema.pesoForte
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: text
+    }
+    BotaoSecundario {
+        objectName: "recuperarCopia"
+        visible: painel.fase === "inicial"
+        text: TextosAjustes.recuperarBotao
+        enabled: vm.carregado && !vm.processando
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoSm
+        onClicked: vm.recuperar()
+    }
+    BotaoPrincipal {
+        objectName: "conferindo"
+        visible: painel.fase === "conferindo"
+        text: TextosAjustes.recuperarBotaoConferindo
+        enabled: false
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoSm
+    }
+    Rectangle {
+        visible: painel.fase === "inicial" && vm.temCopiaSeguranca
+        color: Tema.borda
+        implicitHeight: 1
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoMd
+        Layout.bottomMargin: Tema.espacamentoSm
+        Accessible.ignored: true
+    }
+    Rotulo {
+        visible: painel.fase === "inicial" && vm.temCopiaSeguranca
+        text: TextosAjustes.recuperarDesfazerTitulo
+        Layout.fillWidth: true
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Ajuda {
+        visible: painel.fase === "inicial" && vm.temCopiaSeguranca
+        text: TextosAjustes.recuperarDesfazerExplicacao
+        Layout.fillWidth: true
+    }
+    BotaoSecundario {
+        objectName: "desfazerTroca"
+        visible: painel.fase === "inicial" && vm.temCopiaSeguranca
+        text: TextosAjustes.recuperarDesfazerBotao(vm.rotuloCopiaSeguranca)
+        enabled: vm.carregado && !vm.processando
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoSm
+        onClicked: vm.desfazer()
+    }
+
+    // Confirmation.
+    Label {
+        objectName: "linhaOrigem"
+        visible: painel.fase === "confirmacao"
+        text: vm.linhaOrigem
+        color: Tema.textoPrincipal
+        font.weight: Tema.pesoForte
+        wrapMode: Text.WrapAnywhere
+        Layout.fillWidth: true
+    }
+    Label {
+        visible: painel.fase === "confirmacao"
+        text: TextosAjustes.recuperarConfirmarTexto
+        color: Tema.textoPrincipal
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+    Label {
+        objectName: "linhaAtualizar"
+        visible: painel.fase === "confirmacao" && vm.precisaAtualizar
+        text: TextosAjustes.recuperarConfirmarAtualizar
+        color: Tema.textoSecundario
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+    RowLayout {
+        visible: painel.fase === "confirmacao"
+        spacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoSm
+        BotaoSecundario {
+            objectName: "naoTrocar"
+            text: TextosAjustes.recuperarConfirmarNao
+            enabled: !vm.processando
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            onClicked: vm.recusar()
+        }
+        BotaoPrincipal {
+            objectName: "simTrocar"
+            text: TextosAjustes.recuperarConfirmarSim
+            enabled: !vm.processando
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            onClicked: vm.confirmar()
+        }
+    }
+
+    // Scheduled, and after a failed restart.
+    Label {
+        visible: painel.agendada
+        text: TextosAjustes.recuperarAgendadaTexto
+        color: Tema.textoPrincipal
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+    RowLayout {
+        visible: painel.agendada
+        spacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoSm
+        BotaoSecundario {
+            objectName: "cancelarTroca"
+            text: TextosAjustes.recuperarCancelarTroca
+            enabled: !vm.processando
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            onClicked: vm.cancelarTroca()
+        }
+        BotaoPrincipal {
+            objectName: "reiniciarAgora"
+            text: painel.fase === "erroReiniciar" ? TextosAjustes.recuperarTentarDeNovo : TextosAjustes.recuperarReiniciar
+            enabled: !vm.processando
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            onClicked: vm.reiniciar()
+        }
+    }
+}

@@ -1,0 +1,255 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// The settings screen: income, types, copy, restore, appearance, about; each
+// card reports its own failures. The passing message sits at the foot.
+Item {
+    id: tela
+
+    AjustesVM {
+        id: vm
+        controleTema: ControleTema
+        Component.onCompleted: abrir()
+        onVoltar: Casca.irPara("inicio")
+    }
+
+    Pagina {
+        id: pagina
+        objectName: "paginaAjustes"
+        anchors.fill: parent
+
+        CabecalhoTela {
+            titulo: TextosAjustes.titulo
+            onVoltar: Casca.irPara("inicio")
+        }
+
+        // Income.
+        Cartao {
+            objectName: "cartaoRenda"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+
+            TituloSecao {
+                text: TextosAjustes.rendaLabel
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosAjustes.rendaAjuda
+                Layout.fillWidth: true
+            }
+            CampoTexto {
+                id: campoRenda
+                objectName: "campoRenda"
+                rotulo: TextosAjustes.rendaLabel
+                prefixo: TextosRegistrar.prefixoMoeda
+                placeholderText: TextosAjustes.rendaPlaceholder
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                comErro: vm.erroRenda.length > 0
+                enabled: !vm.salvandoRenda
+                text: vm.rendaTexto
+                focus: true
+                Layout.fillWidth: true
+                Accessible.description: vm.erroRenda
+                Component.onCompleted: forceActiveFocus()
+                onTextEdited: vm.rendaTexto = text
+                onAccepted: vm.salvarRenda()
+            }
+            Label {
+                objectName: "rendaAtual"
+                visible: vm.rendaAtual.length > 0
+                text: TextosAjustes.rendaAtual + " <b>" + vm.rendaAtual + "</b>"
+                textFormat: Text.StyledText
+                color: Tema.textoPrincipal
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: TextosAjustes.rendaAtual + " " + vm.rendaAtual
+            }
+            BotaoPrincipal {
+                objectName: "salvarRenda"
+                text: TextosAjustes.botaoSalvar
+                enabled: !vm.salvandoRenda
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoSm
+                onClicked: vm.salvarRenda()
+            }
+            TextoErroCampo {
+                objectName: "erroRenda"
+                text: vm.erroRenda
+                Layout.fillWidth: true
+            }
+        }
+
+        // Types.
+        Cartao {
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosTipos.ajustesTitulo
+
+            TituloSecao {
+                text: TextosTipos.ajustesTitulo
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosTipos.ajustesAjuda
+                Layout.fillWidth: true
+            }
+            BotaoSecundario {
+                objectName: "ajustarTipos"
+                text: TextosTipos.ajustesBotao
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoSm
+                onClicked: Casca.irPara("tipos")
+            }
+        }
+
+        // Copy.
+        Cartao {
+            objectName: "cartaoCopia"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosAjustes.copiaTitulo
+
+            TituloSecao {
+                text: TextosAjustes.copiaTitulo
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosAjustes.copiaExplicacao
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosAjustes.copiaAviso
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "ultimaCopia"
+                text: vm.ultimaCopia.length > 0
+                      ? TextosAjustes.copiaUltimaCopia + " <b>" + vm.ultimaCopia + "</b>"
+                      : TextosAjustes.copiaNuncaGuardou
+                textFormat: Text.StyledText
+                color: Tema.textoPrincipal
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: vm.ultimaCopia.length > 0
+                                 ? TextosAjustes.copiaUltimaCopia + " " + vm.ultimaCopia
+                                 : TextosAjustes.copiaNuncaGuardou
+            }
+            TextoErroCampo {
+                objectName: "erroCopia"
+                text: vm.erroCopia
+                Layout.fillWidth: true
+            }
+            BotaoPrincipal {
+                objectName: "guardarCopia"
+                text: vm.guardandoCopia ? TextosAjustes.copiaBotaoGuardando : TextosAjustes.copiaBotao
+                enabled: !vm.guardandoCopia
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoSm
+                onClicked: vm.guardarCopia()
+            }
+        }
+
+        // Restore.
+        PainelRecuperacao {
+            Layout.fillWidth: true
+        }
+
+        // Appearance.
+        Cartao {
+            objectName: "cartaoAparencia"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosAjustes.aparenciaTitulo
+
+            TituloSecao {
+                text: TextosAjustes.aparenciaTitulo
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosAjustes.aparenciaAjuda
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: Tema.espacamentoSm
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoSm
+                Accessible.role: Accessible.Grouping
+                Accessible.name: TextosAjustes.aparenciaTitulo
+
+                Repeater {
+                    model: [
+                        { valor: "automatico", texto: TextosAjustes.aparenciaAutomatico },
+                        { valor: "claro", texto: TextosAjustes.aparenciaClaro },
+                        { valor: "escuro", texto: TextosAjustes.aparenciaEscuro }
+                    ]
+                    delegate: Botao {
+                        id: opcao
+                        required property var modelData
+                        readonly property bool escolhida: vm.aparencia === modelData.valor
+                        objectName: "aparencia_" + modelData.valor
+                        text: modelData.texto
+                        corFundo: escolhida ? Tema.destaque : Tema.fundoPagina
+                        corTexto: escolhida ? Tema.destaqueTexto : Tema.textoPrincipal
+                        corBorda: escolhida ? Tema.destaque : Tema.bordaCampo
+                        corFundoPassando: escolhida ? Tema.destaque : Tema.bordaCampo
+                        espessuraBorda: Tema.bordaCampoEspessura
+                        leftPadding: Tema.espacamentoSm
+                        rightPadding: Tema.espacamentoSm
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Accessible.checkable: true
+                        Accessible.checked: escolhida
+                        onClicked: vm.escolherAparencia(opcao.modelData.valor)
+                    }
+                }
+            }
+            TextoErroCampo {
+                objectName: "erroAparencia"
+                text: vm.erroAparencia
+                Layout.fillWidth: true
+            }
+        }
+
+        // About.
+        Cartao {
+            objectName: "cartaoSobre"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosAjustes.sobreTitulo
+
+            TituloSecao {
+                text: TextosAjustes.sobreTitulo
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                objectName: "versao"
+                visible: vm.versao.length > 0
+                text: TextosAjustes.sobreVersao(vm.versao)
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosAjustes.sobreOrigem
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosAjustes.sobreApoio
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    Toast {
+        objectName: "toast"
+        mensagem: vm.mensagem
+        anchors.bottomMargin: Tema.espacamentoMd
+    }
+}

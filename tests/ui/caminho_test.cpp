@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+
+#include <filesystem>
 #include <QDir>
 #include <QTest>
 
@@ -108,6 +110,19 @@ TEST_F(Caminho, FormularioMostraErrosEVoltaPeloCancelar) {
   j.clicar("cancelar");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("saiuDinheiro"); }));
   EXPECT_TRUE(store::listarUltimosLancamentos(1).empty());
+}
+
+TEST_F(Caminho, BancoQueNaoAbreMostraOErroClaroSemBarra) {
+  // A folder where the database file should be: the load fails every time.
+  std::filesystem::create_directories(dados("app.db"));
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("erroCasca"); }));
+  EXPECT_EQ(j.achar("erroCasca")->property("texto").toString(),
+            "Não consegui abrir seus dados. Feche e abra o app de novo.");
+  EXPECT_FALSE(j.visivel("carregandoCasca"));
+  EXPECT_FALSE(j.visivel("barraAbas"));
+  EXPECT_NE(j.acharAcessivel("Não consegui abrir seus dados. Feche e abra o app de novo.", QAccessible::AlertMessage),
+            nullptr);
 }
 
 TEST_F(Caminho, AbasLevamATelasComBarraEVoltarDeTiposVaiAosAjustes) {

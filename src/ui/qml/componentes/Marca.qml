@@ -49,7 +49,6 @@ Row {
         font.weight: Tema.pesoForte
         font.letterSpacing: -0.02 * 0.55 * marca.tamanho
         anchors.verticalCenter: parent.verticalCenter
-        Accessible.role: Accessible.Heading
         Accessible.name: text
     }
 }

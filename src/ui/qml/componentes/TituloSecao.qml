@@ -8,6 +8,5 @@ Label {
     font.pixelSize: Tema.tamanhoTitulo
     font.weight: Tema.pesoForte
     wrapMode: Text.Wrap
-    Accessible.role: Accessible.Heading
     Accessible.name: text
 }

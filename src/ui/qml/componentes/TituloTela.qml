@@ -9,6 +9,5 @@ Label {
     font.weight: Tema.pesoForte
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.Wrap
-    Accessible.role: Accessible.Heading
     Accessible.name: text
 }

@@ -64,7 +64,6 @@ Pagina {
                 font.weight: Tema.pesoForte
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
-                Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
             Label {
@@ -238,6 +237,7 @@ Pagina {
 
     Cartao {
         objectName: "cartaoDividas"
+        visible: !vm.carregando
         Layout.fillWidth: true
         TituloSecao {
             text: TextosInicio.dividasTitulo

@@ -8,6 +8,7 @@
 #include "assincrono.h"
 #include "bills/compromissos.h"
 #include "bills/contas_fixas.h"
+#include "bills/dividas.h"
 #include "contas_vm.h"
 #include "formularios_conta_vm.h"
 #include "relogio.h"
@@ -199,6 +200,24 @@ TEST_F(FormulariosConta, PagarMesPassadoRegistraEsseMesComAData_DeHoje) {
   EXPECT_EQ(g.mensagem(), QString::fromUtf8("Essa conta já foi paga."));
   EXPECT_EQ(contar("SELECT COUNT(*) AS n FROM lancamentos"), 1);
   retornar(g);
+}
+
+TEST_F(FormulariosConta, PagueiParcelaDeDividaGuardaODividaEOMes) {
+  bills::NovaDivida divida{"Cartão", Centavos(100000), "2026-03-01", Centavos(2000), 10, "2026-03", 3};
+  const auto criada = bills::criarDivida(divida);
+  ASSERT_TRUE(criada.ok);
+  PagarVM f;
+  f.definirCompromisso(compromissoParaMapa(contaDoMes("2026-03", "Cartão")));
+  f.definirMesMostrado("2026-03");
+  esperarCategorias(f);
+  EXPECT_EQ(f.subtitulo(), QString::fromUtf8("Cartão"));
+  EXPECT_EQ(f.valor(), "20,00");
+  salvarDuasVezes(f);
+  EXPECT_EQ(f.mensagem(), "Salvo!");
+  EXPECT_EQ(contar("SELECT COUNT(*) AS n FROM lancamentos WHERE divida_id = " + std::to_string(*criada.id) +
+                   " AND mes_referencia = '2026-03' AND valor_centavos = 2000 AND categoria_id = 3"),
+            1);
+  EXPECT_EQ(contar("SELECT COUNT(*) AS n FROM lancamentos"), 1);
 }
 
 TEST_F(FormulariosConta, PagueiParcelaEFalhas) {

@@ -17,8 +17,6 @@ Button {
     property int alinhamento: Text.AlignHCenter
     // Kept apart from "text" so a screen may give a different accessible name.
     property string nomeAcessivel: text
-    // A tab or a toggle announces itself as such.
-    property int papelAcessivel: Accessible.Button
 
     implicitHeight: Math.max(Tema.botaoAlturaMinima, implicitContentHeight + topPadding + bottomPadding)
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -31,7 +29,7 @@ Button {
     scale: encolherAoPressionar && pressed && enabled ? Tema.escalaPressionado : 1
     hoverEnabled: true
 
-    Accessible.role: papelAcessivel
+    Accessible.role: Accessible.Button
     Accessible.name: nomeAcessivel
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: if (enabled) clicked()

@@ -29,7 +29,8 @@ cr::year_month_day dataValida(std::string_view data) {
   bool forma = data.size() == 10 && digitos(data, 0, 4) && data[4] == '-' && digitos(data, 5, 2) &&
                data[7] == '-' && digitos(data, 8, 2);
   if (forma) {
-    cr::year_month_day d{cr::year(numero(data, 0, 4)), cr::month(static_cast<unsigned>(numero(data, 5, 2))),
+    cr::year_month_day d{cr::year(numero(data, 0, 4)),
+                         cr::month(static_cast<unsigned>(numero(data, 5, 2))),
                          cr::day(static_cast<unsigned>(numero(data, 8, 2)))};
     if (d.ok()) return d;
   }
@@ -38,12 +39,14 @@ cr::year_month_day dataValida(std::string_view data) {
 
 std::string comZeros(long long v, int largura) {
   std::string s = std::to_string(v < 0 ? -v : v);
-  if (static_cast<int>(s.size()) < largura) s.insert(0, static_cast<std::size_t>(largura) - s.size(), '0');
+  if (static_cast<int>(s.size()) < largura)
+    s.insert(0, static_cast<std::size_t>(largura) - s.size(), '0');
   return v < 0 ? "-" + s : s;
 }
 
 unsigned ultimoDia(const cr::year_month_day& d) {
-  return static_cast<unsigned>(cr::year_month_day_last(d.year(), cr::month_day_last(d.month())).day());
+  return static_cast<unsigned>(
+      cr::year_month_day_last(d.year(), cr::month_day_last(d.month())).day());
 }
 
 }  // namespace
@@ -52,12 +55,17 @@ std::string dataDeHoje() {
   std::time_t agora = std::time(nullptr);
   std::tm local{};
   localtime_r(&agora, &local);
-  return comZeros(local.tm_year + 1900, 4) + "-" + comZeros(local.tm_mon + 1, 2) + "-" + comZeros(local.tm_mday, 2);
+  return comZeros(local.tm_year + 1900, 4) + "-" + comZeros(local.tm_mon + 1, 2) + "-" +
+         comZeros(local.tm_mday, 2);
 }
 
-void validarData(std::string_view data) { dataValida(data); }
+void validarData(std::string_view data) {
+  dataValida(data);
+}
 
-int diasNoMes(std::string_view data) { return static_cast<int>(ultimoDia(dataValida(data))); }
+int diasNoMes(std::string_view data) {
+  return static_cast<int>(ultimoDia(dataValida(data)));
+}
 
 int diasRestantesNoMes(std::string_view data) {
   auto d = dataValida(data);
@@ -87,7 +95,8 @@ int compararMeses(std::string_view a, std::string_view b) {
 
 std::string dataCompleta(std::string_view data) {
   dataValida(data);
-  return std::string(data.substr(8, 2)) + "/" + std::string(data.substr(5, 2)) + "/" + std::string(data.substr(0, 4));
+  return std::string(data.substr(8, 2)) + "/" + std::string(data.substr(5, 2)) + "/" +
+         std::string(data.substr(0, 4));
 }
 
 }  // namespace lareo

@@ -24,7 +24,8 @@ std::string numeroComoTexto(double v) {
   if (v == 0) return "0";
   std::string sinal = v < 0 ? "-" : "";
   char buf[64];
-  auto [fim, erro] = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  auto [fim, erro] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
   if (erro != std::errc{}) return sinal + "?";
   std::string sci(buf, fim);  // "d.ddde+XX" or "de+XX"
   auto posE = sci.find('e');
@@ -38,7 +39,8 @@ std::string numeroComoTexto(double v) {
   if (k <= n && n <= 21) {
     r = digitos + std::string(static_cast<std::size_t>(n - k), '0');
   } else if (0 < n && n <= 21) {
-    r = digitos.substr(0, static_cast<std::size_t>(n)) + "." + digitos.substr(static_cast<std::size_t>(n));
+    r = digitos.substr(0, static_cast<std::size_t>(n)) + "." +
+        digitos.substr(static_cast<std::size_t>(n));
   } else if (-6 < n && n <= 0) {
     r = "0." + std::string(static_cast<std::size_t>(-n), '0') + digitos;
   } else {
@@ -153,7 +155,8 @@ Centavos validarCentavos(double valor) {
 }
 
 Centavos validarCentavos(std::int64_t valor) {
-  if (valor > kMaiorInteiroSeguro || valor < -kMaiorInteiroSeguro) falhaInteiro(std::to_string(valor));
+  if (valor > kMaiorInteiroSeguro || valor < -kMaiorInteiroSeguro)
+    falhaInteiro(std::to_string(valor));
   if (valor < 0) falhaNegativo(std::to_string(valor));
   return Centavos(valor);
 }
@@ -178,7 +181,8 @@ Centavos interpretarValor(std::string_view texto) {
 
   std::string normal;
   double lido = 0;
-  if (!numeroDecimal(numero, normal)) throw ErroRegra("Valor inválido: \"" + std::string(texto) + "\"");
+  if (!numeroDecimal(numero, normal))
+    throw ErroRegra("Valor inválido: \"" + std::string(texto) + "\"");
 
   // Up to two decimals the amount is read exactly in integers: the double
   // product below loses the last centavo of amounts above R$ 10 trilhões,
@@ -192,8 +196,8 @@ Centavos interpretarValor(std::string_view texto) {
     std::int64_t reais = inteiro.empty() ? 0 : std::stoll(inteiro);
     return Centavos(reais * 100 + (fracao[0] - '0') * 10 + (fracao[1] - '0'));
   }
-  auto [fim, erro] = std::from_chars(normal.data(), normal.data() + normal.size(), lido,
-                                     std::chars_format::fixed);
+  auto [fim, erro] =
+      std::from_chars(normal.data(), normal.data() + normal.size(), lido, std::chars_format::fixed);
   if (erro == std::errc::result_out_of_range) {
     // Too large for a double, or so small it is zero.
     auto inteiro = normal.substr(0, normal.find('.'));
@@ -209,15 +213,22 @@ Centavos interpretarValor(std::string_view texto) {
   if (produto - arredondado >= 0.5) arredondado += 1;
   // Size is the caller's check (exigirPositivo, validarCentavos); an amount
   // beyond what the type holds stays beyond the safe range so that check refuses it.
-  if (!(arredondado < 9223372036854775808.0)) return Centavos(std::numeric_limits<std::int64_t>::max());
+  if (!(arredondado < 9223372036854775808.0))
+    return Centavos(std::numeric_limits<std::int64_t>::max());
   return Centavos(static_cast<std::int64_t>(arredondado));
 }
 
-std::string formatarMoeda(Centavos valor) { return escrever(valor, "\u00A0", true); }
+std::string formatarMoeda(Centavos valor) {
+  return escrever(valor, "\u00A0", true);
+}
 
-std::string formatarMoedaEspacoSimples(Centavos valor) { return escrever(valor, " ", true); }
+std::string formatarMoedaEspacoSimples(Centavos valor) {
+  return escrever(valor, " ", true);
+}
 
-std::string formatarDecimal(Centavos valor) { return escrever(valor, "", false); }
+std::string formatarDecimal(Centavos valor) {
+  return escrever(valor, "", false);
+}
 
 Centavos somarCentavos(const std::vector<Centavos>& valores) {
   // Unsigned addition: an absurd list wraps instead of being undefined.

@@ -108,7 +108,8 @@ TEST(InterpretarValor, FalhasDizemOMotivo) {
 TEST(InterpretarValor, ValorEnormeNuncaPassaPelaChecagem) {
   // The parser does not check size; what it gives must still be refused by
   // the checks that run before anything is stored.
-  for (const std::string& texto : std::vector<std::string>{"90071992547409,92", "99999999999999999999", std::string(400, '9')}) {
+  for (const std::string& texto : std::vector<std::string>{
+           "90071992547409,92", "99999999999999999999", std::string(400, '9')}) {
     SCOPED_TRACE(texto);
     Centavos c = interpretarValor(texto);
     EXPECT_GT(c.valor(), kMaiorInteiroSeguro);
@@ -145,8 +146,21 @@ TEST(Formatar, TresFormas) {
 }
 
 TEST(Formatar, DecimalLidoDeVoltaDaOMesmoValor) {
-  std::vector<std::int64_t> valores = {0, 1, 9, 10, 99, 100, 101, 999, 1000, 99999, 100000, 100001,
-                                       123456789, kMaiorInteiroSeguro, kMaiorInteiroSeguro - 1};
+  std::vector<std::int64_t> valores = {0,
+                                       1,
+                                       9,
+                                       10,
+                                       99,
+                                       100,
+                                       101,
+                                       999,
+                                       1000,
+                                       99999,
+                                       100000,
+                                       100001,
+                                       123456789,
+                                       kMaiorInteiroSeguro,
+                                       kMaiorInteiroSeguro - 1};
   std::mt19937_64 gerador(20260313);
   std::uniform_int_distribution<std::int64_t> qualquer(0, kMaiorInteiroSeguro);
   std::uniform_int_distribution<std::int64_t> pequeno(0, 10'000'000);
@@ -155,8 +169,10 @@ TEST(Formatar, DecimalLidoDeVoltaDaOMesmoValor) {
     valores.push_back(pequeno(gerador));
   }
   for (std::int64_t v : valores) {
-    ASSERT_EQ(interpretarValor(formatarDecimal(Centavos(v))).valor(), v) << formatarDecimal(Centavos(v));
-    ASSERT_EQ(interpretarValor(formatarMoeda(Centavos(v))).valor(), v) << formatarMoeda(Centavos(v));
+    ASSERT_EQ(interpretarValor(formatarDecimal(Centavos(v))).valor(), v)
+        << formatarDecimal(Centavos(v));
+    ASSERT_EQ(interpretarValor(formatarMoeda(Centavos(v))).valor(), v)
+        << formatarMoeda(Centavos(v));
   }
 }
 
@@ -193,14 +209,16 @@ TEST(ValidarCentavos, LimitesDoInteiroSeguro) {
   }
   EXPECT_EQ(mensagemDe([] { validarCentavos(std::int64_t{9007199254740992}); }),
             "Centavos inválido: 9007199254740992 não é um inteiro seguro");
-  EXPECT_EQ(mensagemDe([] { validarCentavos(std::int64_t{-1}); }), "Centavos inválido: -1 é negativo");
+  EXPECT_EQ(mensagemDe([] { validarCentavos(std::int64_t{-1}); }),
+            "Centavos inválido: -1 é negativo");
   EXPECT_EQ(mensagemDe([] { validarCentavos(std::numeric_limits<std::int64_t>::min()); }),
             "Centavos inválido: -9223372036854775808 não é um inteiro seguro");
 }
 
 TEST(ExigirPositivo, SoInteiroSeguroAcimaDeZero) {
   for (double ok : {1.0, 250.0, 9007199254740991.0}) EXPECT_NO_THROW(exigirPositivo(ok)) << ok;
-  for (std::int64_t ok : {std::int64_t{1}, kMaiorInteiroSeguro}) EXPECT_NO_THROW(exigirPositivo(ok)) << ok;
+  for (std::int64_t ok : {std::int64_t{1}, kMaiorInteiroSeguro})
+    EXPECT_NO_THROW(exigirPositivo(ok)) << ok;
   for (double ruim : {0.0, -0.0, -1.0, 0.5, 9007199254740992.0, std::nan(""),
                       std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(ruim);

@@ -13,7 +13,9 @@
 namespace lareo::hostqt {
 namespace {
 
-QString qtexto(const std::string& s) { return QString::fromStdString(s); }
+QString qtexto(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // {"Cópia do Lareo", {"db"}} -> "Cópia do Lareo (*.db)", filters joined by ";;".
 QString filtros(const host::OpcoesDialogo& opcoes) {
@@ -22,7 +24,8 @@ QString filtros(const host::OpcoesDialogo& opcoes) {
     QStringList padroes;
     for (const auto& e : f.extensoes) padroes << QStringLiteral("*.") + qtexto(e);
     if (padroes.isEmpty()) padroes << QStringLiteral("*");
-    partes << qtexto(f.nome) + QStringLiteral(" (") + padroes.join(QLatin1Char(' ')) + QLatin1Char(')');
+    partes << qtexto(f.nome) + QStringLiteral(" (") + padroes.join(QLatin1Char(' ')) +
+                  QLatin1Char(')');
   }
   return partes.join(QStringLiteral(";;"));
 }
@@ -32,7 +35,8 @@ std::optional<std::string> resposta(const QString& escolhido) {
   return QDir::toNativeSeparators(escolhido).toStdString();
 }
 
-std::optional<std::string> naThreadDaInterface(const std::function<std::optional<std::string>()>& dialogo) {
+std::optional<std::string> naThreadDaInterface(
+    const std::function<std::optional<std::string>()>& dialogo) {
   if (!qApp) throw std::runtime_error("a janela do aplicativo não está aberta");
   if (QThread::currentThread() == qApp->thread()) return dialogo();
   std::optional<std::string> resultado;
@@ -46,7 +50,8 @@ std::optional<std::string> naThreadDaInterface(const std::function<std::optional
 
 std::optional<std::string> QtDialogos::abrir(const host::OpcoesDialogo& opcoes) {
   return naThreadDaInterface([&]() -> std::optional<std::string> {
-    return resposta(QFileDialog::getOpenFileName(nullptr, qtexto(opcoes.titulo), QString(), filtros(opcoes)));
+    return resposta(
+        QFileDialog::getOpenFileName(nullptr, qtexto(opcoes.titulo), QString(), filtros(opcoes)));
   });
 }
 
@@ -58,13 +63,15 @@ std::optional<std::string> QtDialogos::salvar(const host::OpcoesDialogo& opcoes)
       QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
       if (!documentos.isEmpty()) sugerido = documentos + QLatin1Char('/') + sugerido;
     }
-    QString escolhido = QFileDialog::getSaveFileName(nullptr, qtexto(opcoes.titulo), sugerido, filtros(opcoes));
+    QString escolhido =
+        QFileDialog::getSaveFileName(nullptr, qtexto(opcoes.titulo), sugerido, filtros(opcoes));
     // A name typed without its extension gets the filter's one, so the copy
     // shows up later in the open dialog's "*.db" filter. An existing file of
     // that name was not confirmed by the person: then the name stays as typed.
-    if (!escolhido.isEmpty() && QFileInfo(escolhido).suffix().isEmpty() && !opcoes.filtros.empty() &&
-        !opcoes.filtros.front().extensoes.empty()) {
-      QString comExtensao = escolhido + QLatin1Char('.') + qtexto(opcoes.filtros.front().extensoes.front());
+    if (!escolhido.isEmpty() && QFileInfo(escolhido).suffix().isEmpty() &&
+        !opcoes.filtros.empty() && !opcoes.filtros.front().extensoes.empty()) {
+      QString comExtensao =
+          escolhido + QLatin1Char('.') + qtexto(opcoes.filtros.front().extensoes.front());
       if (!QFileInfo::exists(comExtensao)) escolhido = comExtensao;
     }
     return resposta(escolhido);

@@ -13,7 +13,8 @@ void reiniciarAplicacao() {
   if (!QProcess::startDetached(programa, {}))
     throw std::runtime_error("não consegui iniciar " + programa.toStdString());
   // Queued, so it also works when called from a worker thread.
-  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                            Qt::QueuedConnection);
 }
 
 }  // namespace lareo::hostqt

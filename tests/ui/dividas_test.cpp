@@ -307,9 +307,9 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
   for (const char* cor : {"claro", "escuro"}) {
     tema->aplicarPreferencia(cor);
     casca->irPara("dividas");
-    ASSERT_TRUE(j.esperar([&] { return j.visivel("adicionarDivida"); }));
+    ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Comece por: Empréstimo") != nullptr; }));
+    EXPECT_TRUE(j.visivel("adicionarDivida"));
     EXPECT_FALSE(j.visivel("barraAbas"));
-    EXPECT_NE(j.acharTexto("Comece por: Empréstimo"), nullptr);
     EXPECT_NE(j.acharTexto("Comece por esta"), nullptr);
     for (const char* nome : {"Atualizar quanto falta Empréstimo", "Apagar Empréstimo", "Apagar Cartão de crédito",
                              "Adicionar dívida", "← Voltar", "Minhas dívidas"})

@@ -76,6 +76,7 @@ TEST_F(Caminho, SaiuDinheiroDozeECinquentaNoMercadoApareceNoInicio) {
   j.digitar(valor, "12,50");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("categoria_Mercado"); }));
   j.clicar("categoria_Mercado");
+  EXPECT_TRUE(j.achar("categoria_Mercado")->property("checked").toBool());
   j.clicar("salvar");
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Salvo!") != nullptr; }));
   // After 1,500 ms the form goes back home on its own.
@@ -107,6 +108,14 @@ TEST_F(Caminho, FormularioMostraErrosEVoltaPeloCancelar) {
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Escolha de onde veio o dinheiro.") != nullptr; }));
   j.clicar("data_outro");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("campoOutroDia"); }));
+  // A typed date after today becomes today; the arrow button steps a day back.
+  QQuickItem* outroDia = j.achar("campoOutroDia");
+  j.digitar(outroDia, "25/12/2030");
+  j.tecla(Qt::Key_Tab);
+  ASSERT_TRUE(j.esperar([&] { return outroDia->property("text").toString() == "10/03/2026"; }));
+  EXPECT_FALSE(j.achar("diaSeguinte")->isEnabled());
+  j.clicar("diaAnterior");
+  EXPECT_EQ(outroDia->property("text").toString(), "09/03/2026");
   j.clicar("cancelar");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("saiuDinheiro"); }));
   EXPECT_TRUE(store::listarUltimosLancamentos(1).empty());

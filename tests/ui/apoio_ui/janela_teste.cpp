@@ -152,8 +152,16 @@ void trazerParaAVista(QQuickItem* item) {
 
 void JanelaTeste::clicar(QQuickItem* item) {
   ASSERT_NE(item, nullptr) << "nada para clicar";
-  trazerParaAVista(item);
-  QCoreApplication::processEvents();
+  // Layouts settle on the next frames (a list that just arrived moves what
+  // is below it): click only once the item stays where it is.
+  QPointF antes(-1, -1);
+  for (int i = 0; i < 100; ++i) {
+    trazerParaAVista(item);
+    QTest::qWait(10);
+    const QPointF agora = item->mapToScene(QPointF(0, 0));
+    if (agora == antes) break;
+    antes = agora;
+  }
   ASSERT_TRUE(realmenteVisivel(item)) << "item invisível: " << item->objectName().toStdString();
   ASSERT_TRUE(item->isEnabled()) << "item desativado: " << item->objectName().toStdString();
   const QPointF centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

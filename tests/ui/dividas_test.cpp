@@ -315,6 +315,15 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
                              "Adicionar dívida", "← Voltar", "Minhas dívidas"})
       EXPECT_NE(j.acharAcessivel(QString::fromUtf8(nome)), nullptr) << nome;
     j.fotografar(QStringLiteral("/tmp/ui3/dividas-%1.png").arg(cor));
+    {
+      QStringList alcancados;
+      for (int i = 0; i < 12; ++i) {
+        j.tecla(Qt::Key_Tab);
+        if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
+      }
+      for (const char* o : {"voltar", "atualizar_0", "apagar_0", "atualizar_1", "apagar_1", "adicionarDivida"})
+        EXPECT_TRUE(alcancados.contains(o)) << o << ": " << alcancados.join(',').toStdString();
+    }
 
     // "Nova dívida": empty name and amount, submitted with Enter: both errors, focus on the name.
     tocar(j, "adicionarDivida");

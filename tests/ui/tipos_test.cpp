@@ -266,6 +266,16 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
                            "Novo tipo de entrada", "← Voltar", "Tipos"})
     EXPECT_NE(j.acharAcessivel(QString::fromUtf8(nome)), nullptr) << nome;
 
+  {
+    // The keyboard alone reaches the screen's controls.
+    QStringList alcancados;
+    for (int i = 0; i < 40; ++i) {
+      j.tecla(Qt::Key_Tab);
+      if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
+    }
+    for (const char* o : {"voltar", "renomear_Farmácia", "apagar_Farmácia", "renomear_Gasto 11", "novo_entrou"})
+      EXPECT_TRUE(alcancados.contains(QString::fromUtf8(o))) << o << ": " << alcancados.join(',').toStdString();
+  }
   for (const char* cor : {"claro", "escuro"}) {
     tema->aplicarPreferencia(cor);
     j.fotografar(QStringLiteral("/tmp/ui3/tipos-%1.png").arg(cor));

@@ -217,6 +217,8 @@ TEST_F(Caminho, DISABLED_Fotografias) {
   auto& j = abrir();
   ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
   j.fotografar(pasta + "inicio-claro.png");
+  j.rolarAte(j.achar("cartaoDividas"));
+  j.fotografar(pasta + "inicio-claro-fim.png");
   auto* tema = j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
   tema->aplicarPreferencia("escuro");
   QTest::qWait(400);

@@ -174,6 +174,11 @@ void JanelaTeste::clicar(const QString& nome) {
   clicar(item);
 }
 
+void JanelaTeste::rolarAte(QQuickItem* item) {
+  if (item) trazerParaAVista(item);
+  QCoreApplication::processEvents();
+}
+
 void JanelaTeste::digitar(QQuickItem* campo, const QString& texto) {
   ASSERT_NE(campo, nullptr);
   campo->forceActiveFocus();

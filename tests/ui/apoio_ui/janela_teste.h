@@ -54,6 +54,8 @@ class JanelaTeste {
   void clicar(QQuickItem* item);
   void clicar(const QString& nome);
   void digitar(QQuickItem* campo, const QString& texto);
+  // Scrolls the pages holding the item until it is in view.
+  void rolarAte(QQuickItem* item);
   void tecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier);
 
   // Processes events until `condicao` holds or a few seconds passed.

@@ -24,22 +24,29 @@ OperacoesPainelRecuperacao operacoesPainelRecuperacaoReais() {
 }
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // The text of a preparing action that did not reach the confirmation.
 QString textoDoPreparo(const ResultadoRecuperacao& r) {
   if (r.resultado == SituacaoRecuperacao::recusada) {
-    if (r.motivo == MotivoRecuperacao::nao_e_copia) return TextosAjustes::recuperarRecusadaNaoECopia();
-    if (r.motivo == MotivoRecuperacao::danificada) return TextosAjustes::recuperarRecusadaDanificada();
-    if (r.motivo == MotivoRecuperacao::versao_mais_nova) return TextosAjustes::recuperarRecusadaMaisNova();
+    if (r.motivo == MotivoRecuperacao::nao_e_copia)
+      return TextosAjustes::recuperarRecusadaNaoECopia();
+    if (r.motivo == MotivoRecuperacao::danificada)
+      return TextosAjustes::recuperarRecusadaDanificada();
+    if (r.motivo == MotivoRecuperacao::versao_mais_nova)
+      return TextosAjustes::recuperarRecusadaMaisNova();
     return TextosAjustes::recuperarErroGeral();
   }
-  if (r.motivo == MotivoRecuperacao::escolha_dentro_da_pasta_do_app) return TextosAjustes::recuperarErroDentroDoApp();
+  if (r.motivo == MotivoRecuperacao::escolha_dentro_da_pasta_do_app)
+    return TextosAjustes::recuperarErroDentroDoApp();
   return TextosAjustes::recuperarErroGeral();
 }
 }  // namespace
 
-PainelRecuperacaoVM::PainelRecuperacaoVM(QObject* pai) : PainelRecuperacaoVM(operacoesPainelRecuperacaoReais(), pai) {}
+PainelRecuperacaoVM::PainelRecuperacaoVM(QObject* pai)
+    : PainelRecuperacaoVM(operacoesPainelRecuperacaoReais(), pai) {}
 
 PainelRecuperacaoVM::PainelRecuperacaoVM(OperacoesPainelRecuperacao operacoes, QObject* pai)
     : QObject(pai), operacoes_(std::move(operacoes)), toast_(this) {
@@ -51,8 +58,9 @@ PainelRecuperacaoVM::PainelRecuperacaoVM(OperacoesPainelRecuperacao operacoes, Q
 
 QString PainelRecuperacaoVM::linhaOrigem() const {
   if (fase_ != QLatin1String("confirmacao")) return {};
-  return origem_ == QLatin1String("seguranca") ? TextosAjustes::recuperarConfirmarDesfazer(nomeEscolhido_)
-                                                : TextosAjustes::recuperarConfirmarArquivo(nomeEscolhido_);
+  return origem_ == QLatin1String("seguranca")
+             ? TextosAjustes::recuperarConfirmarDesfazer(nomeEscolhido_)
+             : TextosAjustes::recuperarConfirmarArquivo(nomeEscolhido_);
 }
 
 void PainelRecuperacaoVM::mostrarMensagem(const QString& texto) {
@@ -87,10 +95,14 @@ void PainelRecuperacaoVM::abrir() {
         const auto rA = agendamento.result();
         const auto rC = copia.result();
         Leitura l;
-        if (rA.ok()) l.agendamento = *rA.valor;
-        else l.falha = rA.erro;
-        if (rC.ok()) l.copia = *rC.valor;
-        else l.falha = rC.erro;
+        if (rA.ok())
+          l.agendamento = *rA.valor;
+        else
+          l.falha = rA.erro;
+        if (rC.ok())
+          l.copia = *rC.valor;
+        else
+          l.falha = rC.erro;
         return l;
       },
       [this](Resultado<Leitura> r) {
@@ -113,22 +125,24 @@ void PainelRecuperacaoVM::abrir() {
       });
 }
 
-void PainelRecuperacaoVM::executar(Acao acao, std::function<void(const ResultadoRecuperacao&)> aoTerminar) {
+void PainelRecuperacaoVM::executar(Acao acao,
+                                   std::function<void(const ResultadoRecuperacao&)> aoTerminar) {
   processando_ = true;
   emit mudou();
-  emSegundoPlano(this, std::move(acao), [this, aoTerminar = std::move(aoTerminar)](Resultado<ResultadoRecuperacao> r) {
-    processando_ = false;
-    if (r.ok()) {
-      aoTerminar(*r.valor);
-    } else {
-      registrarAviso("recuperar-copia", r.erro);
-      ResultadoRecuperacao falha;
-      falha.resultado = SituacaoRecuperacao::erro;
-      falha.detalhe = r.erro;
-      aoTerminar(falha);
-    }
-    emit mudou();
-  });
+  emSegundoPlano(this, std::move(acao),
+                 [this, aoTerminar = std::move(aoTerminar)](Resultado<ResultadoRecuperacao> r) {
+                   processando_ = false;
+                   if (r.ok()) {
+                     aoTerminar(*r.valor);
+                   } else {
+                     registrarAviso("recuperar-copia", r.erro);
+                     ResultadoRecuperacao falha;
+                     falha.resultado = SituacaoRecuperacao::erro;
+                     falha.detalhe = r.erro;
+                     aoTerminar(falha);
+                   }
+                   emit mudou();
+                 });
 }
 
 void PainelRecuperacaoVM::preparar(Acao acao, const QString& origem) {
@@ -155,8 +169,9 @@ void PainelRecuperacaoVM::recuperar() {
 
 void PainelRecuperacaoVM::desfazer() {
   if (processando_ || !carregado_ || fase_ != QLatin1String("inicial") || !copiaSeguranca_) return;
-  preparar([f = operacoes_.prepararDesfazerTroca, nome = copiaSeguranca_->nomePasta] { return f(nome); },
-           QStringLiteral("seguranca"));
+  preparar(
+      [f = operacoes_.prepararDesfazerTroca, nome = copiaSeguranca_->nomePasta] { return f(nome); },
+      QStringLiteral("seguranca"));
 }
 
 void PainelRecuperacaoVM::recusar() {
@@ -184,20 +199,25 @@ void PainelRecuperacaoVM::confirmar() {
 }
 
 void PainelRecuperacaoVM::cancelarTroca() {
-  if (processando_ || (fase_ != QLatin1String("agendada") && fase_ != QLatin1String("erroReiniciar"))) return;
-  executar(operacoes_.cancelarAgendamento, [this, faseAntes = fase_](const ResultadoRecuperacao& r) {
-    if (r.resultado == SituacaoRecuperacao::ok) {
-      irPara(QStringLiteral("inicial"));
-      mostrarMensagem(TextosAjustes::recuperarTrocaCancelada());
-    } else if (faseAntes == QLatin1String("agendada")) {
-      irPara(QStringLiteral("agendada"), TextosAjustes::recuperarErroCancelar());
-    }
-    // From erroReiniciar a failed cancel changes nothing.
-  });
+  if (processando_ ||
+      (fase_ != QLatin1String("agendada") && fase_ != QLatin1String("erroReiniciar")))
+    return;
+  executar(operacoes_.cancelarAgendamento,
+           [this, faseAntes = fase_](const ResultadoRecuperacao& r) {
+             if (r.resultado == SituacaoRecuperacao::ok) {
+               irPara(QStringLiteral("inicial"));
+               mostrarMensagem(TextosAjustes::recuperarTrocaCancelada());
+             } else if (faseAntes == QLatin1String("agendada")) {
+               irPara(QStringLiteral("agendada"), TextosAjustes::recuperarErroCancelar());
+             }
+             // From erroReiniciar a failed cancel changes nothing.
+           });
 }
 
 void PainelRecuperacaoVM::reiniciar() {
-  if (processando_ || (fase_ != QLatin1String("agendada") && fase_ != QLatin1String("erroReiniciar"))) return;
+  if (processando_ ||
+      (fase_ != QLatin1String("agendada") && fase_ != QLatin1String("erroReiniciar")))
+    return;
   executar(operacoes_.reiniciarAgora, [this](const ResultadoRecuperacao& r) {
     // "ok" means the application is ending; the restore waits for the new start.
     if (r.resultado != SituacaoRecuperacao::ok)

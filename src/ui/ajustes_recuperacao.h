@@ -3,11 +3,11 @@
 // safety copy, to undo the last swap), confirm, schedule, cancel, restart.
 // One action at a time; an outcome that arrives after the screen was left
 // changes nothing (the view-model is gone with it).
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <optional>
 #include <string>

@@ -38,7 +38,9 @@ std::optional<std::int64_t> interpretarRenda(const QString& texto) {
 }
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // "AAAA-MM-DD" as DD/MM/AAAA; empty for anything that is not a real date.
 QString dataParaPessoas(const std::optional<std::string>& iso) {
@@ -51,7 +53,8 @@ QString dataParaPessoas(const std::optional<std::string>& iso) {
 }
 
 bool aparenciaValida(const QString& v) {
-  return v == QLatin1String("automatico") || v == QLatin1String("claro") || v == QLatin1String("escuro");
+  return v == QLatin1String("automatico") || v == QLatin1String("claro") ||
+         v == QLatin1String("escuro");
 }
 }  // namespace
 
@@ -73,7 +76,9 @@ AjustesVM::AjustesVM(OperacoesAjustes operacoes, QObject* pai)
   });
 }
 
-QObject* AjustesVM::controleTema() const { return controle_.data(); }
+QObject* AjustesVM::controleTema() const {
+  return controle_.data();
+}
 
 void AjustesVM::definirControleTema(QObject* controle) {
   auto* c = qobject_cast<ControleTema*>(controle);
@@ -135,7 +140,8 @@ void AjustesVM::abrir() {
         if (a.rendaLida) mostrarRendaAtual(a.renda && *a.renda > 0 ? a.renda : std::nullopt, true);
         ultimaCopia_ = dataParaPessoas(a.ultimaCopia);
         emit copiaMudou();
-        if (a.tema && aparenciaValida(qs(*a.tema)) && qs(*a.tema) != aparencia_) {
+        if (!aparenciaEscolhida_ && a.tema && aparenciaValida(qs(*a.tema)) &&
+            qs(*a.tema) != aparencia_) {
           aparencia_ = qs(*a.tema);
           emit aparenciaMudou();
         }
@@ -219,6 +225,7 @@ void AjustesVM::guardarCopia() {
 void AjustesVM::escolherAparencia(const QString& valor) {
   if (!aparenciaValida(valor)) return;
   erroAparencia_.clear();
+  aparenciaEscolhida_ = true;
   aparencia_ = valor;
   emit aparenciaMudou();
   // Applied before it is stored, so a failed save still changes the colours.

@@ -2,12 +2,12 @@
 // The settings screen: expected income, the copy card, the appearance and
 // the version. Each card keeps its own busy flag and error line; the restore
 // card has its own view-model (ajustes_recuperacao.h).
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <QtQml/qqmlregistration.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,7 +51,8 @@ class AjustesVM : public QObject {
   Q_PROPERTY(QString erroAparencia READ erroAparencia NOTIFY aparenciaMudou)
   Q_PROPERTY(QString versao READ versao NOTIFY versaoMudou)
   // The window's theme controller: the choice is applied through it at once.
-  Q_PROPERTY(QObject* controleTema READ controleTema WRITE definirControleTema NOTIFY controleTemaMudou)
+  Q_PROPERTY(
+      QObject* controleTema READ controleTema WRITE definirControleTema NOTIFY controleTemaMudou)
 
  public:
   explicit AjustesVM(QObject* pai = nullptr);
@@ -106,6 +107,7 @@ class AjustesVM : public QObject {
   bool guardandoCopia_ = false;
   QString aparencia_ = QStringLiteral("automatico");
   QString erroAparencia_;
+  bool aparenciaEscolhida_ = false;  // a choice made here wins over the stored one read late
   QString versao_;
   QTimer toast_;
   QTimer retorno_;

@@ -23,8 +23,12 @@ OperacoesDividas operacoesDividasReais() {
 }
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-QString moeda(Centavos c) { return qs(formatarMoeda(c)); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+QString moeda(Centavos c) {
+  return qs(formatarMoeda(c));
+}
 
 // The failure's own text, or "Erro desconhecido" when it carries none.
 QString detalheDe(const std::string& texto) {
@@ -81,7 +85,8 @@ QVariantList opcoesDeMes(const std::string& hoje) {
 
 // --- Nova dívida ---
 
-NovaDividaVM::NovaDividaVM(std::function<bills::ResultadoDivida(const bills::NovaDivida&)> criar, QObject* pai)
+NovaDividaVM::NovaDividaVM(std::function<bills::ResultadoDivida(const bills::NovaDivida&)> criar,
+                           QObject* pai)
     : QObject(pai), criar_(std::move(criar)) {}
 
 void NovaDividaVM::abrir() {
@@ -185,8 +190,10 @@ void NovaDividaVM::salvar() {
     const auto dia = interpretarDia(dia_);
     if (!dia) erroDia_ = TextosDividas::erroDia();
     nova.diaVencimento = dia;
-    if (!mesValido(mes_)) erroMes_ = TextosDividas::erroMes();
-    else nova.mesInicio = mes_.toStdString();
+    if (!mesValido(mes_))
+      erroMes_ = TextosDividas::erroMes();
+    else
+      nova.mesInicio = mes_.toStdString();
   }
   emit errosMudaram();
   if (!erroNome_.isEmpty()) {
@@ -221,7 +228,8 @@ void NovaDividaVM::salvar() {
 
 // --- Quanto falta pagar agora? ---
 
-QuantoFaltaVM::QuantoFaltaVM(Atualizar atualizar, QObject* pai) : QObject(pai), atualizar_(std::move(atualizar)) {}
+QuantoFaltaVM::QuantoFaltaVM(Atualizar atualizar, QObject* pai)
+    : QObject(pai), atualizar_(std::move(atualizar)) {}
 
 void QuantoFaltaVM::abrir(qint64 id) {
   id_ = id;
@@ -321,10 +329,12 @@ void DividasVM::carregar() {
         m[QStringLiteral("nome")] = qs(d.nome);
         m[QStringLiteral("ehComecePor")] = d.ehComecePor;
         m[QStringLiteral("quitada")] = d.quitada;
-        m[QStringLiteral("faltaPagar")] = d.quitada ? QString() : TextosDividas::faltaPagar(moeda(d.faltaCentavos));
+        m[QStringLiteral("faltaPagar")] =
+            d.quitada ? QString() : TextosDividas::faltaPagar(moeda(d.faltaCentavos));
         m[QStringLiteral("linhaParcela")] =
             d.parcelaCentavos && d.diaVencimento
-                ? TextosDividas::linhaParcela(moeda(*d.parcelaCentavos), QString::number(*d.diaVencimento))
+                ? TextosDividas::linhaParcela(moeda(*d.parcelaCentavos),
+                                              QString::number(*d.diaVencimento))
                 : QString();
         itens_.push_back(m);
       }
@@ -337,7 +347,9 @@ void DividasVM::carregar() {
   });
 }
 
-void DividasVM::tentarDeNovo() { carregar(); }
+void DividasVM::tentarDeNovo() {
+  carregar();
+}
 
 void DividasVM::abrirDialogo(const QString& qual, qint64 id) {
   dialogo_ = qual;
@@ -384,7 +396,8 @@ void DividasVM::confirmarApagar() {
           fecharErroApagar();
           return;
         }
-        erroApagar_ = TextosDividas::erroApagar() + QLatin1Char(' ') + detalheDe(r.ok() ? r.valor->detalhe : r.erro);
+        erroApagar_ = TextosDividas::erroApagar() + QLatin1Char(' ') +
+                      detalheDe(r.ok() ? r.valor->detalhe : r.erro);
         emit erroApagarMudou();
       });
 }

@@ -2,12 +2,12 @@
 // The debts screen ("Minhas dívidas"): the list in payoff order with the debt
 // to finish first, the delete with its confirmation, and the two forms
 // "Nova dívida" and "Quanto falta pagar agora?" as view-models of their own.
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,7 +24,8 @@ struct OperacoesDividas {
   // listarDividasAtivas, then montarListaDeDividas over them.
   std::function<bills::ListaDeDividas()> listar;
   std::function<bills::ResultadoDivida(const bills::NovaDivida&)> criarDivida;
-  std::function<bills::ResultadoDivida(std::int64_t id, std::int64_t centavos, const std::string& dataBase)>
+  std::function<bills::ResultadoDivida(std::int64_t id, std::int64_t centavos,
+                                       const std::string& dataBase)>
       atualizarQuantoFalta;
   std::function<bills::ResultadoDivida(std::int64_t id)> apagarDivida;
 };
@@ -45,7 +46,8 @@ class NovaDividaVM : public QObject {
   Q_PROPERTY(QString quantoFalta READ quantoFalta WRITE definirQuantoFalta NOTIFY camposMudaram)
   Q_PROPERTY(bool temParcela READ temParcela WRITE definirTemParcela NOTIFY camposMudaram)
   Q_PROPERTY(QString parcela READ parcela WRITE definirParcela NOTIFY camposMudaram)
-  Q_PROPERTY(QString diaVencimento READ diaVencimento WRITE definirDiaVencimento NOTIFY camposMudaram)
+  Q_PROPERTY(
+      QString diaVencimento READ diaVencimento WRITE definirDiaVencimento NOTIFY camposMudaram)
   Q_PROPERTY(QString mesInicio READ mesInicio WRITE definirMesInicio NOTIFY camposMudaram)
   Q_PROPERTY(QVariantList meses READ meses NOTIFY camposMudaram)
   Q_PROPERTY(QString erroNome READ erroNome NOTIFY errosMudaram)
@@ -112,7 +114,8 @@ class QuantoFaltaVM : public QObject {
   Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoMudou)
 
  public:
-  using Atualizar = std::function<bills::ResultadoDivida(std::int64_t, std::int64_t, const std::string&)>;
+  using Atualizar =
+      std::function<bills::ResultadoDivida(std::int64_t, std::int64_t, const std::string&)>;
   explicit QuantoFaltaVM(Atualizar atualizar, QObject* pai = nullptr);
 
   Q_INVOKABLE void abrir(qint64 id);

@@ -9,15 +9,23 @@ namespace lareo::ui {
 OperacoesTipos operacoesTiposReais() {
   OperacoesTipos o;
   o.listar = [] { return store::listarCategorias(); };
-  o.criar = [](const std::string& nome, const std::string& tipo) { return store::criarCategoria(nome, tipo); };
-  o.renomear = [](std::int64_t id, const std::string& nome) { return store::renomearCategoria(id, nome); };
+  o.criar = [](const std::string& nome, const std::string& tipo) {
+    return store::criarCategoria(nome, tipo);
+  };
+  o.renomear = [](std::int64_t id, const std::string& nome) {
+    return store::renomearCategoria(id, nome);
+  };
   o.contarUsos = [](std::int64_t id) { return store::contarUsosDaCategoria(id); };
-  o.apagar = [](std::int64_t id, std::optional<std::int64_t> destino) { return store::apagarCategoria(id, destino); };
+  o.apagar = [](std::int64_t id, std::optional<std::int64_t> destino) {
+    return store::apagarCategoria(id, destino);
+  };
   return o;
 }
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // A rule's refusal keeps its own text; any other failure gets the screen's.
 template <typename T>
@@ -67,19 +75,20 @@ TiposVM::TiposVM(OperacoesTipos operacoes, QObject* pai)
 
 void TiposVM::carregar() {
   const int numero = contador_.iniciar();
-  emSegundoPlano(this, operacoes_.listar, [this, numero](Resultado<std::vector<store::Categoria>> r) {
-    if (!contador_.ehAtual(numero)) return;
-    if (r.ok()) {
-      categorias_ = std::move(*r.valor);
-      carregado_ = true;
-      falhouCarga_ = false;
-    } else {
-      // The list held before stays.
-      falhouCarga_ = true;
-    }
-    emit listaMudou();
-    emit apagarMudou();  // the destinations come from the list
-  });
+  emSegundoPlano(this, operacoes_.listar,
+                 [this, numero](Resultado<std::vector<store::Categoria>> r) {
+                   if (!contador_.ehAtual(numero)) return;
+                   if (r.ok()) {
+                     categorias_ = std::move(*r.valor);
+                     carregado_ = true;
+                     falhouCarga_ = false;
+                   } else {
+                     // The list held before stays.
+                     falhouCarga_ = true;
+                   }
+                   emit listaMudou();
+                   emit apagarMudou();  // the destinations come from the list
+                 });
 }
 
 QVariantList TiposVM::doTipo(const char* tipo) const {
@@ -172,16 +181,17 @@ void TiposVM::salvarNome() {
     chamada = [f = operacoes_.criar, nome, t = tipoNome_.toStdString()] { return f(nome, t); };
   else
     chamada = [f = operacoes_.renomear, nome, id = idNome_] { return f(id, nome); };
-  emSegundoPlano(this, protegerRegra(std::move(chamada)), [this, criando](Resultado<Saida<store::Categoria>> r) {
-    if (deuCerto(r)) {
-      sucesso(criando ? TextosTipos::criado() : TextosTipos::mudado());
-      return;
-    }
-    erroNome_ = textoDaFalha(r, TextosTipos::erroSalvar());
-    salvandoNome_ = false;
-    emit nomeMudou();
-    emit focarNome();
-  });
+  emSegundoPlano(this, protegerRegra(std::move(chamada)),
+                 [this, criando](Resultado<Saida<store::Categoria>> r) {
+                   if (deuCerto(r)) {
+                     sucesso(criando ? TextosTipos::criado() : TextosTipos::mudado());
+                     return;
+                   }
+                   erroNome_ = textoDaFalha(r, TextosTipos::erroSalvar());
+                   salvandoNome_ = false;
+                   emit nomeMudou();
+                   emit focarNome();
+                 });
 }
 
 // --- Deleting ---
@@ -232,17 +242,18 @@ void TiposVM::confirmarApagar() {
   if (!confirmando() || trabalhando_) return;
   trabalhando_ = true;
   emit apagarMudou();
-  emSegundoPlano(
-      this, protegerRegra([f = operacoes_.apagar, id = candidato_->id] { return f(id, std::nullopt); }),
-      [this](Resultado<Saida<std::int64_t>> r) {
-        if (deuCerto(r)) {
-          sucesso(TextosTipos::apagado());
-          return;
-        }
-        limparCandidato();
-        erroApagar_ = textoDaFalha(r, TextosTipos::erroApagar());
-        emit erroApagarMudou();
-      });
+  emSegundoPlano(this, protegerRegra([f = operacoes_.apagar, id = candidato_->id] {
+                   return f(id, std::nullopt);
+                 }),
+                 [this](Resultado<Saida<std::int64_t>> r) {
+                   if (deuCerto(r)) {
+                     sucesso(TextosTipos::apagado());
+                     return;
+                   }
+                   limparCandidato();
+                   erroApagar_ = textoDaFalha(r, TextosTipos::erroApagar());
+                   emit erroApagarMudou();
+                 });
 }
 
 QVariantList TiposVM::destinos() const {
@@ -298,39 +309,41 @@ void TiposVM::levarEApagar() {
     apagarPara(*destinoId_);
     return;
   }
-  emSegundoPlano(
-      this,
-      protegerRegra([f = operacoes_.criar, nome = nomeNovo_.toStdString(), t = candidato_->tipo] { return f(nome, t); }),
-      [this](Resultado<Saida<store::Categoria>> r) {
-        if (!deuCerto(r)) {
-          erroLevar_ = textoDaFalha(r, TextosTipos::erroApagar());
-          trabalhando_ = false;
-          emit apagarMudou();
-          emit focarNomeNovo();
-          return;
-        }
-        criada_ = r.valor->valor->id;
-        destinoNovo_ = false;
-        destinoId_ = criada_;
-        // The new category joins the destinations when the list comes back.
-        carregar();
-        apagarPara(*criada_);
-      });
+  emSegundoPlano(this,
+                 protegerRegra([f = operacoes_.criar, nome = nomeNovo_.toStdString(),
+                                t = candidato_->tipo] { return f(nome, t); }),
+                 [this](Resultado<Saida<store::Categoria>> r) {
+                   if (!deuCerto(r)) {
+                     erroLevar_ = textoDaFalha(r, TextosTipos::erroApagar());
+                     trabalhando_ = false;
+                     emit apagarMudou();
+                     emit focarNomeNovo();
+                     return;
+                   }
+                   criada_ = r.valor->valor->id;
+                   destinoNovo_ = false;
+                   destinoId_ = criada_;
+                   // The new category joins the destinations when the list comes back.
+                   carregar();
+                   apagarPara(*criada_);
+                 });
 }
 
 void TiposVM::apagarPara(std::int64_t destino) {
-  emSegundoPlano(
-      this, protegerRegra([f = operacoes_.apagar, id = candidato_->id, destino] { return f(id, destino); }),
-      [this, destino](Resultado<Saida<std::int64_t>> r) {
-        if (deuCerto(r)) {
-          sucesso(TextosTipos::apagado());
-          return;
-        }
-        erroLevar_ = criada_ && *criada_ == destino ? TextosTipos::erroCriadoFicou()
-                                                  : textoDaFalha(r, TextosTipos::erroApagar());
-        trabalhando_ = false;
-        emit apagarMudou();
-      });
+  emSegundoPlano(this, protegerRegra([f = operacoes_.apagar, id = candidato_->id, destino] {
+                   return f(id, destino);
+                 }),
+                 [this, destino](Resultado<Saida<std::int64_t>> r) {
+                   if (deuCerto(r)) {
+                     sucesso(TextosTipos::apagado());
+                     return;
+                   }
+                   erroLevar_ = criada_ && *criada_ == destino
+                                    ? TextosTipos::erroCriadoFicou()
+                                    : textoDaFalha(r, TextosTipos::erroApagar());
+                   trabalhando_ = false;
+                   emit apagarMudou();
+                 });
 }
 
 }  // namespace lareo::ui

@@ -2,13 +2,13 @@
 // The types screen: the categories of both kinds, creating and renaming in
 // the name dialog, and deleting, straight away when nothing uses the
 // category or after moving its uses to another one (possibly created there).
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -4,13 +4,12 @@
 
 #include <QSignalSpy>
 #include <QTimer>
-
 #include <filesystem>
 
 #include "ajustes_recuperacao.h"
 #include "ajustes_vm.h"
-#include "assincrono.h"
 #include "apoio_ui/janela_teste.h"
+#include "assincrono.h"
 #include "casca.h"
 #include "controle_tema.h"
 #include "core/datas.h"
@@ -18,8 +17,8 @@
 #include "host/servicos.h"
 #include "modo_escuro.h"
 #include "safety/guardar_copia.h"
-#include "store/configuracoes.h"
 #include "store/conexao.h"
+#include "store/configuracoes.h"
 
 namespace lareo::teste {
 namespace {
@@ -50,7 +49,9 @@ class Ajustes : public AmbienteUi {
     host_->dialogos = dialogo_;
     fs::create_directories(temp_.caminho() / "pendrive");
   }
-  std::string pendrive(const std::string& nome) const { return (temp_.caminho() / "pendrive" / nome).string(); }
+  std::string pendrive(const std::string& nome) const {
+    return (temp_.caminho() / "pendrive" / nome).string();
+  }
 
   static void abrir(ui::AjustesVM& vm) {
     QSignalSpy copia(&vm, &ui::AjustesVM::copiaMudou);
@@ -65,8 +66,10 @@ TEST_F(Ajustes, RendaDigitadaEhGuardadaEmCentavosOuRecusada) {
     const char* texto;
     std::optional<std::int64_t> centavos;
   };
-  const Caso casos[] = {{"2500", 250000}, {"R$ 1.234,56", 123456}, {"0", {}},  {"0,00", {}},
-                        {"-5", {}},       {"abc", {}},             {"   ", {}}, {"", {}}};
+  const Caso casos[] = {{"2500", 250000}, {"R$ 1.234,56", 123456},
+                        {"0", {}},        {"0,00", {}},
+                        {"-5", {}},       {"abc", {}},
+                        {"   ", {}},      {"", {}}};
   for (const auto& c : casos) {
     store::gravarConfiguracao("renda_esperada_centavos", "777");
     ui::AjustesVM vm;
@@ -235,7 +238,8 @@ struct Respostas {
   ResultadoRecuperacao descartar = res(SituacaoRecuperacao::ok);
   ResultadoRecuperacao agendar = res(SituacaoRecuperacao::ok);
   ResultadoRecuperacao cancelar = res(SituacaoRecuperacao::ok);
-  ResultadoRecuperacao reiniciar = res(SituacaoRecuperacao::erro, MotivoRecuperacao::falha_ao_reiniciar);
+  ResultadoRecuperacao reiniciar =
+      res(SituacaoRecuperacao::erro, MotivoRecuperacao::falha_ao_reiniciar);
   safety::LeituraAgendamento agendamento;
   std::optional<safety::CopiaDeSeguranca> copia;
   std::string desfeita;  // the folder name the undo was asked for
@@ -284,7 +288,8 @@ TEST_F(Recuperacao, ResultadosDoPreparoLevamAFaseEAoTextoCertos) {
       {res(SituacaoRecuperacao::erro, MotivoRecuperacao::escolha_dentro_da_pasta_do_app), "inicial",
        "Escolha uma cópia que esteja fora da pasta do Lareo, como em Documentos ou no pendrive."},
       {res(SituacaoRecuperacao::erro, MotivoRecuperacao::falha_ao_preparar), "inicial", geral},
-      {res(SituacaoRecuperacao::erro, MotivoRecuperacao::falha_ao_copiar_arquivo), "inicial", geral},
+      {res(SituacaoRecuperacao::erro, MotivoRecuperacao::falha_ao_copiar_arquivo), "inicial",
+       geral},
       {res(SituacaoRecuperacao::erro, MotivoRecuperacao::falha_ao_inspecionar), "inicial", geral},
       {res(SituacaoRecuperacao::recusada, MotivoRecuperacao::nao_e_copia), "inicial",
        "Esse arquivo não parece ser uma cópia do Lareo. Escolha outro arquivo."},
@@ -360,10 +365,12 @@ TEST_F(Recuperacao, DescartarAgendarCancelarEReiniciar) {
   const auto falha = [](MotivoRecuperacao m) { return res(SituacaoRecuperacao::erro, m); };
   const Caso casos[] = {
       {"descartar ok", nullptr, recusar, "inicial", "", "Troca cancelada."},
-      {"descartar erro", [&](Respostas& r) { r.descartar = falha(MotivoRecuperacao::caminho_invalido); }, recusar,
+      {"descartar erro",
+       [&](Respostas& r) { r.descartar = falha(MotivoRecuperacao::caminho_invalido); }, recusar,
        "inicial", "Não consegui cancelar a troca. Tente de novo.", ""},
       {"agendar ok", nullptr, confirmar, "agendada", "", ""},
-      {"agendar erro", [&](Respostas& r) { r.agendar = falha(MotivoRecuperacao::falha_ao_agendar); }, confirmar,
+      {"agendar erro",
+       [&](Respostas& r) { r.agendar = falha(MotivoRecuperacao::falha_ao_agendar); }, confirmar,
        "inicial", "Não consegui preparar a troca. Seus dados continuam como estavam.", ""},
   };
   for (const auto& c : casos) {
@@ -384,7 +391,8 @@ TEST_F(Recuperacao, DescartarAgendarCancelarEReiniciar) {
   // From the scheduled phase: cancel, a failed cancel, a failed restart and "Tentar de novo".
   const Caso agendados[] = {
       {"cancelar ok", nullptr, cancelar, "inicial", "", "Troca cancelada."},
-      {"cancelar erro", [&](Respostas& r) { r.cancelar = falha(MotivoRecuperacao::falha_ao_cancelar); }, cancelar,
+      {"cancelar erro",
+       [&](Respostas& r) { r.cancelar = falha(MotivoRecuperacao::falha_ao_cancelar); }, cancelar,
        "agendada", "Não consegui cancelar a troca. Tente de novo.", ""},
       {"reiniciar erro", nullptr, reiniciar, "erroReiniciar",
        "Não consegui reiniciar sozinho. Feche o Lareo e abra de novo.", ""},
@@ -491,7 +499,8 @@ class TelaAjustesTeste : public Ajustes {
     auto* pagina = j.achar("paginaAjustes");
     auto* item = j.achar(nome, false);
     if (!pagina || !item) return;
-    const QPointF p = item->mapToItem(pagina->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+    const QPointF p =
+        item->mapToItem(pagina->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
     pagina->setProperty("contentY", std::max(0.0, p.y() - 40));
     QCoreApplication::processEvents();
   }
@@ -506,12 +515,14 @@ TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
   ASSERT_TRUE(j.esperar([&] { return campo->property("text").toString() == "2.500,00"; }));
   EXPECT_TRUE(campo->hasActiveFocus());
   EXPECT_NE(j.acharAcessivel("Atual: R$ 2.500,00"), nullptr);
-  for (const char* nome : {"Quanto a casa recebe por mês, mais ou menos?", "Salvar", "Ajustar tipos",
-                           "Guardar uma cópia dos meus dados", "Recuperar uma cópia", "Automático", "Claro",
-                           "Escuro", "← Voltar", "Tipos de gasto e de entrada", "Cópia de segurança", "Aparência",
-                           "Sobre o app", "Você ainda não guardou nenhuma cópia."})
-    EXPECT_NE(j.acharAcessivel(QString::fromUtf8(nome)), nullptr) << nome << "\n"
-                                                                   << j.nomesAcessiveis().join('\n').toStdString();
+  for (const char* nome :
+       {"Quanto a casa recebe por mês, mais ou menos?", "Salvar", "Ajustar tipos",
+        "Guardar uma cópia dos meus dados", "Recuperar uma cópia", "Automático", "Claro", "Escuro",
+        "← Voltar", "Tipos de gasto e de entrada", "Cópia de segurança", "Aparência", "Sobre o app",
+        "Você ainda não guardou nenhuma cópia."})
+    EXPECT_NE(j.acharAcessivel(QString::fromUtf8(nome)), nullptr)
+        << nome << "\n"
+        << j.nomesAcessiveis().join('\n').toStdString();
   ASSERT_TRUE(j.esperar([&] { return j.achar("versao") != nullptr; }));
   foto(j, "ajustes-claro");
 
@@ -521,19 +532,22 @@ TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
     j.tecla(Qt::Key_Tab);
     if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
   }
-  for (const char* nome : {"campoRenda", "salvarRenda", "ajustarTipos", "guardarCopia", "recuperarCopia",
-                           "aparencia_automatico", "aparencia_claro", "aparencia_escuro", "voltar"})
+  for (const char* nome :
+       {"campoRenda", "salvarRenda", "ajustarTipos", "guardarCopia", "recuperarCopia",
+        "aparencia_automatico", "aparencia_claro", "aparencia_escuro", "voltar"})
     EXPECT_TRUE(alcancados.contains(nome)) << nome << ": " << alcancados.join(',').toStdString();
 
   // A copy saved outside the data folder, then chosen for restoring.
   dialogo_->resposta = pendrive("Lareo - copia.db");
   tocar(j, "guardarCopia");
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Cópia guardada!") != nullptr; }));
-  const QString ultima = QString::fromStdString("Última cópia guardada em " + dataCompleta(dataDeHoje()));
+  const QString ultima =
+      QString::fromStdString("Última cópia guardada em " + dataCompleta(dataDeHoje()));
   EXPECT_TRUE(j.esperar([&] { return j.acharAcessivel(ultima) != nullptr; }));
   rolarAte(j, "painelRecuperacao");
   tocar(j, "recuperarCopia");
-  ASSERT_TRUE(j.esperar([&] { return j.visivel("simTrocar"); })) << j.avisos().join('\n').toStdString();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("simTrocar"); }))
+      << j.avisos().join('\n').toStdString();
   EXPECT_NE(j.acharTexto("Arquivo: Lareo - copia.db"), nullptr);
   EXPECT_NE(j.acharTexto("Trocar seus dados por esta cópia?"), nullptr);
   rolarAte(j, "painelRecuperacao");
@@ -558,7 +572,8 @@ TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
   // Dark, at once.
   rolarAte(j, "cartaoAparencia");
   tocar(j, "aparencia_escuro");
-  auto* tema = j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
+  auto* tema =
+      j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
   EXPECT_EQ(tema->temaEfetivo(), "escuro");
   EXPECT_NE(j.acharAcessivel("Escuro"), nullptr);
   j.fotografar("/tmp/ui3/ajustes-aparencia-escuro.png");

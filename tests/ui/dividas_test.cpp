@@ -1,16 +1,16 @@
 // The debts screen: list order and "Comece por", the two forms with their
 // checks, focus and month options, delete with its error, messages and the
 // load counter; then the QML screen with both forms.
+#include "bills/dividas.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTimer>
-
 #include <future>
 
 #include "apoio_ui/janela_teste.h"
 #include "assincrono.h"
-#include "bills/dividas.h"
 #include "casca.h"
 #include "controle_tema.h"
 #include "dividas_vm.h"
@@ -132,7 +132,8 @@ TEST_F(Dividas, NovaDividaChecaTudoJuntoEFocaONome) {
     const char* quantoFalta;
     const char* erro;
   };
-  const Caso casos[] = {{"0,00", "Escreva quanto falta pagar."}, {"abc", "Valor inválido. Exemplo: 1.250,00"}};
+  const Caso casos[] = {{"0,00", "Escreva quanto falta pagar."},
+                        {"abc", "Valor inválido. Exemplo: 1.250,00"}};
   for (const auto& c : casos) {
     f->definirNome("Cartão");
     f->definirQuantoFalta(c.quantoFalta);
@@ -154,7 +155,8 @@ TEST_F(Dividas, DiaChecadoEnquantoDigitaENaoLimpaErrosDaParcela) {
     const char* texto;
     bool erro;
   };
-  const Caso casos[] = {{"3", false}, {"31", false}, {"32", true}, {"", false}, {"0", true}, {"1a", true}, {"7", false}};
+  const Caso casos[] = {{"3", false}, {"31", false}, {"32", true}, {"", false},
+                        {"0", true},  {"1a", true},  {"7", false}};
   for (const auto& c : casos) {
     f->definirDiaVencimento(c.texto);
     EXPECT_EQ(f->erroDia().isEmpty(), !c.erro) << c.texto;
@@ -258,7 +260,8 @@ TEST_F(Dividas, ApagarComConfirmacaoEErroComFechar) {
   auto ops = ui::operacoesDividasReais();
   auto falhar = std::make_shared<std::atomic<bool>>(true);
   ops.apagarDivida = [falhar, real = ops.apagarDivida](std::int64_t i) {
-    if (*falhar) return bills::ResultadoDivida{false, {}, bills::MotivoDivida::erro, "banco travado"};
+    if (*falhar)
+      return bills::ResultadoDivida{false, {}, bills::MotivoDivida::erro, "banco travado"};
     return real(i);
   };
   ui::DividasVM vm(ops);
@@ -274,7 +277,8 @@ TEST_F(Dividas, ApagarComConfirmacaoEErroComFechar) {
   *falhar = false;
   vm.pedirApagar(id);
   vm.confirmarApagar();
-  ASSERT_TRUE(JanelaTeste::esperar([&] { return vm.mensagem() == "Dívida apagada." && !vm.carregando(); }));
+  ASSERT_TRUE(
+      JanelaTeste::esperar([&] { return vm.mensagem() == "Dívida apagada." && !vm.carregando(); }));
   EXPECT_TRUE(vm.itens().isEmpty());
   EXPECT_EQ(vm.erroApagar(), "");
 }
@@ -303,7 +307,8 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
   ASSERT_TRUE(j.carregar());
   ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar") || j.visivel("saiuDinheiro"); }));
   auto* casca = j.engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
-  auto* tema = j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
+  auto* tema =
+      j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
   for (const char* cor : {"claro", "escuro"}) {
     tema->aplicarPreferencia(cor);
     casca->irPara("dividas");
@@ -311,8 +316,9 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
     EXPECT_TRUE(j.visivel("adicionarDivida"));
     EXPECT_FALSE(j.visivel("barraAbas"));
     EXPECT_NE(j.acharTexto("Comece por esta"), nullptr);
-    for (const char* nome : {"Atualizar quanto falta Empréstimo", "Apagar Empréstimo", "Apagar Cartão de crédito",
-                             "Adicionar dívida", "← Voltar", "Minhas dívidas"})
+    for (const char* nome :
+         {"Atualizar quanto falta Empréstimo", "Apagar Empréstimo", "Apagar Cartão de crédito",
+          "Adicionar dívida", "← Voltar", "Minhas dívidas"})
       EXPECT_NE(j.acharAcessivel(QString::fromUtf8(nome)), nullptr) << nome;
     j.fotografar(QStringLiteral("/tmp/ui3/dividas-%1.png").arg(cor));
     {
@@ -321,7 +327,8 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
         j.tecla(Qt::Key_Tab);
         if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
       }
-      for (const char* o : {"voltar", "atualizar_0", "apagar_0", "atualizar_1", "apagar_1", "adicionarDivida"})
+      for (const char* o :
+           {"voltar", "atualizar_0", "apagar_0", "atualizar_1", "apagar_1", "adicionarDivida"})
         EXPECT_TRUE(alcancados.contains(o)) << o << ": " << alcancados.join(',').toStdString();
     }
 
@@ -347,8 +354,8 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
       j.tecla(Qt::Key_Tab);
       if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
     }
-    for (const char* o : {"campoNomeDivida", "campoQuantoFalta", "parcelaSim", "parcelaNao", "campoParcela",
-                          "campoDia", "escolhaMes", "cancelarNova", "salvarNova"})
+    for (const char* o : {"campoNomeDivida", "campoQuantoFalta", "parcelaSim", "parcelaNao",
+                          "campoParcela", "campoDia", "escolhaMes", "cancelarNova", "salvarNova"})
       EXPECT_TRUE(alcancados.contains(o)) << o << ": " << alcancados.join(',').toStdString();
     j.fotografar(QStringLiteral("/tmp/ui3/dividas-nova-%1.png").arg(cor));
     tocar(j, "cancelarNova");

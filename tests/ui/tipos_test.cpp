@@ -37,7 +37,8 @@ class Tipos : public AmbienteUi {
   static void usar(std::int64_t categoria, int vezes) {
     for (int i = 0; i < vezes; ++i)
       store::obterBanco()->executar(
-          "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id) VALUES ('saiu', 100, "
+          "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id) VALUES "
+          "('saiu', 100, "
           "'2026-03-10', $1, 1)",
           {host::Valor(categoria)});
   }
@@ -113,7 +114,9 @@ TEST_F(Tipos, CriarRenomearERecusasDaRegraNaJanela) {
 
   // Any other failure gets the dialog's own text.
   auto ops = ui::operacoesTiposReais();
-  ops.criar = [](const std::string&, const std::string&) -> store::Categoria { throw std::runtime_error("x"); };
+  ops.criar = [](const std::string&, const std::string&) -> store::Categoria {
+    throw std::runtime_error("x");
+  };
   ui::TiposVM outro(ops);
   carregar(outro);
   outro.abrirCriar("entrou");
@@ -170,8 +173,9 @@ TEST_F(Tipos, LevarParaUmTipoNovoCriadoNaJanela) {
   vm.levarEApagar();
   ASSERT_TRUE(JanelaTeste::esperar([&] { return vm.mensagem() == "Tipo apagado."; }));
   EXPECT_FALSE(vm.levando());
-  ASSERT_TRUE(JanelaTeste::esperar(
-      [&] { return nomes(vm.saiu()).contains("Remédios") && !nomes(vm.saiu()).contains("Farmácia"); }));
+  ASSERT_TRUE(JanelaTeste::esperar([&] {
+    return nomes(vm.saiu()).contains("Remédios") && !nomes(vm.saiu()).contains("Farmácia");
+  }));
   EXPECT_EQ(nomes(vm.saiu()).last(), "Remédios");
   EXPECT_EQ(store::contarUsosDaCategoria(idDe(vm.saiu(), "Remédios")), 3);
 }
@@ -193,7 +197,8 @@ TEST_F(Tipos, TipoNovoFicaQuandoApagarOAntigoFalhaEOBotaoTentaDeNovo) {
   vm.definirNomeNovo("Remédios");
   vm.levarEApagar();
   ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.trabalhando() && !vm.erroLevar().isEmpty(); }));
-  EXPECT_EQ(vm.erroLevar(), "O tipo novo foi criado, mas não deu para apagar o antigo. Tente apagar de novo.");
+  EXPECT_EQ(vm.erroLevar(),
+            "O tipo novo foi criado, mas não deu para apagar o antigo. Tente apagar de novo.");
   EXPECT_FALSE(vm.podeCriarNovo());
   ASSERT_TRUE(JanelaTeste::esperar([&] { return nomes(vm.destinos()).contains("Remédios"); }));
   EXPECT_EQ(vm.destino().toLongLong(), idDe(vm.destinos(), "Remédios"));
@@ -250,7 +255,8 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
   ASSERT_TRUE(j.carregar());
   ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar") || j.visivel("saiuDinheiro"); }));
   auto* casca = j.engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
-  auto* tema = j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
+  auto* tema =
+      j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
   casca->irPara("ajustes");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("ajustarTipos"); }));
   j.clicar("ajustarTipos");
@@ -259,11 +265,12 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
   EXPECT_FALSE(j.visivel("barraAbas"));
   EXPECT_FALSE(j.achar("novo_saiu")->isEnabled());
   EXPECT_TRUE(j.achar("novo_entrou")->isEnabled());
-  const QString limite = QString::fromUtf8("Você já criou 12 tipos novos aqui. Apague um para criar outro.");
+  const QString limite =
+      QString::fromUtf8("Você já criou 12 tipos novos aqui. Apague um para criar outro.");
   EXPECT_NE(j.acharTexto(limite), nullptr);
   EXPECT_FALSE(j.todosComTexto("Vem com o app").isEmpty());
-  for (const char* nome : {"Renomear Farmácia", "Apagar Farmácia", "Tipos de gasto", "Tipos de entrada",
-                           "Novo tipo de entrada", "← Voltar", "Tipos"})
+  for (const char* nome : {"Renomear Farmácia", "Apagar Farmácia", "Tipos de gasto",
+                           "Tipos de entrada", "Novo tipo de entrada", "← Voltar", "Tipos"})
     EXPECT_NE(j.acharAcessivel(QString::fromUtf8(nome)), nullptr) << nome;
 
   {
@@ -273,8 +280,10 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
       j.tecla(Qt::Key_Tab);
       if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
     }
-    for (const char* o : {"voltar", "renomear_Farmácia", "apagar_Farmácia", "renomear_Gasto 11", "novo_entrou"})
-      EXPECT_TRUE(alcancados.contains(QString::fromUtf8(o))) << o << ": " << alcancados.join(',').toStdString();
+    for (const char* o :
+         {"voltar", "renomear_Farmácia", "apagar_Farmácia", "renomear_Gasto 11", "novo_entrou"})
+      EXPECT_TRUE(alcancados.contains(QString::fromUtf8(o)))
+          << o << ": " << alcancados.join(',').toStdString();
   }
   for (const char* cor : {"claro", "escuro"}) {
     tema->aplicarPreferencia(cor);
@@ -289,7 +298,9 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
     EXPECT_TRUE(j.visivel("campoNomeTipo"));
     j.digitar(campo, "salario");
     j.tecla(Qt::Key_Return);
-    ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Já existe um tipo com esse nome. Escolha outro.") != nullptr; }));
+    ASSERT_TRUE(j.esperar([&] {
+      return j.acharTexto("Já existe um tipo com esse nome. Escolha outro.") != nullptr;
+    }));
     EXPECT_TRUE(j.visivel("campoNomeTipo"));
     EXPECT_TRUE(campo->hasActiveFocus());
     j.fotografar(QStringLiteral("/tmp/ui3/tipos-nome-%1.png").arg(cor));
@@ -299,7 +310,8 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
     // JanelaLevarEApagar: Escape does nothing; "Criar um tipo novo" shows its field with the focus.
     tocar(j, "apagar_Farmácia");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("levarEApagar"); }));
-    EXPECT_NE(j.acharTexto(QString::fromUtf8("Este tipo está em 1 item. Para onde levá-lo?")), nullptr);
+    EXPECT_NE(j.acharTexto(QString::fromUtf8("Este tipo está em 1 item. Para onde levá-lo?")),
+              nullptr);
     EXPECT_FALSE(j.achar("levarEApagar")->isEnabled());
     j.tecla(Qt::Key_Escape);
     EXPECT_TRUE(j.visivel("levarEApagar"));
@@ -312,8 +324,10 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
       j.tecla(Qt::Key_Tab);
       if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
     }
-    for (const char* o : {"destinoNovo", "destino_Gasto 1", "campoNomeNovo", "cancelarLevar", "levarEApagar"})
-      EXPECT_TRUE(alcancados.contains(QString::fromUtf8(o))) << o << ": " << alcancados.join(',').toStdString();
+    for (const char* o :
+         {"destinoNovo", "destino_Gasto 1", "campoNomeNovo", "cancelarLevar", "levarEApagar"})
+      EXPECT_TRUE(alcancados.contains(QString::fromUtf8(o)))
+          << o << ": " << alcancados.join(',').toStdString();
     j.fotografar(QStringLiteral("/tmp/ui3/tipos-levar-%1.png").arg(cor));
     tocar(j, "cancelarLevar");
     ASSERT_TRUE(j.esperar([&] { return !j.visivel("levarEApagar"); }));

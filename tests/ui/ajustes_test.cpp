@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <future>
 
 #include "ajustes_recuperacao.h"
 #include "ajustes_vm.h"
@@ -32,7 +34,12 @@ using safety::SituacaoRecuperacao;
 class DialogoDeTeste : public host::Dialogos {
  public:
   std::optional<std::string> resposta;
-  std::optional<std::string> abrir(const host::OpcoesDialogo&) override { return resposta; }
+  // When set, the open dialog stays up until the test lets it answer.
+  std::optional<std::shared_future<void>> segurar;
+  std::optional<std::string> abrir(const host::OpcoesDialogo&) override {
+    if (segurar) segurar->wait();
+    return resposta;
+  }
   std::optional<std::string> salvar(const host::OpcoesDialogo&) override { return resposta; }
 };
 
@@ -509,6 +516,9 @@ class TelaAjustesTeste : public Ajustes {
 TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
   store::gravarRendaEsperada(Centavos(250000));
   store::marcarBoasVindasVistas();
+  // A safety copy left by an earlier swap: the undo is offered.
+  fs::create_directories(dados("backups/antes-de-recuperar/2026-03-16_0800"));
+  std::ofstream(dados("backups/antes-de-recuperar/2026-03-16_0800/app.db")) << "x";
   JanelaTeste j;
   irParaAjustes(j);
   auto* campo = j.achar("campoRenda");
@@ -545,9 +555,22 @@ TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
       QString::fromStdString("Última cópia guardada em " + dataCompleta(dataDeHoje()));
   EXPECT_TRUE(j.esperar([&] { return j.acharAcessivel(ultima) != nullptr; }));
   rolarAte(j, "painelRecuperacao");
+  EXPECT_NE(j.acharAcessivel("Voltar aos dados de 16/03/2026 às 08:00", QAccessible::Button),
+            nullptr);
+  EXPECT_NE(j.acharTexto("Desfazer a última troca"), nullptr);
+  j.fotografar("/tmp/ui3/ajustes-inicial-desfazer-claro.png");
+  std::promise<void> responder;
+  dialogo_->segurar = responder.get_future().share();
   tocar(j, "recuperarCopia");
+  // While the copy is being chosen and checked, one disabled "Conferindo a cópia...".
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("conferindo"); }));
+  EXPECT_FALSE(j.achar("conferindo")->isEnabled());
+  EXPECT_FALSE(j.visivel("desfazerTroca"));
+  j.fotografar("/tmp/ui3/ajustes-conferindo-claro.png");
+  responder.set_value();
   ASSERT_TRUE(j.esperar([&] { return j.visivel("simTrocar"); }))
       << j.avisos().join('\n').toStdString();
+  dialogo_->segurar.reset();
   EXPECT_NE(j.acharTexto("Arquivo: Lareo - copia.db"), nullptr);
   EXPECT_NE(j.acharTexto("Trocar seus dados por esta cópia?"), nullptr);
   rolarAte(j, "painelRecuperacao");

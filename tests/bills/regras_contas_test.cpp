@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/erros.h"
 #include "bills/compras_parceladas.h"
 #include "bills/compromissos.h"
 #include "bills/contas_fixas.h"
@@ -15,15 +16,7 @@
 namespace lareo::bills {
 namespace {
 
-template <typename F>
-std::string mensagemDe(F&& f) {
-  try {
-    f();
-  } catch (const ErroRegra& e) {
-    return e.what();
-  }
-  return "(nenhum erro)";
-}
+using teste::mensagemDe;
 
 TEST(VencimentoNoMes, PrendeODiaAoUltimoDiaDoMes) {
   struct Caso {

@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "apoio/erros.h"
 #include "core/erros.h"
 
 namespace lareo {
 namespace {
 
-template <typename F>
-std::string mensagemDe(F&& f) {
-  try {
-    f();
-  } catch (const ErroRegra& e) {
-    return e.what();
-  }
-  return "<não falhou>";
-}
+using teste::mensagemDe;
 
 TEST(ValidarData, DiasReaisDoCalendario) {
   for (std::string ok : {"2024-02-29", "2000-02-29", "2026-03-05", "2026-01-31", "2026-12-31",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apoio/erros.h"
 #include "core/erros.h"
 
 namespace lareo {
@@ -16,15 +17,7 @@ namespace {
 
 const std::string NBSP = "\u00A0";
 
-template <typename F>
-std::string mensagemDe(F&& f) {
-  try {
-    f();
-  } catch (const ErroRegra& e) {
-    return e.what();
-  }
-  return "<não falhou>";
-}
+using teste::mensagemDe;
 
 TEST(InterpretarValor, LeOQueAsPessoasDigitam) {
   struct Caso {

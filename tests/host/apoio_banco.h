@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apoio/ambiente.h"
+#include "apoio/erros.h"
 #include "host/banco.h"
 #include "host/migracoes.h"
 
@@ -31,14 +32,9 @@ inline std::string texto(const Linha& linha, std::string_view coluna) {
 }
 
 // The error text of an operation that must fail with ErroBanco.
-inline std::string erroDe(const std::function<void()>& operacao) {
-  try {
-    operacao();
-  } catch (const ErroBanco& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "a operação deveria ter falhado";
-  return {};
+template <typename Operacao>
+std::string erroDe(Operacao&& operacao) {
+  return lareo::teste::mensagemDe<ErroBanco>(std::forward<Operacao>(operacao));
 }
 
 // A temporary data folder ("dados", not created beforehand) and services over it.

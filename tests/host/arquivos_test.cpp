@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "apoio/ambiente.h"
+#include "apoio/erros.h"
 
 namespace lareo::host::arquivos {
 namespace {
@@ -22,16 +23,6 @@ class Arquivos : public ::testing::Test {
 
   lareo::teste::PastaTemporaria temp_;
 };
-
-std::string erroDe(const std::function<void()>& operacao) {
-  try {
-    operacao();
-  } catch (const ErroArquivo& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "a operação deveria ter falhado";
-  return {};
-}
 
 TEST_F(Arquivos, EscreverCriaESubstituiSemDeixarTemporarios) {
   criarPasta(em("d"));
@@ -138,7 +129,7 @@ TEST_F(Arquivos, FalhasTrazemOTextoDoSistema) {
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    const auto erro = erroDe(caso.operacao);
+    const auto erro = lareo::teste::mensagemDe<ErroArquivo>(caso.operacao);
     EXPECT_NE(erro.find(caso.texto), std::string::npos) << erro;
     EXPECT_NE(erro.find(temp_.texto()), std::string::npos) << erro;
   }

@@ -13,12 +13,17 @@
 #include "core/aviso.h"
 #include "host/arquivos.h"
 #include "safety/estado_app.h"
+#include "safety/operacoes_teste.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
 namespace {
 
 namespace fs = std::filesystem;
+
+using teste::contarLinhas;
+using teste::DialogoDeTeste;
+using teste::nomesEm;
 
 TEST(EstaDentroDaPasta, ComparaTextosSemDiferenciarMaiusculasNemBarras) {
   const std::string pasta = R"(C:\Users\Ana\AppData\Roaming\br.lareo)";
@@ -64,44 +69,6 @@ TEST(EstaDentroDaPastaReal, SegueAtalhosEPontoPonto) {
 
 TEST(NomePadraoDaCopia, LevaAMarcaEAData) {
   EXPECT_EQ(nomePadraoDaCopia("2026-03-15"), "Lareo - 2026-03-15.db");
-}
-
-// A save dialog that answers what the test says and remembers what it was asked.
-class DialogoDeTeste : public host::Dialogos {
- public:
-  std::optional<std::string> resposta;
-  std::vector<host::OpcoesDialogo> pedidos;
-  std::optional<std::string> abrir(const host::OpcoesDialogo& o) override {
-    pedidos.push_back(o);
-    return resposta;
-  }
-  std::optional<std::string> salvar(const host::OpcoesDialogo& o) override {
-    pedidos.push_back(o);
-    return resposta;
-  }
-};
-
-std::int64_t contarLinhas(const std::string& arquivo, const std::string& consulta) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    throw std::runtime_error("não abriu " + arquivo);
-  }
-  sqlite3_stmt* st = nullptr;
-  std::int64_t n = -1;
-  if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    n = sqlite3_column_int64(st, 0);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
-}
-
-std::vector<std::string> nomesEm(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  if (!fs::exists(pasta)) return nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
 }
 
 class GuardarCopiaTest : public teste::AmbienteTeste {
@@ -306,13 +273,11 @@ TEST_F(GuardarCopiaTest, CadaFalhaDaSeuMotivoENaoDeixaArquivoDeTrabalho) {
   };
   dialogo_->resposta = pendrive("x.db");
   for (const auto& c : casos) {
-    std::vector<std::string> tags;
-    auto anterior =
-        definirSaidaAvisos([&](std::string_view tag, std::string_view) { tags.emplace_back(tag); });
+    teste::CapturaAvisos avisos;
     auto ops = operacoes(agora);
     c.estragar(ops);
     const auto r = guardarCopiaCom(ops);
-    definirSaidaAvisos(anterior);
+    const auto tags = avisos.tags();
 
     EXPECT_EQ(r.resultado, c.resultado) << c.nome;
     EXPECT_EQ(r.motivo, c.motivo) << c.nome;

@@ -13,12 +13,16 @@
 
 #include "apoio/ambiente.h"
 #include "core/aviso.h"
+#include "safety/operacoes_teste.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
 namespace {
 
 namespace fs = std::filesystem;
+
+using teste::executarSql;
+using teste::nomesEm;
 
 TEST(ClassificarCopia, RegrasNaOrdem) {
   struct Caso {
@@ -162,26 +166,6 @@ TEST(InspecionarBanco, TrataCadaFalhaPelaClasse) {
            {"foreign_key_check", {{{"table", std::string("lancamentos")}}}}}));
   EXPECT_FALSE(duasLinhas.integridadeOk);
   EXPECT_FALSE(duasLinhas.chavesEstrangeirasOk);
-}
-
-void executarSql(const std::string& arquivo, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(
-      sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-      SQLITE_OK);
-  char* erro = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erro);
-  const std::string texto = erro ? erro : "";
-  sqlite3_free(erro);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << texto;
-}
-
-std::vector<std::string> nomesEm(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  if (!fs::exists(pasta)) return nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
 }
 
 // Prepared files: this application's database (with enough rows to span many
@@ -329,11 +313,9 @@ TEST_F(CorpusTest, SoAbreCopiasDeTrabalhoENuncaApagaOutraCoisa) {
                                   "/trabalho/recuperar-1.db",
                                   "trabalho/recuperar-1.db "};
   for (const auto& caminho : caminhos) {
-    std::vector<std::string> tags;
-    auto anterior =
-        definirSaidaAvisos([&](std::string_view tag, std::string_view) { tags.emplace_back(tag); });
+    teste::CapturaAvisos avisos;
     const auto r = inspecionarArquivoDeTrabalho(operacoes(true), caminho);
-    definirSaidaAvisos(anterior);
+    const auto tags = avisos.tags();
     EXPECT_EQ(r.resultado, ResultadoInspecao::Tipo::erro) << caminho;
     EXPECT_EQ(r.detalhe, "caminho_invalido") << caminho;
     ASSERT_FALSE(tags.empty());
@@ -362,12 +344,9 @@ TEST(InspecionarArquivoDeTrabalho, FechaAntesDeDecidirEApagaEmFalhaQueNaoEhVered
     };
     return a;
   };
-  std::vector<std::string> avisos;
-  auto anterior = definirSaidaAvisos([&](std::string_view tag, std::string_view d) {
-    avisos.push_back(std::string(tag) + ": " + std::string(d));
-  });
+  teste::CapturaAvisos captura;
   const auto r = inspecionarArquivoDeTrabalho(ops, "trabalho/recuperar-5.db");
-  definirSaidaAvisos(anterior);
+  const auto avisos = captura.linhas();
 
   EXPECT_EQ(r.resultado, ResultadoInspecao::Tipo::erro);
   EXPECT_EQ(r.detalhe, "disk I/O error");

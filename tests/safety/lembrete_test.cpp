@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "apoio/ambiente.h"
+#include "apoio/avisos.h"
+#include "apoio/erros.h"
 #include "core/aviso.h"
 #include "core/erros.h"
 #include "safety/estado_app.h"
@@ -54,19 +56,12 @@ TEST(LembreteDevido, RegraComAsFronteirasDeDias) {
 }
 
 TEST(LembreteDevido, DataInvalidaFalhaComAMensagemDeData) {
-  const auto mensagem = [](auto&& f) -> string {
-    try {
-      f();
-    } catch (const ErroRegra& e) {
-      return e.what();
-    }
-    return "(não falhou)";
-  };
-  EXPECT_EQ(mensagem([] { lembreteDevido(true, "2026-02-30", nullopt, nullopt); }),
+  EXPECT_EQ(teste::mensagemDe([] { lembreteDevido(true, "2026-02-30", nullopt, nullopt); }),
             "Data inválida: 2026-02-30");
-  EXPECT_EQ(mensagem([] { lembreteDevido(true, "2026-03-31", string("2026-3-01"), nullopt); }),
-            "Data inválida: 2026-3-01");
-  EXPECT_EQ(mensagem([] { lembreteDevido(true, "2026-03-31", nullopt, string("ontem")); }),
+  EXPECT_EQ(
+      teste::mensagemDe([] { lembreteDevido(true, "2026-03-31", string("2026-3-01"), nullopt); }),
+      "Data inválida: 2026-3-01");
+  EXPECT_EQ(teste::mensagemDe([] { lembreteDevido(true, "2026-03-31", nullopt, string("ontem")); }),
             "Data inválida: ontem");
 }
 
@@ -75,13 +70,6 @@ class Lembrete : public teste::AmbienteTeste {
   void SetUp() override {
     AmbienteTeste::SetUp();
     std::filesystem::create_directories(dados());
-    anterior_ = definirSaidaAvisos([this](std::string_view tag, std::string_view detalhe) {
-      avisos_.push_back(string(tag) + ": " + string(detalhe));
-    });
-  }
-  void TearDown() override {
-    definirSaidaAvisos(std::move(anterior_));
-    AmbienteTeste::TearDown();
   }
   void gravar(const string& texto) {
     std::ofstream(dados("estado-app.json"), std::ios::binary) << texto;
@@ -92,8 +80,7 @@ class Lembrete : public teste::AmbienteTeste {
     s << f.rdbuf();
     return s.str();
   }
-  std::vector<string> avisos_;
-  SaidaAvisos anterior_;
+  teste::CapturaAvisos avisos_;
 };
 
 TEST_F(Lembrete, VerificarLeOEstadoDoArquivo) {
@@ -108,7 +95,7 @@ TEST_F(Lembrete, VerificarLeOEstadoDoArquivo) {
   gravar("{isto não é json");
   EXPECT_EQ(verificarLembrete(true, "2026-03-31"), TipoLembrete::nunca);
   EXPECT_EQ(verificarLembrete(false, "2026-03-31"), nullopt);
-  EXPECT_TRUE(avisos_.empty());
+  EXPECT_TRUE(avisos_.linhas().empty());
   EXPECT_EQ(codigoDoLembrete(TipoLembrete::nunca), "nunca");
   EXPECT_EQ(codigoDoLembrete(TipoLembrete::faz_tempo), "faz_tempo");
 }
@@ -122,21 +109,21 @@ TEST_F(Lembrete, VerificarSemRegistrosNemLeEFalhasDaoNadaComAviso) {
   };
   EXPECT_EQ(verificarLembrete(false, "2026-03-31", ops), nullopt);
   EXPECT_EQ(leituras, 0);
-  EXPECT_TRUE(avisos_.empty());
+  EXPECT_TRUE(avisos_.linhas().empty());
 
   EXPECT_EQ(verificarLembrete(true, "2026-03-31", ops), nullopt);
   EXPECT_EQ(leituras, 1);
-  ASSERT_EQ(avisos_.size(), 1u);
-  EXPECT_EQ(avisos_[0], "lembrete-copia: disco ilegível");
+  ASSERT_EQ(avisos_.linhas().size(), 1u);
+  EXPECT_EQ(avisos_.linhas()[0], "lembrete-copia: disco ilegível");
 
   EXPECT_EQ(verificarLembrete(true, "2026-31-03", operacoesNaPasta(dados())), nullopt);
-  ASSERT_EQ(avisos_.size(), 2u);
-  EXPECT_EQ(avisos_[1], "lembrete-copia: Data inválida: 2026-31-03");
+  ASSERT_EQ(avisos_.linhas().size(), 2u);
+  EXPECT_EQ(avisos_.linhas()[1], "lembrete-copia: Data inválida: 2026-31-03");
 
   host::instalarHost(nullptr);  // no data folder to be had
   EXPECT_EQ(verificarLembrete(true, "2026-03-31"), nullopt);
   EXPECT_FALSE(registrarLembrete("2026-03-31"));
-  EXPECT_EQ(avisos_.size(), 4u);
+  EXPECT_EQ(avisos_.linhas().size(), 4u);
   host::instalarHost(host_);
 }
 
@@ -155,7 +142,7 @@ TEST_F(Lembrete, RegistrarMantemOsOutrosCamposEGravaCompacto) {
   EXPECT_EQ(
       ler(),
       R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-01-02","ultimoLembreteISO":"2026-03-31"})");
-  EXPECT_TRUE(avisos_.empty());
+  EXPECT_TRUE(avisos_.linhas().empty());
 }
 
 TEST_F(Lembrete, RegistrarComFalhaDevolveFalsoSemApagarACopia) {
@@ -176,9 +163,9 @@ TEST_F(Lembrete, RegistrarComFalhaDevolveFalsoSemApagarACopia) {
   };
   EXPECT_FALSE(registrarLembrete("2026-03-31", escritaFalha));
   EXPECT_EQ(ler(), original);
-  ASSERT_EQ(avisos_.size(), 2u);
-  EXPECT_EQ(avisos_[0], "lembrete-copia: sem permissão");
-  EXPECT_EQ(avisos_[1], "lembrete-copia: disco cheio");
+  ASSERT_EQ(avisos_.linhas().size(), 2u);
+  EXPECT_EQ(avisos_.linhas()[0], "lembrete-copia: sem permissão");
+  EXPECT_EQ(avisos_.linhas()[1], "lembrete-copia: disco cheio");
 }
 
 }  // namespace

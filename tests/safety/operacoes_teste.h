@@ -1,19 +1,26 @@
 #pragma once
 // Helpers for the data-safety tests: real file operations over a temporary
-// data folder, single operations made to fail, and small file helpers.
+// data folder, single operations made to fail, a scripted file dialog, and
+// small file and database-file helpers.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/aviso.h"
+#include "apoio/avisos.h"
 #include "host/arquivos.h"
+#include "host/servicos.h"
 #include "safety/operacoes.h"
 
 namespace lareo::teste {
@@ -64,30 +71,64 @@ inline safety::Instante instanteFixo(int minutosDepois = 0) {
   return sys_days{year{2026} / 3 / 15} + hours{9} + minutes{30 + minutosDepois};
 }
 
-// Collects the warnings logged while it lives, as "tag: detail" lines.
-class CapturaAvisos {
+// A save and open dialog that answers what the test says and remembers what
+// it was asked.
+class DialogoDeTeste : public host::Dialogos {
  public:
-  CapturaAvisos() {
-    anterior_ = definirSaidaAvisos([this](std::string_view tag, std::string_view detalhe) {
-      std::lock_guard trava(mutex_);
-      linhas_.push_back(std::string(tag) + ": " + std::string(detalhe));
-    });
+  std::optional<std::string> resposta;
+  std::vector<host::OpcoesDialogo> pedidos;
+  std::optional<std::string> abrir(const host::OpcoesDialogo& o) override {
+    pedidos.push_back(o);
+    return resposta;
   }
-  ~CapturaAvisos() { definirSaidaAvisos(std::move(anterior_)); }
-  std::vector<std::string> linhas() const {
-    std::lock_guard trava(mutex_);
-    return linhas_;
+  std::optional<std::string> salvar(const host::OpcoesDialogo& o) override {
+    pedidos.push_back(o);
+    return resposta;
   }
-  bool contem(const std::string& trecho) const {
-    for (const auto& l : linhas())
-      if (l.find(trecho) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> linhas_;
-  SaidaAvisos anterior_;
 };
+
+// Runs SQL on a database file outside the application's services.
+inline void executarSql(sqlite3* db, const std::string& sql) {
+  char* erro = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erro);
+  const std::string texto = erro ? erro : "";
+  sqlite3_free(erro);
+  ASSERT_EQ(rc, SQLITE_OK) << texto;
+}
+
+inline void executarSql(const std::string& arquivo, const std::string& sql) {
+  sqlite3* db = nullptr;
+  const int rc =
+      sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) executarSql(db, sql);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << arquivo;
+}
+
+// The first column of the first row of a count on a database file; -1 when
+// the file or the query cannot be read.
+inline std::int64_t contarLinhas(const std::string& arquivo, const std::string& consulta) {
+  sqlite3* db = nullptr;
+  std::int64_t n = -1;
+  if (sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return n;
+}
+
+// The entry names of a folder, sorted; none when it does not exist.
+inline std::vector<std::string> nomesEm(const std::filesystem::path& pasta) {
+  std::vector<std::string> nomes;
+  if (!std::filesystem::exists(pasta)) return nomes;
+  for (const auto& e : std::filesystem::directory_iterator(pasta))
+    nomes.push_back(e.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
 
 }  // namespace lareo::teste

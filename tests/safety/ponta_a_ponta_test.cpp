@@ -12,6 +12,7 @@
 #include "host/arquivos.h"
 #include "safety/agendamento.h"
 #include "safety/guardar_copia.h"
+#include "safety/operacoes_teste.h"
 #include "safety/recuperacao.h"
 #include "safety/rotina_inicio.h"
 #include "store/conexao.h"
@@ -21,12 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DialogoDeTeste : public host::Dialogos {
- public:
-  std::optional<std::string> resposta;
-  std::optional<std::string> abrir(const host::OpcoesDialogo&) override { return resposta; }
-  std::optional<std::string> salvar(const host::OpcoesDialogo&) override { return resposta; }
-};
+using teste::DialogoDeTeste;
+using teste::nomesEm;
 
 Instante horaLocal(int ano, int mes, int dia, int hora, int minuto) {
   std::tm t{};
@@ -69,15 +66,6 @@ class PontaAPontaTest : public teste::AmbienteTeste {
          store::obterBanco()->selecionar("SELECT nota FROM lancamentos ORDER BY id"))
       r.push_back(host::comoTexto(host::campo(l, "nota")).value_or(""));
     return r;
-  }
-
-  std::vector<std::string> nomesEm(const std::string& pasta) {
-    std::vector<std::string> nomes;
-    if (!fs::exists(pasta)) return nomes;
-    for (const auto& e : fs::directory_iterator(pasta))
-      nomes.push_back(e.path().filename().string());
-    std::sort(nomes.begin(), nomes.end());
-    return nomes;
   }
 
   std::shared_ptr<DialogoDeTeste> dialogo_ = std::make_shared<DialogoDeTeste>();

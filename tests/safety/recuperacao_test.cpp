@@ -11,15 +11,22 @@
 #include <vector>
 
 #include "apoio/ambiente.h"
+#include "apoio/avisos.h"
 #include "core/aviso.h"
 #include "host/arquivos.h"
 #include "safety/agendamento.h"
+#include "safety/operacoes_teste.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
 namespace {
 
 namespace fs = std::filesystem;
+
+using teste::contarLinhas;
+using teste::DialogoDeTeste;
+using teste::executarSql;
+using teste::nomesEm;
 
 TEST(InterpretarNomePastaAntesDeRecuperar, SoDataEHoraReais) {
   struct Caso {
@@ -70,58 +77,6 @@ TEST(NomeDoArquivo, TextoDepoisDaUltimaBarra) {
   for (const auto& c : casos) EXPECT_EQ(nomeDoArquivo(c.caminho), c.nome) << c.caminho;
 }
 
-class DialogoDeTeste : public host::Dialogos {
- public:
-  std::optional<std::string> resposta;
-  std::vector<host::OpcoesDialogo> pedidos;
-  std::optional<std::string> abrir(const host::OpcoesDialogo& o) override {
-    pedidos.push_back(o);
-    return resposta;
-  }
-  std::optional<std::string> salvar(const host::OpcoesDialogo& o) override {
-    pedidos.push_back(o);
-    return resposta;
-  }
-};
-
-void executarSql(sqlite3* db, const std::string& sql) {
-  char* erro = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erro);
-  const std::string texto = erro ? erro : "";
-  sqlite3_free(erro);
-  ASSERT_EQ(rc, SQLITE_OK) << texto;
-}
-
-void executarSql(const std::string& arquivo, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(
-      sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-      SQLITE_OK);
-  executarSql(db, sql);
-  sqlite3_close(db);
-}
-
-std::int64_t contar(const std::string& arquivo, const std::string& consulta) {
-  sqlite3* db = nullptr;
-  std::int64_t n = -1;
-  if (sqlite3_open_v2(arquivo.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      n = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return n;
-}
-
-std::vector<std::string> nomesEm(const fs::path& pasta) {
-  std::vector<std::string> nomes;
-  if (!fs::exists(pasta)) return nomes;
-  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
-  return nomes;
-}
-
 bool ehCopiaDeTrabalho(const std::string& relativo) {
   return ehNomeCopiaDeTrabalho(relativo);
 }
@@ -155,23 +110,6 @@ class RecuperacaoTest : public teste::AmbienteTeste {
   std::shared_ptr<DialogoDeTeste> dialogo_;
 };
 
-// Captures the warnings of a scope as "tag: detail".
-class Avisos {
- public:
-  Avisos() {
-    anterior_ = definirSaidaAvisos([this](std::string_view tag, std::string_view detalhe) {
-      linhas.push_back(std::string(tag) + ": " + std::string(detalhe));
-      tags.emplace_back(tag);
-    });
-  }
-  ~Avisos() { definirSaidaAvisos(anterior_); }
-  std::vector<std::string> linhas;
-  std::vector<std::string> tags;
-
- private:
-  SaidaAvisos anterior_;
-};
-
 TEST_F(RecuperacaoTest, CopiaGuardadaLevaAConfirmacaoComONomeDoArquivo) {
   const std::string escolhido = copiaFora("Lareo - 2026-03-15.db");
   std::ofstream(escolhido + "-wal") << "não é desta cópia";
@@ -183,7 +121,7 @@ TEST_F(RecuperacaoTest, CopiaGuardadaLevaAConfirmacaoComONomeDoArquivo) {
   EXPECT_EQ(r.classificacao, Veredito::ok);
   EXPECT_EQ(r.nomeEscolhido, "Lareo - 2026-03-15.db");
   EXPECT_TRUE(ehCopiaDeTrabalho(r.arquivoRelativo)) << r.arquivoRelativo;
-  EXPECT_EQ(contar(dados(r.arquivoRelativo), "SELECT COUNT(*) FROM lancamentos"), 1);
+  EXPECT_EQ(contarLinhas(dados(r.arquivoRelativo), "SELECT COUNT(*) FROM lancamentos"), 1);
   EXPECT_EQ(nomesEm(dados("trabalho")), std::vector<std::string>{nomeDoArquivo(r.arquivoRelativo)});
   ASSERT_EQ(dialogo_->pedidos.size(), 1u);
   EXPECT_EQ(dialogo_->pedidos[0].titulo, "Escolher uma cópia");
@@ -311,13 +249,13 @@ TEST_F(RecuperacaoTest, FalhasAoPrepararDaoSeuMotivoENaoDeixamArquivos) {
   for (const auto& c : casos) {
     auto ops = operacoes(agora);
     c.estragar(ops);
-    Avisos avisos;
+    teste::CapturaAvisos avisos;
     const auto r = prepararRecuperacaoCom(ops);
     EXPECT_EQ(r.resultado, SituacaoRecuperacao::erro) << c.nome;
     EXPECT_EQ(r.motivo, c.motivo) << c.nome;
     EXPECT_FALSE(r.detalhe.empty()) << c.nome;
-    EXPECT_EQ(!avisos.tags.empty(), c.registra) << c.nome;
-    for (const auto& t : avisos.tags) EXPECT_EQ(t, "recuperar-copia") << c.nome;
+    EXPECT_EQ(!avisos.tags().empty(), c.registra) << c.nome;
+    for (const auto& t : avisos.tags()) EXPECT_EQ(t, "recuperar-copia") << c.nome;
     EXPECT_TRUE(nomesEm(dados("trabalho")).empty()) << c.nome;
   }
   EXPECT_TRUE(fs::exists(escolhido));
@@ -395,10 +333,10 @@ TEST_F(RecuperacaoTest, FalhasDeAgendarECancelar) {
   {
     auto ops = operacoes(agora);
     ops.existe = [](const std::string&) -> bool { throw host::ErroArquivo("E/S"); };
-    Avisos avisos;
+    teste::CapturaAvisos avisos;
     const auto r = agendarRecuperacaoCom(ops, pronta.arquivoRelativo);
     EXPECT_EQ(r.motivo, MotivoRecuperacao::falha_ao_agendar);
-    EXPECT_EQ(avisos.linhas, std::vector<std::string>{"recuperar-copia: E/S"});
+    EXPECT_EQ(avisos.linhas(), std::vector<std::string>{"recuperar-copia: E/S"});
     EXPECT_TRUE(fs::exists(dados(pronta.arquivoRelativo)));
   }
   {
@@ -406,11 +344,11 @@ TEST_F(RecuperacaoTest, FalhasDeAgendarECancelar) {
     ops.escreverTexto = [](const std::string&, const std::string&) {
       throw host::ErroArquivo("disco cheio");
     };
-    Avisos avisos;
+    teste::CapturaAvisos avisos;
     const auto r = agendarRecuperacaoCom(ops, pronta.arquivoRelativo);
     EXPECT_EQ(r.motivo, MotivoRecuperacao::falha_ao_agendar);
     EXPECT_EQ(r.detalhe, "disco cheio");
-    EXPECT_EQ(avisos.tags, std::vector<std::string>{"recuperar-copia"});
+    EXPECT_EQ(avisos.tags(), std::vector<std::string>{"recuperar-copia"});
     EXPECT_FALSE(fs::exists(dados(kArquivoAgendamento)));
     EXPECT_TRUE(nomesEm(dados("trabalho")).empty());
   }
@@ -454,14 +392,14 @@ TEST_F(RecuperacaoTest, ReiniciarFechaOBancoAntes) {
   EXPECT_FALSE(walAoReiniciar);  // the last connection closed folds and removes the log
 
   host_->reiniciar = [] { throw std::runtime_error("não deu para abrir outro processo"); };
-  Avisos avisos;
+  teste::CapturaAvisos avisos;
   const auto r = reiniciarAgora();
   EXPECT_EQ(r.resultado, SituacaoRecuperacao::erro);
   EXPECT_EQ(r.motivo, MotivoRecuperacao::falha_ao_reiniciar);
-  EXPECT_EQ(avisos.linhas,
+  EXPECT_EQ(avisos.linhas(),
             std::vector<std::string>{"recuperar-copia: não deu para abrir outro processo"});
   // The application goes on: the next request opens the database again.
-  EXPECT_EQ(contar(dados("app.db"), "SELECT COUNT(*) FROM lancamentos"), 1);
+  EXPECT_EQ(contarLinhas(dados("app.db"), "SELECT COUNT(*) FROM lancamentos"), 1);
   EXPECT_NO_THROW(store::obterBanco()->selecionar("SELECT 1"));
 }
 
@@ -515,9 +453,9 @@ TEST_F(DesfazerTest, OfereceSoAMaisNovaComDataValidaEApp) {
     if (c.find("2026-03-16_0800") != std::string::npos) throw host::ErroArquivo("E/S");
     return original(c);
   };
-  Avisos avisos;
+  teste::CapturaAvisos avisos;
   EXPECT_EQ(buscarUltimaCopiaDeSegurancaCom(ops)->nomePasta, "2026-03-15_0930");
-  EXPECT_EQ(avisos.linhas, std::vector<std::string>{"desfazer-troca: E/S"});
+  EXPECT_EQ(avisos.linhas(), std::vector<std::string>{"desfazer-troca: E/S"});
 }
 
 TEST_F(DesfazerTest, PreparaACopiaDeSegurancaComSeuLogEORotulo) {
@@ -533,14 +471,14 @@ TEST_F(DesfazerTest, PreparaACopiaDeSegurancaComSeuLogEORotulo) {
   EXPECT_FALSE(fs::exists(dados(r.arquivoRelativo + "-wal")));
   const std::string sozinho = (temp_.caminho() / "sozinho.db").string();
   fs::copy_file(dados(r.arquivoRelativo), sozinho);
-  EXPECT_EQ(contar(sozinho, "SELECT COUNT(*) FROM lancamentos"), 2);
+  EXPECT_EQ(contarLinhas(sozinho, "SELECT COUNT(*) FROM lancamentos"), 2);
   // The safety copy itself is left as it was.
   EXPECT_TRUE(fs::exists(dados("backups/antes-de-recuperar/2026-03-16_0800/app.db-wal")));
 }
 
 TEST_F(DesfazerTest, FalhasAoPrepararODesfazer) {
   {
-    Avisos avisos;
+    teste::CapturaAvisos avisos;
     const auto r = prepararDesfazerTroca("2026-02-30_0930");
     EXPECT_EQ(r.motivo, MotivoRecuperacao::falha_ao_preparar);
   }
@@ -552,10 +490,10 @@ TEST_F(DesfazerTest, FalhasAoPrepararODesfazer) {
   {
     auto ops = operacoes(agora);
     ops.existe = [](const std::string&) -> bool { throw host::ErroArquivo("E/S"); };
-    Avisos avisos;
+    teste::CapturaAvisos avisos;
     EXPECT_EQ(prepararDesfazerTrocaCom(ops, "2026-03-16_0800").motivo,
               MotivoRecuperacao::falha_ao_preparar);
-    EXPECT_EQ(avisos.linhas, std::vector<std::string>{"desfazer-troca: E/S"});
+    EXPECT_EQ(avisos.linhas(), std::vector<std::string>{"desfazer-troca: E/S"});
   }
   {
     auto ops = operacoes(agora);
@@ -564,18 +502,18 @@ TEST_F(DesfazerTest, FalhasAoPrepararODesfazer) {
       original(a, b);
       if (a.ends_with("-wal")) throw host::ErroArquivo("sem espaço");
     };
-    Avisos avisos;
+    teste::CapturaAvisos avisos;
     const auto r = prepararDesfazerTrocaCom(ops, "2026-03-16_0800");
     EXPECT_EQ(r.motivo, MotivoRecuperacao::falha_ao_copiar_arquivo);
     EXPECT_EQ(r.detalhe, "sem espaço");
-    EXPECT_EQ(avisos.linhas, std::vector<std::string>{"desfazer-troca: sem espaço"});
+    EXPECT_EQ(avisos.linhas(), std::vector<std::string>{"desfazer-troca: sem espaço"});
     EXPECT_TRUE(nomesEm(dados("trabalho")).empty());
   }
 }
 
 TEST_F(RecuperacaoTest, SemPastaDeDadosCadaAcaoDaSuaFalha) {
   host::instalarHost(nullptr);
-  Avisos avisos;
+  teste::CapturaAvisos avisos;
   EXPECT_EQ(prepararRecuperacao().motivo, MotivoRecuperacao::falha_ao_preparar);
   EXPECT_EQ(descartarPreparo("trabalho/recuperar-1.db").motivo,
             MotivoRecuperacao::falha_ao_preparar);
@@ -585,7 +523,7 @@ TEST_F(RecuperacaoTest, SemPastaDeDadosCadaAcaoDaSuaFalha) {
   EXPECT_EQ(cancelarAgendamento().motivo, MotivoRecuperacao::falha_ao_cancelar);
   EXPECT_EQ(prepararDesfazerTroca("2026-03-16_0800").motivo, MotivoRecuperacao::falha_ao_preparar);
   EXPECT_EQ(buscarUltimaCopiaDeSeguranca(), std::nullopt);
-  EXPECT_EQ(avisos.tags,
+  EXPECT_EQ(avisos.tags(),
             (std::vector<std::string>{"recuperar-copia", "recuperar-copia", "recuperar-copia",
                                       "recuperar-copia", "recuperar-copia", "desfazer-troca",
                                       "desfazer-troca"}));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "apoio/ambiente.h"
+#include "apoio/avisos.h"
 #include "core/aviso.h"
 #include "host/migracoes.h"
 
@@ -105,10 +106,7 @@ TEST_F(Conexao, DepoisDeFecharCarregaDeNovoSemARotina) {
 }
 
 TEST_F(Conexao, ProblemasDaRotinaVaoParaOLogENaoImpedemACarga) {
-  std::vector<std::string> linhas;
-  auto anterior = definirSaidaAvisos([&](std::string_view tag, std::string_view detalhe) {
-    linhas.push_back(std::string(tag) + ": " + std::string(detalhe));
-  });
+  teste::CapturaAvisos avisos;
   definirRotinaInicio([]() -> std::optional<std::string> {
     return R"({"motivo":"falha_ao_copiar","detalhe":"sem espaço"})";
   });
@@ -117,10 +115,10 @@ TEST_F(Conexao, ProblemasDaRotinaVaoParaOLogENaoImpedemACarga) {
   novaExecucao();
   definirRotinaInicio([]() -> std::optional<std::string> { throw std::runtime_error("quebrou"); });
   EXPECT_TRUE(obterBanco());
-  definirSaidaAvisos(std::move(anterior));
-  EXPECT_EQ(linhas, (std::vector<std::string>{
-                        R"(rotina-inicio: {"motivo":"falha_ao_copiar","detalhe":"sem espaço"})",
-                        "rotina-inicio: quebrou"}));
+  EXPECT_EQ(avisos.linhas(),
+            (std::vector<std::string>{
+                R"(rotina-inicio: {"motivo":"falha_ao_copiar","detalhe":"sem espaço"})",
+                "rotina-inicio: quebrou"}));
 }
 
 }  // namespace

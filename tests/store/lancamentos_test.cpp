@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "apoio/ambiente.h"
+#include "apoio/erros.h"
 #include "core/erros.h"
 #include "host/banco.h"
 #include "store/conexao.h"
 
 namespace lareo::store {
 namespace {
+
+using teste::mensagemDe;
 
 class Lancamentos : public teste::AmbienteTeste {
  protected:
@@ -21,15 +24,6 @@ class Lancamentos : public teste::AmbienteTeste {
   std::int64_t inserir(const std::string& tipo, std::int64_t valor, const std::string& data,
                        std::optional<std::int64_t> categoria = std::nullopt) {
     return inserirLancamento({tipo, valor, data, std::nullopt, categoria, std::nullopt});
-  }
-  template <class F>
-  std::string mensagemDe(F&& f) {
-    try {
-      f();
-    } catch (const ErroRegra& e) {
-      return e.what();
-    }
-    return "(não falhou)";
   }
 };
 

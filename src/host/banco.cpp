@@ -1,18 +1,16 @@
 #include "host/banco.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
 
+#include "host/arquivos.h"
 #include "host/migracoes.h"
 
 namespace lareo::host {
@@ -173,19 +171,6 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
   return resultado;
 }
 
-// Creates each missing folder of the path readable by the user only: the data
-// folder holds a family's finances.
-void criarPastasPrivadas(const std::filesystem::path& pasta) {
-  std::filesystem::path atual;
-  for (const auto& parte : pasta) {
-    atual /= parte;
-    if (atual.empty() || atual == atual.root_path()) continue;
-    if (::mkdir(atual.c_str(), 0700) != 0 && errno != EEXIST) {
-      throw ErroBanco("não consegui criar a pasta " + atual.string() + ": " + std::strerror(errno));
-    }
-  }
-}
-
 sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, bool criar) {
   int flags = opcoes.somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (criar) flags |= SQLITE_OPEN_CREATE;
@@ -306,6 +291,13 @@ struct ServicoBanco::Estado {
   std::string enderecoMigracoes;
   std::vector<Migracao> migracoes;
   std::set<std::string> migradas;  // addresses brought up to date in this run
+
+  std::shared_ptr<Aberto> carregado(const std::string& endereco) {
+    std::lock_guard trava(m);
+    auto it = abertos.find(endereco);
+    if (it == abertos.end()) throw ErroBanco("o banco " + endereco + " não está carregado");
+    return it->second;
+  }
 };
 
 namespace {
@@ -437,7 +429,7 @@ std::string ServicoBanco::carregar(const std::string& endereco, const OpcoesCarg
     const std::filesystem::path caminho(aberto->caminho);
     bool criado = false;
     if (criar) {
-      criarPastasPrivadas(caminho.parent_path());
+      arquivos::criarPasta(caminho.parent_path().string());
       std::error_code ec;
       criado = !std::filesystem::exists(caminho, ec);
     }
@@ -477,29 +469,13 @@ std::string ServicoBanco::carregar(const std::string& endereco, const OpcoesCarg
 
 ResultadoExecucao ServicoBanco::executar(const std::string& endereco, const std::string& sql,
                                          const std::vector<Valor>& valores) {
-  std::shared_ptr<Aberto> aberto;
-  {
-    std::lock_guard trava(estado_->m);
-    auto it = estado_->abertos.find(endereco);
-    if (it == estado_->abertos.end())
-      throw ErroBanco("o banco " + endereco + " não está carregado");
-    aberto = it->second;
-  }
-  Emprestimo conexao(aberto, endereco);
+  Emprestimo conexao(estado_->carregado(endereco), endereco);
   return rodar(conexao.db(), sql, valores, nullptr);
 }
 
 std::vector<Linha> ServicoBanco::selecionar(const std::string& endereco, const std::string& sql,
                                             const std::vector<Valor>& valores) {
-  std::shared_ptr<Aberto> aberto;
-  {
-    std::lock_guard trava(estado_->m);
-    auto it = estado_->abertos.find(endereco);
-    if (it == estado_->abertos.end())
-      throw ErroBanco("o banco " + endereco + " não está carregado");
-    aberto = it->second;
-  }
-  Emprestimo conexao(aberto, endereco);
+  Emprestimo conexao(estado_->carregado(endereco), endereco);
   std::vector<Linha> linhas;
   rodar(conexao.db(), sql, valores, &linhas);
   return linhas;

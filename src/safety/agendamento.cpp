@@ -1,20 +1,11 @@
 #include "safety/agendamento.h"
 
-#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "safety/estado_app.h"
+#include "safety/interno.h"
 
 namespace lareo::safety {
-namespace {
-
-bool soEspacos(const std::string& t) {
-  for (unsigned char c : t)
-    if (!std::isspace(c)) return false;
-  return true;
-}
-
-}  // namespace
 
 bool ehNomeCopiaDeTrabalho(std::string_view r) {
   constexpr std::string_view prefixo = "trabalho/recuperar-";
@@ -22,13 +13,10 @@ bool ehNomeCopiaDeTrabalho(std::string_view r) {
   if (r.size() <= prefixo.size() + sufixo.size()) return false;
   if (r.substr(0, prefixo.size()) != prefixo) return false;
   if (r.substr(r.size() - sufixo.size()) != sufixo) return false;
-  for (char c : r.substr(prefixo.size(), r.size() - prefixo.size() - sufixo.size()))
-    if (c < '0' || c > '9') return false;
-  return true;
+  return interno::soDigitos(r.substr(prefixo.size(), r.size() - prefixo.size() - sufixo.size()));
 }
 
 std::optional<Agendamento> interpretarAgendamento(const std::string& texto) {
-  if (soEspacos(texto)) return std::nullopt;
   const auto json = nlohmann::json::parse(texto, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   auto arquivo = json.find("arquivo");

@@ -5,16 +5,17 @@
 
 #include "core/erros.h"
 #include "safety/estado_app.h"
+#include "safety/interno.h"
 
 namespace lareo::safety {
+
+using interno::soDigitos;
+using interno::textoDaFalhaAtual;
+
 namespace {
 
-bool digito(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool ehHhmm(std::string_view t) {
-  if (t.size() != 4 || !std::all_of(t.begin(), t.end(), digito)) return false;
+  if (t.size() != 4 || !soDigitos(t)) return false;
   const int hora = (t[0] - '0') * 10 + (t[1] - '0');
   const int minuto = (t[2] - '0') * 10 + (t[3] - '0');
   return hora <= 23 && minuto <= 59;
@@ -23,20 +24,8 @@ bool ehHhmm(std::string_view t) {
 // "AAAA-MM-DD_HHMM_vX.Y.Z" by form only (no calendar or clock check).
 bool ehNomeDeCopiaAutomatica(std::string_view n) {
   if (n.size() < 17 + 5) return false;
-  if (!temFormaDeData(n.substr(0, 10)) || n[10] != '_') return false;
-  for (std::size_t i = 11; i < 15; ++i)
-    if (!digito(n[i])) return false;
+  if (!temFormaDeData(n.substr(0, 10)) || n[10] != '_' || !soDigitos(n.substr(11, 4))) return false;
   return n.substr(15, 2) == "_v" && ehVersaoApp(n.substr(17));
-}
-
-std::string textoDaFalha(std::exception_ptr falha) {
-  try {
-    std::rethrow_exception(falha);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "falha desconhecida";
-  }
 }
 
 ResultadoCopiaAutomatica semCopia(std::string motivo, std::string detalhe) {
@@ -100,7 +89,7 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
     try {
       bancoExiste = arq.existe(banco);
     } catch (...) {
-      return semCopia("falha_ao_copiar", textoDaFalha(std::current_exception()));
+      return semCopia("falha_ao_copiar", textoDaFalhaAtual());
     }
 
     if (!precisaCopiaAutomatica({bancoExiste, p.versaoApp, lido.versaoUltimaExecucao})) {
@@ -109,7 +98,7 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
           arq.criarPasta(p.pastaDados);
           arq.escreverTexto(arquivoEstado, serializarEstadoApp(novo));
         } catch (...) {
-          return semCopia("falha_ao_gravar_estado", textoDaFalha(std::current_exception()));
+          return semCopia("falha_ao_gravar_estado", textoDaFalhaAtual());
         }
       }
       return {};
@@ -120,7 +109,7 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
       const DataHora agora = p.agora();
       nome = nomePastaCopiaAutomatica(agora.dataISO, agora.hhmm, p.versaoApp);
     } catch (...) {
-      return semCopia("versao_invalida", textoDaFalha(std::current_exception()));
+      return semCopia("versao_invalida", textoDaFalhaAtual());
     }
 
     const std::string pastaAuto = p.juntar({p.pastaDados, "backups", "auto"});
@@ -133,7 +122,7 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
         if (arq.existe(origem)) arq.copiarArquivo(origem, p.juntar({pastaCopia, lado}));
       }
     } catch (...) {
-      const std::string detalhe = textoDaFalha(std::current_exception());
+      const std::string detalhe = textoDaFalhaAtual();
       try {
         arq.apagarPasta(pastaCopia);
       } catch (...) {
@@ -145,16 +134,14 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
     try {
       arq.escreverTexto(arquivoEstado, serializarEstadoApp(novo));
     } catch (...) {
-      erroEstado =
-          ErroProcedimento{"falha_ao_gravar_estado", textoDaFalha(std::current_exception())};
+      erroEstado = ErroProcedimento{"falha_ao_gravar_estado", textoDaFalhaAtual()};
     }
 
     std::vector<std::string> nomes;
     try {
       nomes = arq.listarNomes(pastaAuto);
     } catch (...) {
-      erroLista =
-          ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalha(std::current_exception())};
+      erroLista = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalhaAtual()};
     }
 
     ResultadoCopiaAutomatica r;
@@ -166,14 +153,13 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
         arq.apagarPasta(p.juntar({pastaAuto, antiga}));
       } catch (...) {
         if (!erroApagar)
-          erroApagar =
-              ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalha(std::current_exception())};
+          erroApagar = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalhaAtual()};
       }
     }
     r.erro = erroEstado ? erroEstado : erroLista ? erroLista : erroApagar;
     return r;
   } catch (...) {
-    return semCopia("falha_ao_copiar", textoDaFalha(std::current_exception()));
+    return semCopia("falha_ao_copiar", textoDaFalhaAtual());
   }
 }
 

@@ -1,6 +1,5 @@
 #include "safety/estado_app.h"
 
-#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "core/datas.h"
@@ -10,12 +9,6 @@ namespace {
 
 bool digito(char c) {
   return c >= '0' && c <= '9';
-}
-
-bool soEspacos(const std::string& t) {
-  for (unsigned char c : t)
-    if (!std::isspace(c)) return false;
-  return true;
 }
 
 std::optional<std::string> textoSe(const nlohmann::json& obj, const char* chave,
@@ -67,7 +60,7 @@ bool ehDataValida(std::string_view texto) {
 
 EstadoApp interpretarEstadoApp(const std::optional<std::string>& texto) {
   EstadoApp estado;
-  if (!texto || soEspacos(*texto)) return estado;
+  if (!texto) return estado;
   const auto json = nlohmann::json::parse(*texto, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return estado;
   estado.versaoUltimaExecucao = textoSe(json, "versaoUltimaExecucao", ehVersaoApp);

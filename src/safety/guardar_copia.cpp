@@ -12,9 +12,12 @@
 #include "host/arquivos.h"
 #include "host/servicos.h"
 #include "safety/estado_app.h"
+#include "safety/interno.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
+
+using interno::textoDaFalhaAtual;
 
 namespace {
 
@@ -45,16 +48,6 @@ ResultadoGuardarCopia erro(MotivoGuardar motivo, std::string detalhe = {}) {
   r.motivo = motivo;
   r.detalhe = std::move(detalhe);
   return r;
-}
-
-std::string textoDe(const std::exception_ptr& p) {
-  try {
-    std::rethrow_exception(p);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "falha desconhecida";
-  }
 }
 
 }  // namespace
@@ -105,7 +98,7 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
   try {
     destino = ops.escolherDestino(nomePadraoDaCopia(dataISO));
   } catch (...) {
-    const std::string texto = textoDe(std::current_exception());
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);
     return erro(MotivoGuardar::falha_ao_preparar, texto);
   }
@@ -120,7 +113,7 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
     try {
       dentro = ops.dentroDaPastaReal(ops.pastaDados, *destino);
     } catch (...) {
-      const std::string texto = textoDe(std::current_exception());
+      const std::string texto = textoDaFalhaAtual();
       registrarAviso(kTag, texto);
       return erro(MotivoGuardar::falha_ao_preparar, texto);
     }
@@ -132,7 +125,7 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
     ops.criarPasta(ops.juntar({ops.pastaDados, "trabalho"}));
     trabalho = ops.juntar({ops.pastaDados, "trabalho", "copia-" + std::to_string(ms) + ".db"});
   } catch (...) {
-    return erro(MotivoGuardar::falha_ao_preparar, textoDe(std::current_exception()));
+    return erro(MotivoGuardar::falha_ao_preparar, textoDaFalhaAtual());
   }
 
   auto apagarTrabalho = [&] {
@@ -146,7 +139,7 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
   try {
     if (ops.existe(trabalho)) apagarTrabalho();
   } catch (...) {
-    const std::string texto = textoDe(std::current_exception());
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);
     return erro(MotivoGuardar::falha_ao_preparar, texto);
   }
@@ -154,7 +147,7 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
   try {
     ops.criarCopiaConsistente(trabalho);
   } catch (...) {
-    const std::string texto = textoDe(std::current_exception());
+    const std::string texto = textoDaFalhaAtual();
     apagarTrabalho();
     return erro(MotivoGuardar::falha_ao_criar_copia, texto);
   }
@@ -165,7 +158,7 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
     // person may pull the USB stick out right after reading it.
     if (ops.gravarNoDispositivo) ops.gravarNoDispositivo(*destino);
   } catch (...) {
-    const std::string texto = textoDe(std::current_exception());
+    const std::string texto = textoDaFalhaAtual();
     apagarTrabalho();
     return erro(MotivoGuardar::falha_ao_copiar_destino, texto);
   }
@@ -175,13 +168,15 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
   ResultadoGuardarCopia r;
   r.resultado = ResultadoGuardarCopia::Tipo::ok;
   try {
-    const std::string arquivoEstado = ops.juntar({ops.pastaDados, "estado-app.json"});
-    EstadoApp estado = interpretarEstadoApp(ops.lerTexto(arquivoEstado));
+    // A failed read must not pass for a missing file: writing back an
+    // all-null state would erase the other fields.
+    EstadoApp estado =
+        interpretarEstadoApp(ops.lerTexto(ops.juntar({ops.pastaDados, kArquivoEstadoApp})));
     estado.ultimaCopiaISO = dataISO;
-    ops.escreverTexto(arquivoEstado, serializarEstadoApp(estado));
+    gravarEstadoApp(ops, estado);
     r.estadoGravado = true;
   } catch (...) {
-    registrarAviso(kTag, textoDe(std::current_exception()));
+    registrarAviso(kTag, textoDaFalhaAtual());
     r.estadoGravado = false;
   }
   return r;
@@ -192,7 +187,7 @@ ResultadoGuardarCopia guardarCopia() {
   try {
     static_cast<OperacoesArquivo&>(ops) = operacoesDoHost(LeituraTexto::seExistir);
   } catch (...) {
-    const std::string texto = textoDe(std::current_exception());
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);
     return erro(MotivoGuardar::falha_ao_preparar, texto);
   }
@@ -201,7 +196,7 @@ ResultadoGuardarCopia guardarCopia() {
   try {
     banco = store::obterBanco();
   } catch (...) {
-    const std::string texto = textoDe(std::current_exception());
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);
     return erro(MotivoGuardar::falha_ao_preparar, texto);
   }
@@ -229,9 +224,7 @@ ResultadoGuardarCopia guardarCopia() {
 
 std::optional<std::string> lerUltimaCopia() {
   try {
-    const OperacoesArquivo ops = operacoesDoHost(LeituraTexto::ouNulo);
-    return interpretarEstadoApp(ops.lerTexto(ops.juntar({ops.pastaDados, "estado-app.json"})))
-        .ultimaCopiaISO;
+    return lerEstadoApp(operacoesDoHost(LeituraTexto::ouNulo)).ultimaCopiaISO;
   } catch (...) {
     return std::nullopt;
   }

@@ -8,6 +8,7 @@
 
 #include "core/aviso.h"
 #include "host/servicos.h"
+#include "safety/agendamento.h"
 
 namespace lareo::safety {
 
@@ -24,25 +25,6 @@ std::string minusculas(std::string_view texto) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-bool soDigitos(std::string_view s) {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
-}
-
-// "trabalho/{prefixo}{digits}.db"
-bool ehArquivoDeTrabalho(std::string_view relativo, std::string_view prefixo) {
-  const std::string_view pasta = "trabalho/";
-  const std::string_view fim = ".db";
-  if (relativo.size() <= pasta.size() + prefixo.size() + fim.size()) return false;
-  if (relativo.substr(0, pasta.size()) != pasta) return false;
-  relativo.remove_prefix(pasta.size());
-  if (relativo.substr(0, prefixo.size()) != prefixo) return false;
-  relativo.remove_prefix(prefixo.size());
-  if (relativo.substr(relativo.size() - fim.size()) != fim) return false;
-  relativo.remove_suffix(fim.size());
-  return soDigitos(relativo);
 }
 
 enum class Resposta { respondeu, ilegivel, tabelaInexistente, naoEBanco };
@@ -176,7 +158,7 @@ Sondagem inspecionarBanco(const ConsultaBanco& db) {
 }
 
 CopiaAberta abrirCopiaParaInspecao(const std::string& relativo, bool somenteLeitura) {
-  if (!ehArquivoDeTrabalho(relativo, "recuperar-")) throw std::runtime_error("caminho_invalido");
+  if (!ehNomeCopiaDeTrabalho(relativo)) throw std::runtime_error("caminho_invalido");
   std::shared_ptr<host::ServicoBanco> servico = host::host().banco;
   if (!servico) throw std::runtime_error("serviço de banco indisponível");
   host::OpcoesCarga opcoes;
@@ -194,7 +176,7 @@ CopiaAberta abrirCopiaParaInspecao(const std::string& relativo, bool somenteLeit
 
 void apagarArquivosDeTrabalho(const OperacoesInspecao& ops, const std::string& relativo) {
   // Only a restore's working files: a wrong path here must never reach app.db.
-  if (!ehArquivoDeTrabalho(relativo, "recuperar-")) {
+  if (!ehNomeCopiaDeTrabalho(relativo)) {
     registrarAviso(kTag, "caminho_invalido: " + relativo);
     return;
   }

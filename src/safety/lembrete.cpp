@@ -84,7 +84,7 @@ bool registrarLembrete(const std::string& data, const OperacoesArquivo& ops) {
   try {
     EstadoApp estado = lerEstado(ops);
     estado.ultimoLembreteISO = data;
-    ops.escreverTexto(ops.juntar({ops.pastaDados, kArquivoEstadoApp}), serializarEstadoApp(estado));
+    gravarEstadoApp(ops, estado);
     return true;
   } catch (const std::exception& e) {
     registrarAviso(kTag, e.what());

@@ -9,29 +9,19 @@
 #include "host/servicos.h"
 #include "safety/agendamento.h"
 #include "safety/guardar_copia.h"
+#include "safety/interno.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
+
+using interno::soDigitos;
+using interno::textoDaFalhaAtual;
 
 namespace {
 
 constexpr const char* kTagRecuperar = "recuperar-copia";
 constexpr const char* kTagDesfazer = "desfazer-troca";
 constexpr const char* kPastaAntesDeRecuperar = "backups/antes-de-recuperar";
-
-std::string textoDe(const std::exception_ptr& p) {
-  try {
-    std::rethrow_exception(p);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "falha desconhecida";
-  }
-}
-
-std::string falhaAtual() {
-  return textoDe(std::current_exception());
-}
 
 ResultadoRecuperacao com(SituacaoRecuperacao s) {
   ResultadoRecuperacao r;
@@ -45,11 +35,6 @@ ResultadoRecuperacao erro(MotivoRecuperacao motivo, std::string detalhe = {}) {
   r.motivo = motivo;
   r.detalhe = std::move(detalhe);
   return r;
-}
-
-bool soDigitos(std::string_view s) {
-  return !s.empty() &&
-         std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 int numero(std::string_view digitos) {
@@ -110,7 +95,7 @@ std::optional<std::string> prepararPastaDeTrabalho(const OperacoesRecuperacao& o
     if (ops.existe(ops.juntar({ops.pastaDados, relativo})))
       apagarArquivosDeTrabalho(paraInspecao(ops, true), relativo);
   } catch (...) {
-    const std::string texto = falhaAtual();
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(tag, texto);
     return texto;
   }
@@ -125,7 +110,7 @@ Resposta comHost(const char* tag, Resposta seFalhar, Acao acao) {
   try {
     ops = operacoesRecuperacaoDoHost();
   } catch (...) {
-    registrarAviso(tag, falhaAtual());
+    registrarAviso(tag, textoDaFalhaAtual());
     return seFalhar;
   }
   try {
@@ -133,7 +118,7 @@ Resposta comHost(const char* tag, Resposta seFalhar, Acao acao) {
   } catch (...) {
     // The actions answer their foreseen failures themselves; anything else
     // is a fault to log, shown as the action's failure.
-    registrarAviso(tag, falhaAtual());
+    registrarAviso(tag, textoDaFalhaAtual());
     return seFalhar;
   }
 }
@@ -239,7 +224,7 @@ ResultadoRecuperacao prepararRecuperacaoCom(const OperacoesRecuperacao& ops) {
   try {
     escolhido = ops.escolherArquivo();
   } catch (...) {
-    const std::string texto = falhaAtual();
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTagRecuperar, texto);
     return erro(MotivoRecuperacao::falha_ao_preparar, texto);
   }
@@ -250,7 +235,7 @@ ResultadoRecuperacao prepararRecuperacaoCom(const OperacoesRecuperacao& ops) {
     try {
       dentro = ops.dentroDaPastaReal(ops.pastaDados, *escolhido);
     } catch (...) {
-      const std::string texto = falhaAtual();
+      const std::string texto = textoDaFalhaAtual();
       registrarAviso(kTagRecuperar, texto);
       return erro(MotivoRecuperacao::falha_ao_preparar, texto);
     }
@@ -265,7 +250,7 @@ ResultadoRecuperacao prepararRecuperacaoCom(const OperacoesRecuperacao& ops) {
   try {
     ops.copiarArquivo(*escolhido, ops.juntar({ops.pastaDados, relativo}));
   } catch (...) {
-    const std::string texto = falhaAtual();
+    const std::string texto = textoDaFalhaAtual();
     apagarArquivosDeTrabalho(paraInspecao(ops, true), relativo);
     registrarAviso(kTagRecuperar, texto);
     return erro(MotivoRecuperacao::falha_ao_copiar_arquivo, texto);
@@ -288,7 +273,7 @@ ResultadoRecuperacao prepararDesfazerTrocaCom(const OperacoesRecuperacao& ops,
     if (!ops.existe(ops.juntar({pastaSeguranca, "app.db"})))
       return erro(MotivoRecuperacao::falha_ao_preparar, "app.db ausente em " + nomePasta);
   } catch (...) {
-    const std::string texto = falhaAtual();
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTagDesfazer, texto);
     return erro(MotivoRecuperacao::falha_ao_preparar, texto);
   }
@@ -305,7 +290,7 @@ ResultadoRecuperacao prepararDesfazerTrocaCom(const OperacoesRecuperacao& ops,
       if (ops.existe(lado)) ops.copiarArquivo(lado, destino + sufixo);
     }
   } catch (...) {
-    const std::string texto = falhaAtual();
+    const std::string texto = textoDaFalhaAtual();
     apagarArquivosDeTrabalho(paraInspecao(ops, true), relativo);
     registrarAviso(kTagDesfazer, texto);
     return erro(MotivoRecuperacao::falha_ao_copiar_arquivo, texto);
@@ -331,7 +316,7 @@ ResultadoRecuperacao agendarRecuperacaoCom(const OperacoesRecuperacao& ops,
     if (!ops.existe(ops.juntar({ops.pastaDados, relativo})))
       return erro(MotivoRecuperacao::arquivo_de_trabalho_ausente);
   } catch (...) {
-    const std::string texto = falhaAtual();
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTagRecuperar, texto);
     return erro(MotivoRecuperacao::falha_ao_agendar, texto);
   }
@@ -343,7 +328,7 @@ ResultadoRecuperacao agendarRecuperacaoCom(const OperacoesRecuperacao& ops,
   try {
     ops.escreverTexto(ops.juntar({ops.pastaDados, kArquivoAgendamento}), texto);
   } catch (...) {
-    const std::string falha = falhaAtual();
+    const std::string falha = textoDaFalhaAtual();
     apagarArquivosDeTrabalho(paraInspecao(ops, true), relativo);
     registrarAviso(kTagRecuperar, falha);
     return erro(MotivoRecuperacao::falha_ao_agendar, falha);
@@ -356,7 +341,7 @@ LeituraAgendamento lerAgendamentoCom(const OperacoesRecuperacao& ops) {
   try {
     texto = ops.lerTexto(ops.juntar({ops.pastaDados, kArquivoAgendamento}));
   } catch (...) {
-    registrarAviso(kTagRecuperar, falhaAtual());
+    registrarAviso(kTagRecuperar, textoDaFalhaAtual());
     return {};
   }
   const auto lido = classificarAgendamento(texto);
@@ -370,7 +355,7 @@ ResultadoRecuperacao cancelarAgendamentoCom(const OperacoesRecuperacao& ops) {
   try {
     texto = ops.lerTexto(arquivo);
   } catch (...) {
-    const std::string falha = falhaAtual();
+    const std::string falha = textoDaFalhaAtual();
     registrarAviso(kTagRecuperar, falha);
     return erro(MotivoRecuperacao::falha_ao_cancelar, falha);
   }
@@ -383,7 +368,7 @@ ResultadoRecuperacao cancelarAgendamentoCom(const OperacoesRecuperacao& ops) {
   try {
     ops.apagarArquivo(arquivo);
   } catch (...) {
-    const std::string falha = falhaAtual();
+    const std::string falha = textoDaFalhaAtual();
     registrarAviso(kTagRecuperar, falha);
     return erro(MotivoRecuperacao::falha_ao_cancelar, falha);
   }
@@ -406,7 +391,7 @@ std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSegurancaCom(const OperacoesR
     try {
       if (!ops.existe(ops.juntar({pasta, nome, "app.db"}))) continue;
     } catch (...) {
-      registrarAviso(kTagDesfazer, falhaAtual());
+      registrarAviso(kTagDesfazer, textoDaFalhaAtual());
       continue;
     }
     melhor = CopiaDeSeguranca{nome, interpretado->dataISO, interpretado->hhmm};
@@ -457,14 +442,14 @@ ResultadoRecuperacao reiniciarAgora() {
   try {
     store::fecharBanco();
   } catch (...) {
-    registrarAviso(kTagRecuperar, falhaAtual());
+    registrarAviso(kTagRecuperar, textoDaFalhaAtual());
   }
   try {
     std::function<void()> reiniciar = host::host().reiniciar;
     if (!reiniciar) throw std::runtime_error("reinício indisponível");
     reiniciar();
   } catch (...) {
-    const std::string texto = falhaAtual();
+    const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTagRecuperar, texto);
     return erro(MotivoRecuperacao::falha_ao_reiniciar, texto);
   }

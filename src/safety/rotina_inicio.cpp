@@ -1,7 +1,6 @@
 #include "safety/rotina_inicio.h"
 
 #include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -10,36 +9,19 @@
 #include "host/servicos.h"
 #include "safety/agendamento.h"
 #include "safety/estado_app.h"
+#include "safety/interno.h"
 
 namespace lareo::safety {
+
+using interno::soDigitos;
+using interno::textoDaFalhaAtual;
+
 namespace {
-
-bool digito(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool soDigitos(std::string_view t) {
-  return !t.empty() && std::all_of(t.begin(), t.end(), digito);
-}
-
-bool soEspacos(const std::string& t) {
-  return std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 // "AAAA-MM-DD_HHMM" by form.
 bool ehNomeAntesDeRecuperar(std::string_view n) {
   return n.size() == 15 && temFormaDeData(n.substr(0, 10)) && n[10] == '_' &&
          soDigitos(n.substr(11));
-}
-
-std::string textoDaFalha(std::exception_ptr falha) {
-  try {
-    std::rethrow_exception(falha);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "falha desconhecida";
-  }
 }
 
 template <typename F>
@@ -73,7 +55,6 @@ std::string serializarResultado(const ResultadoRestauracao& r) {
 }
 
 std::optional<ResultadoRestauracao> interpretarResultado(const std::string& texto) {
-  if (soEspacos(texto)) return std::nullopt;
   const auto json = nlohmann::json::parse(texto, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   auto quando = json.find("quandoISO");
@@ -175,8 +156,7 @@ DesfechoRestauracao aplicarRestauracaoAgendada(const OperacoesArquivo& ops) {
       try {
         ops.consolidarBanco(banco);
       } catch (...) {
-        registrarAviso("restauracao",
-                       "falha_ao_consolidar: " + textoDaFalha(std::current_exception()));
+        registrarAviso("restauracao", "falha_ao_consolidar: " + textoDaFalhaAtual());
       }
     }
 
@@ -257,7 +237,7 @@ ResultadoLimpeza limparOrfaos(const OperacoesArquivo& ops) {
   try {
     agendada = ops.existe(ops.juntar({ops.pastaDados, kArquivoAgendamento}));
   } catch (...) {
-    registrarAviso("limpar-orfaos", textoDaFalha(std::current_exception()));
+    registrarAviso("limpar-orfaos", textoDaFalhaAtual());
     return r;
   }
   if (agendada) return r;
@@ -283,7 +263,7 @@ ResultadoLimpeza limparOrfaos(const OperacoesArquivo& ops) {
       ops.apagarArquivo(caminho);
       r.apagados.push_back(caminho);
     } catch (...) {
-      registrarAviso("limpar-orfaos", textoDaFalha(std::current_exception()));
+      registrarAviso("limpar-orfaos", textoDaFalhaAtual());
     }
   }
   return r;
@@ -298,7 +278,7 @@ std::optional<AvisoRestauracao> lerAvisoRestauracao(const OperacoesArquivo& ops)
     if (r->resultado == "ok") return AvisoRestauracao{"trocado", r->copiaSeguranca.has_value()};
     return AvisoRestauracao{"nao_trocou", false};
   } catch (...) {
-    registrarAviso("aviso-restauracao", textoDaFalha(std::current_exception()));
+    registrarAviso("aviso-restauracao", textoDaFalhaAtual());
     return std::nullopt;
   }
 }
@@ -307,7 +287,7 @@ std::optional<AvisoRestauracao> lerAvisoRestauracao() {
   try {
     return lerAvisoRestauracao(operacoesDoHost(LeituraTexto::seExistir));
   } catch (...) {
-    registrarAviso("aviso-restauracao", textoDaFalha(std::current_exception()));
+    registrarAviso("aviso-restauracao", textoDaFalhaAtual());
     return std::nullopt;
   }
 }
@@ -319,12 +299,12 @@ bool marcarAvisoVisto(const OperacoesArquivo& ops) {
       ops.renomear(resultado, ops.juntar({ops.pastaDados, kArquivoResultadoVisto}));
       return true;
     } catch (...) {
-      registrarAviso("aviso-restauracao", textoDaFalha(std::current_exception()));
+      registrarAviso("aviso-restauracao", textoDaFalhaAtual());
     }
     ops.apagarArquivo(resultado);
     return true;
   } catch (...) {
-    registrarAviso("aviso-restauracao", textoDaFalha(std::current_exception()));
+    registrarAviso("aviso-restauracao", textoDaFalhaAtual());
     return false;
   }
 }
@@ -333,7 +313,7 @@ bool marcarAvisoVisto() {
   try {
     return marcarAvisoVisto(operacoesDoHost(LeituraTexto::seExistir));
   } catch (...) {
-    registrarAviso("aviso-restauracao", textoDaFalha(std::current_exception()));
+    registrarAviso("aviso-restauracao", textoDaFalhaAtual());
     return false;
   }
 }
@@ -354,7 +334,7 @@ ResultadoCopiaAutomatica rotinaInicio(const FontesRotina& fontes) {
     try {
       ops = fontes.operacoes(LeituraTexto::seExistir);
     } catch (...) {
-      return falhou(textoDaFalha(std::current_exception()));
+      return falhou(textoDaFalhaAtual());
     }
 
     try {
@@ -362,20 +342,20 @@ ResultadoCopiaAutomatica rotinaInicio(const FontesRotina& fontes) {
       if (desfecho.acao == "executou" && desfecho.resultado)
         registrarAviso("restauracao", desfecho.resultado->codigo.value_or("ok"));
     } catch (...) {
-      registrarAviso("restauracao", textoDaFalha(std::current_exception()));
+      registrarAviso("restauracao", textoDaFalhaAtual());
     }
 
     try {
       limparOrfaos(ops);
     } catch (...) {
-      registrarAviso("limpar-orfaos", textoDaFalha(std::current_exception()));
+      registrarAviso("limpar-orfaos", textoDaFalhaAtual());
     }
 
     std::string versao;
     try {
       versao = fontes.versaoApp();
     } catch (...) {
-      return falhou(textoDaFalha(std::current_exception()));
+      return falhou(textoDaFalhaAtual());
     }
 
     ParametrosCopiaAutomatica p;
@@ -387,7 +367,7 @@ ResultadoCopiaAutomatica rotinaInicio(const FontesRotina& fontes) {
     p.agora = [relogio] { return dataHoraLocal(relogio()); };
     return fazerCopiaAutomatica(p);
   } catch (...) {
-    return falhou(textoDaFalha(std::current_exception()));
+    return falhou(textoDaFalhaAtual());
   }
 }
 

@@ -25,31 +25,28 @@ ResultadoDivida validacao(std::string detalhe) {
   return falha(MotivoDivida::validacao, std::move(detalhe));
 }
 
+// ASCII white space, or the no-break space (C2 A0) that pasted names carry.
 std::string aparado(std::string_view texto) {
-  auto ehEspaco = [](std::string_view t, std::size_t i, bool doFim) -> std::size_t {
-    // ASCII white space, or the no-break space (C2 A0) that pasted names carry.
-    const unsigned char c = static_cast<unsigned char>(doFim ? t[t.size() - 1 - i] : t[i]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-    if (t.size() - i >= 2) {
-      if (!doFim && c == 0xC2 && static_cast<unsigned char>(t[i + 1]) == 0xA0) return 2;
-      if (doFim && c == 0xA0 && static_cast<unsigned char>(t[t.size() - 2 - i]) == 0xC2) return 2;
+  constexpr std::string_view kEspacoInseparavel = "\xC2\xA0";
+  const auto ascii = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  for (;;) {
+    if (!texto.empty() && ascii(texto.front())) {
+      texto.remove_prefix(1);
+    } else if (texto.starts_with(kEspacoInseparavel)) {
+      texto.remove_prefix(kEspacoInseparavel.size());
+    } else {
+      break;
     }
-    return 0;
-  };
-  std::size_t inicio = 0;
-  while (inicio < texto.size()) {
-    const auto n = ehEspaco(texto, inicio, false);
-    if (n == 0) break;
-    inicio += n;
   }
-  texto.remove_prefix(inicio);
-  std::size_t fim = 0;
-  while (fim < texto.size()) {
-    const auto n = ehEspaco(texto, fim, true);
-    if (n == 0) break;
-    fim += n;
+  for (;;) {
+    if (!texto.empty() && ascii(texto.back())) {
+      texto.remove_suffix(1);
+    } else if (texto.ends_with(kEspacoInseparavel)) {
+      texto.remove_suffix(kEspacoInseparavel.size());
+    } else {
+      break;
+    }
   }
-  texto.remove_suffix(fim);
   return std::string(texto);
 }
 

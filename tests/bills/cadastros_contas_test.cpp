@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apoio/ambiente.h"
+#include "apoio/erros.h"
 #include "bills/compras_parceladas.h"
 #include "bills/compromissos.h"
 #include "bills/contas_fixas.h"
@@ -36,15 +37,7 @@ class Cadastros : public teste::AmbienteTeste {
   }
 };
 
-template <typename F>
-std::string mensagemDe(F&& f) {
-  try {
-    f();
-  } catch (const ErroRegra& e) {
-    return e.what();
-  }
-  return "(nenhum erro)";
-}
+using teste::mensagemDe;
 
 TEST_F(Cadastros, ContaFixaCriadaListadaEParada) {
   const auto luz = criarContaFixa({"Luz", Centavos(15000), 10, 2, "2026-03"});
@@ -168,6 +161,7 @@ TEST_F(Cadastros, DividaRecusadaDizOMotivoENaoGravaNada) {
     casos.push_back({d, detalhe});
   };
   caso([](NovaDivida& d) { d.nome = " \t "; }, "Nome não pode ser vazio");
+  caso([](NovaDivida& d) { d.nome = "\u00A0\n\u00A0 "; }, "Nome não pode ser vazio");
   caso([](NovaDivida& d) { d.quantoFaltaCentavos = Centavos(-1); },
        "quantoFalta deve ser inteiro >= 0");
   caso([](NovaDivida& d) { d.quantoFaltaCentavos = Centavos(kMaiorInteiroSeguro + 1); },
@@ -236,6 +230,15 @@ TEST_F(Cadastros, SaldoDescontaSoPagamentosDepoisDaBase) {
       "DELETE FROM lancamentos WHERE divida_id = $1 AND mes_referencia = $2",
       {id, std::string("2026-06")});
   EXPECT_EQ(dividaAtiva(id).saldoAtualCentavos, Centavos(10000));
+}
+
+TEST_F(Cadastros, NomeDeDividaColadoPerdeOsBrancosEmVolta) {
+  // Blanks and no-break spaces go from both ends; the ones inside stay.
+  const auto colada =
+      criarDivida({"\u00A0\tCartão\u00A0da loja \u00A0\r\n", Centavos(5000), "2026-03-01",
+                   std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+  ASSERT_TRUE(colada.ok) << colada.detalhe;
+  EXPECT_EQ(dividaAtiva(*colada.id).nome, "Cartão\u00A0da loja");
 }
 
 TEST_F(Cadastros, AtualizarEApagarDivida) {

@@ -285,21 +285,6 @@ TEST_F(Dividas, ApagarComConfirmacaoEErroComFechar) {
 
 // --- The QML screen ---
 
-// Scrolls the page so the item shows, then clicks it.
-void tocar(JanelaTeste& j, const QString& nome) {
-  auto* pagina = j.achar("paginaDividas");
-  auto* item = j.achar(nome, false);
-  if (pagina && item) {
-    auto* conteudo = pagina->property("contentItem").value<QQuickItem*>();
-    if (conteudo && conteudo->isAncestorOf(item)) {
-      const QPointF p = item->mapToItem(conteudo, QPointF(0, 0));
-      pagina->setProperty("contentY", std::max(0.0, p.y() - 40));
-      QCoreApplication::processEvents();
-    }
-  }
-  j.clicar(nome);
-}
-
 TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
   nova("Cartão de crédito", 50000);
   nova("Empréstimo", 20000);
@@ -333,13 +318,13 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
     }
 
     // "Nova dívida": empty name and amount, submitted with Enter: both errors, focus on the name.
-    tocar(j, "adicionarDivida");
+    j.clicar("adicionarDivida");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("campoNomeDivida"); }));
     auto* nome = j.achar("campoNomeDivida");
     ASSERT_TRUE(j.esperar([&] { return nome->hasActiveFocus(); }));
     j.tecla(Qt::Key_Escape);  // does nothing
     EXPECT_TRUE(j.visivel("campoNomeDivida"));
-    tocar(j, "parcelaSim");
+    j.clicar("parcelaSim");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("campoDia"); }));
     j.digitar(j.achar("campoDia"), "32");
     EXPECT_NE(j.acharTexto("O dia do vencimento vai de 1 a 31."), nullptr);
@@ -358,21 +343,21 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
                           "campoParcela", "campoDia", "escolhaMes", "cancelarNova", "salvarNova"})
       EXPECT_TRUE(alcancados.contains(o)) << o << ": " << alcancados.join(',').toStdString();
     j.fotografar(QStringLiteral("/tmp/ui3/dividas-nova-%1.png").arg(cor));
-    tocar(j, "cancelarNova");
+    j.clicar("cancelarNova");
     ASSERT_TRUE(j.esperar([&] { return !j.visivel("campoNomeDivida"); }));
 
     // "Quanto falta pagar agora?"
-    tocar(j, "atualizar_0");
+    j.clicar("atualizar_0");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("campoAtualizar"); }));
     ASSERT_TRUE(j.esperar([&] { return j.achar("campoAtualizar")->hasActiveFocus(); }));
     j.tecla(Qt::Key_Return);
     EXPECT_NE(j.acharTexto("Escreva quanto falta pagar."), nullptr);
     j.fotografar(QStringLiteral("/tmp/ui3/dividas-atualizar-%1.png").arg(cor));
-    tocar(j, "cancelarAtualizar");
+    j.clicar("cancelarAtualizar");
     ASSERT_TRUE(j.esperar([&] { return !j.visivel("campoAtualizar"); }));
 
     // The delete confirmation, cancelled with Escape.
-    tocar(j, "apagar_0");
+    j.clicar("apagar_0");
     ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Apagar esta dívida?") != nullptr; }));
     j.tecla(Qt::Key_Escape);
     ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Apagar esta dívida?") == nullptr; }));
@@ -382,10 +367,10 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
   tema->aplicarPreferencia("claro");
   casca->irPara("dividas");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("atualizar_0"); }));
-  tocar(j, "atualizar_0");
+  j.clicar("atualizar_0");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("campoAtualizar"); }));
   j.digitar(j.achar("campoAtualizar"), "0");
-  tocar(j, "salvarAtualizar");
+  j.clicar("salvarAtualizar");
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Quitada") != nullptr; }));
   EXPECT_NE(j.acharTexto("Salvo!"), nullptr);
   EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join('\n').toStdString();

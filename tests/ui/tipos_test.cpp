@@ -232,21 +232,6 @@ TEST_F(Tipos, FalhaAoContarUsosOuAoCarregar) {
 
 // --- The QML screen ---
 
-// Scrolls the page so the item shows, then clicks it.
-void tocar(JanelaTeste& j, const QString& nome) {
-  auto* pagina = j.achar("paginaTipos");
-  auto* item = j.achar(nome, false);
-  if (pagina && item) {
-    auto* conteudo = pagina->property("contentItem").value<QQuickItem*>();
-    if (conteudo && conteudo->isAncestorOf(item)) {
-      const QPointF p = item->mapToItem(conteudo, QPointF(0, 0));
-      pagina->setProperty("contentY", std::max(0.0, p.y() - 40));
-      QCoreApplication::processEvents();
-    }
-  }
-  j.clicar(nome);
-}
-
 TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
   const auto farmacia = store::criarCategoria("Farmácia", "saiu");
   usar(farmacia.id, 1);
@@ -290,7 +275,7 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
     j.fotografar(QStringLiteral("/tmp/ui3/tipos-%1.png").arg(cor));
 
     // JanelaNomeTipo: focus in the field, Escape does nothing, a repeated name keeps it open.
-    tocar(j, "novo_entrou");
+    j.clicar("novo_entrou");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("campoNomeTipo"); }));
     auto* campo = j.achar("campoNomeTipo");
     ASSERT_TRUE(j.esperar([&] { return campo->hasActiveFocus(); }));
@@ -304,18 +289,18 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
     EXPECT_TRUE(j.visivel("campoNomeTipo"));
     EXPECT_TRUE(campo->hasActiveFocus());
     j.fotografar(QStringLiteral("/tmp/ui3/tipos-nome-%1.png").arg(cor));
-    tocar(j, "cancelarNomeTipo");
+    j.clicar("cancelarNomeTipo");
     ASSERT_TRUE(j.esperar([&] { return !j.visivel("campoNomeTipo"); }));
 
     // JanelaLevarEApagar: Escape does nothing; "Criar um tipo novo" shows its field with the focus.
-    tocar(j, "apagar_Farmácia");
+    j.clicar("apagar_Farmácia");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("levarEApagar"); }));
     EXPECT_NE(j.acharTexto(QString::fromUtf8("Este tipo está em 1 item. Para onde levá-lo?")),
               nullptr);
     EXPECT_FALSE(j.achar("levarEApagar")->isEnabled());
     j.tecla(Qt::Key_Escape);
     EXPECT_TRUE(j.visivel("levarEApagar"));
-    tocar(j, "destinoNovo");
+    j.clicar("destinoNovo");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("campoNomeNovo"); }));
     ASSERT_TRUE(j.esperar([&] { return j.achar("campoNomeNovo")->hasActiveFocus(); }));
     EXPECT_TRUE(j.achar("levarEApagar")->isEnabled());
@@ -329,11 +314,11 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
       EXPECT_TRUE(alcancados.contains(QString::fromUtf8(o)))
           << o << ": " << alcancados.join(',').toStdString();
     j.fotografar(QStringLiteral("/tmp/ui3/tipos-levar-%1.png").arg(cor));
-    tocar(j, "cancelarLevar");
+    j.clicar("cancelarLevar");
     ASSERT_TRUE(j.esperar([&] { return !j.visivel("levarEApagar"); }));
   }
   // Back goes to the settings screen.
-  tocar(j, "voltar");
+  j.clicar("voltar");
   EXPECT_EQ(casca->telaAtual(), "ajustes");
   EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join('\n').toStdString();
 }

@@ -50,17 +50,7 @@ std::vector<ContaFixa> listarContasFixasAtivas() {
       "criado_em, atualizado_em FROM recorrentes WHERE ativo = 1 ORDER BY nome ASC");
   std::vector<ContaFixa> contas;
   contas.reserve(linhas.size());
-  for (const auto& l : linhas) {
-    ContaFixa c;
-    c.id = inteiroDe(host::campo(l, "id"));
-    c.nome = textoDe(host::campo(l, "nome"));
-    c.valorCentavos = centavosDe(host::campo(l, "valor_centavos"));
-    c.diaVencimento = static_cast<int>(inteiroDe(host::campo(l, "dia_vencimento")));
-    c.categoriaId = inteiroOpcional(host::campo(l, "categoria_id"));
-    c.mesInicio = textoDe(host::campo(l, "mes_inicio"));
-    c.ativo = inteiroDe(host::campo(l, "ativo")) == 1;
-    contas.push_back(std::move(c));
-  }
+  for (const auto& l : linhas) contas.push_back(lerContaFixa(l));
   return contas;
 }
 

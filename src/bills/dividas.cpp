@@ -25,51 +25,6 @@ ResultadoDivida validacao(std::string detalhe) {
   return falha(MotivoDivida::validacao, std::move(detalhe));
 }
 
-// ASCII white space, or the no-break space (C2 A0) that pasted names carry.
-std::string aparado(std::string_view texto) {
-  constexpr std::string_view kEspacoInseparavel = "\xC2\xA0";
-  const auto ascii = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  for (;;) {
-    if (!texto.empty() && ascii(texto.front())) {
-      texto.remove_prefix(1);
-    } else if (texto.starts_with(kEspacoInseparavel)) {
-      texto.remove_prefix(kEspacoInseparavel.size());
-    } else {
-      break;
-    }
-  }
-  for (;;) {
-    if (!texto.empty() && ascii(texto.back())) {
-      texto.remove_suffix(1);
-    } else if (texto.ends_with(kEspacoInseparavel)) {
-      texto.remove_suffix(kEspacoInseparavel.size());
-    } else {
-      break;
-    }
-  }
-  return std::string(texto);
-}
-
-Divida lerDivida(const host::Linha& l) {
-  Divida d;
-  d.id = inteiroDe(host::campo(l, "id"));
-  d.nome = textoDe(host::campo(l, "nome"));
-  d.quantoFaltaCentavos = centavosDe(host::campo(l, "quanto_falta_centavos"));
-  d.dataBase = textoDe(host::campo(l, "data_base"));
-  if (!host::ehNulo(host::campo(l, "parcela_centavos"))) {
-    d.parcelaCentavos = centavosDe(host::campo(l, "parcela_centavos"));
-  }
-  if (auto dia = inteiroOpcional(host::campo(l, "dia_vencimento")))
-    d.diaVencimento = static_cast<int>(*dia);
-  d.mesInicio = textoOpcional(host::campo(l, "mes_inicio"));
-  d.categoriaId = inteiroOpcional(host::campo(l, "categoria_id"));
-  d.ativo = inteiroDe(host::campo(l, "ativo")) == 1;
-  d.lancamentoBaseId = inteiroDe(host::campo(l, "lancamento_base_id"));
-  d.criadoEm = textoDe(host::campo(l, "criado_em"));
-  d.atualizadoEm = textoDe(host::campo(l, "atualizado_em"));
-  return d;
-}
-
 }  // namespace
 
 std::string_view nomeDoMotivo(MotivoDivida motivo) {

@@ -9,6 +9,11 @@
 #include "core/dinheiro.h"
 #include "host/banco.h"
 
+namespace lareo::bills {
+struct ContaFixa;
+struct Divida;
+}  // namespace lareo::bills
+
 namespace lareo::bills::interno {
 
 // A column read as centavos, through the centavos check.
@@ -39,5 +44,12 @@ bool ehInteiroSeguro(std::int64_t v);
 std::string execucaoEmJson(const host::ResultadoExecucao& r);
 // Whether an engine message names a UNIQUE violation, in any letter case.
 bool falaDeUnique(std::string_view mensagem);
+
+// Trimmed of ASCII white space and of the no-break space that pasted names carry.
+std::string aparado(std::string_view texto);
+
+// A row of `recorrentes` / `dividas` read with every column of the listings.
+ContaFixa lerContaFixa(const host::Linha& linha);
+Divida lerDivida(const host::Linha& linha);
 
 }  // namespace lareo::bills::interno

@@ -4,6 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include "store/categorias_desfazer.h"
 #include "store/conexao.h"
 
 namespace lareo::store {
@@ -281,30 +282,7 @@ std::int64_t contarUsosDaCategoria(std::int64_t id) {
 }
 
 std::int64_t apagarCategoria(std::int64_t id, std::optional<std::int64_t> destinoId) {
-  const auto categoria = buscarCategoria(id);
-  if (!categoria) throw ErroCategoria(MotivoCategoria::nao_encontrada);
-  if (categoria->padrao == 1) throw ErroCategoria(MotivoCategoria::categoria_padrao);
-  const std::int64_t usos = contarUsosDaCategoria(id);
-  const auto banco = obterBanco();
-  if (usos > 0) {
-    std::optional<Categoria> destino;
-    if (destinoId) {
-      destino = buscarCategoria(*destinoId);
-      if (!destino) throw ErroCategoria(MotivoCategoria::destino_invalido);
-    }
-    validarDestino(*categoria, destino);
-    for (const char* tabela : kTabelasComCategoria) {
-      banco->executar(
-          std::string("UPDATE ") + tabela + " SET categoria_id = $1 WHERE categoria_id = $2",
-          {destino->id, id});
-    }
-  }
-  if (contarUsosDaCategoria(id) > 0) throw ErroCategoria(MotivoCategoria::uso_restante);
-  banco->executar(
-      "UPDATE categorias SET ativa = 0, atualizado_em = datetime('now') WHERE id = $1 AND padrao = "
-      "0 AND ativa = 1",
-      {id});
-  return usos;
+  return apagarCategoriaGuardando(id, destinoId).usos;
 }
 
 }  // namespace lareo::store

@@ -1,0 +1,135 @@
+#include "safety/exportar_planilha.h"
+
+#include <stdexcept>
+
+#include "core/aviso.h"
+#include "host/arquivos.h"
+#include "host/servicos.h"
+#include "safety/guardar_copia.h"
+#include "safety/interno.h"
+#include "store/planilha.h"
+
+namespace lareo::safety {
+
+using interno::textoDaFalhaAtual;
+
+namespace {
+
+constexpr const char* kTag = "exportar-planilha";
+
+ResultadoExportar erro(MotivoExportar motivo, std::string detalhe = {}) {
+  ResultadoExportar r;
+  r.resultado = ResultadoExportar::Tipo::erro;
+  r.motivo = motivo;
+  r.detalhe = std::move(detalhe);
+  return r;
+}
+
+}  // namespace
+
+std::string nomePadraoDaPlanilha(std::string_view dataISO) {
+  return "Lareo - " + std::string(dataISO) + ".csv";
+}
+
+const char* codigo(MotivoExportar m) {
+  switch (m) {
+    case MotivoExportar::falha_ao_preparar:
+      return "falha_ao_preparar";
+    case MotivoExportar::destino_dentro_da_pasta_do_app:
+      return "destino_dentro_da_pasta_do_app";
+    case MotivoExportar::falha_ao_ler_registros:
+      return "falha_ao_ler_registros";
+    case MotivoExportar::falha_ao_gravar:
+      return "falha_ao_gravar";
+  }
+  return "";
+}
+
+ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops) {
+  std::optional<std::string> destino;
+  try {
+    destino = ops.escolherDestino(nomePadraoDaPlanilha(dataHoraLocal(ops.agora()).dataISO));
+  } catch (...) {
+    const std::string texto = textoDaFalhaAtual();
+    registrarAviso(kTag, texto);
+    return erro(MotivoExportar::falha_ao_preparar, texto);
+  }
+  if (!destino || destino->empty()) {
+    ResultadoExportar r;
+    r.resultado = ResultadoExportar::Tipo::cancelado;
+    return r;
+  }
+
+  // The same refusal as for copies: the data folder is the app's own, and a
+  // file there could be taken for one of its files or lost in a restore.
+  bool dentro = estaDentroDaPasta(ops.pastaDados, *destino);
+  if (!dentro && ops.dentroDaPastaReal) {
+    try {
+      dentro = ops.dentroDaPastaReal(ops.pastaDados, *destino);
+    } catch (...) {
+      const std::string texto = textoDaFalhaAtual();
+      registrarAviso(kTag, texto);
+      return erro(MotivoExportar::falha_ao_preparar, texto);
+    }
+  }
+  if (dentro) return erro(MotivoExportar::destino_dentro_da_pasta_do_app);
+
+  std::string conteudo;
+  try {
+    conteudo = ops.gerarPlanilha();
+  } catch (...) {
+    const std::string texto = textoDaFalhaAtual();
+    registrarAviso(kTag, texto);
+    return erro(MotivoExportar::falha_ao_ler_registros, texto);
+  }
+
+  try {
+    ops.escreverTexto(*destino, conteudo);
+    // Only a file that reached the device may be reported as saved: the
+    // person may pull the USB stick out right after reading it.
+    if (ops.gravarNoDispositivo) ops.gravarNoDispositivo(*destino);
+  } catch (...) {
+    const std::string texto = textoDaFalhaAtual();
+    registrarAviso(kTag, texto);
+    return erro(MotivoExportar::falha_ao_gravar, texto);
+  }
+
+  ResultadoExportar r;
+  r.resultado = ResultadoExportar::Tipo::ok;
+  return r;
+}
+
+ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
+                                   const std::optional<store::FiltroBusca>& filtro) {
+  OperacoesExportar ops;
+  try {
+    ops.pastaDados = host::host().pastaDados;
+  } catch (...) {
+    const std::string texto = textoDaFalhaAtual();
+    registrarAviso(kTag, texto);
+    return erro(MotivoExportar::falha_ao_preparar, texto);
+  }
+  ops.agora = [] { return std::chrono::system_clock::now(); };
+  ops.escolherDestino = [dialogo](const std::string& nomePadrao) -> std::optional<std::string> {
+    auto dialogos = host::host().dialogos;
+    if (!dialogos) throw std::runtime_error("diálogos indisponíveis");
+    host::OpcoesDialogo opcoes;
+    opcoes.titulo = dialogo.titulo;
+    opcoes.filtros = {{dialogo.nomeDoFiltro, {"csv"}}};
+    opcoes.caminhoPadrao = nomePadrao;
+    return dialogos->salvar(opcoes);
+  };
+  ops.gerarPlanilha = [filtro] { return store::planilhaDosRegistros(filtro); };
+  ops.escreverTexto = [](const std::string& arquivo, const std::string& conteudo) {
+    host::arquivos::escreverTexto(arquivo, conteudo);
+  };
+  ops.gravarNoDispositivo = [](const std::string& arquivo) {
+    host::arquivos::gravarNoDispositivo(arquivo);
+  };
+  ops.dentroDaPastaReal = [](const std::string& pasta, const std::string& candidato) {
+    return estaDentroDaPastaReal(pasta, candidato);
+  };
+  return exportarPlanilhaCom(ops);
+}
+
+}  // namespace lareo::safety

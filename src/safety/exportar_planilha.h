@@ -1,0 +1,62 @@
+#pragma once
+// Taking the entries to a spreadsheet: a CSV file at a place the person
+// chooses, written whole or not at all, pushed to the device before success
+// is reported, and never inside the data folder (as for copies).
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "safety/operacoes.h"
+#include "store/busca.h"
+
+namespace lareo::safety {
+
+// "Lareo - {dataISO}.csv"
+std::string nomePadraoDaPlanilha(std::string_view dataISO);
+
+enum class MotivoExportar {
+  falha_ao_preparar,               // data folder or save dialog
+  destino_dentro_da_pasta_do_app,  // no detail
+  falha_ao_ler_registros,
+  falha_ao_gravar,
+};
+const char* codigo(MotivoExportar m);
+
+struct ResultadoExportar {
+  enum class Tipo { ok, cancelado, erro };
+  Tipo resultado = Tipo::erro;
+  std::optional<MotivoExportar> motivo;  // erro only
+  std::string detalhe;                   // erro only; empty for destino_dentro_da_pasta_do_app
+};
+
+// The save dialog's texts, from the screens' catalogue.
+struct DialogoPlanilha {
+  std::string titulo;
+  std::string nomeDoFiltro;  // the one file type, extension "csv"
+};
+
+struct OperacoesExportar {
+  std::string pastaDados;
+  std::function<Instante()> agora;
+  // Shows the save dialog with the suggested name; nothing when cancelled.
+  std::function<std::optional<std::string>(const std::string& nomePadrao)> escolherDestino;
+  // The file's bytes (store::planilhaDosRegistros).
+  std::function<std::string()> gerarPlanilha;
+  // Atomic: a temporary file beside the destination, renamed over it.
+  std::function<void(const std::string& arquivo, const std::string& conteudo)> escreverTexto;
+  // Pushes the file and its folder entry to the device.
+  std::function<void(const std::string& arquivo)> gravarNoDispositivo;
+  // The path as the file system resolves it (estaDentroDaPastaReal).
+  std::function<bool(const std::string& pasta, const std::string& candidato)> dentroDaPastaReal;
+};
+
+// The procedure on given operations; foreseen failures come back as results.
+ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops);
+
+// Binds the host (data folder, save dialog, files) and the shared connection,
+// and exports every entry, or those the filter finds.
+ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
+                                   const std::optional<store::FiltroBusca>& filtro);
+
+}  // namespace lareo::safety

@@ -1,0 +1,44 @@
+#pragma once
+// The entries as a spreadsheet file in the form a Brazilian spreadsheet opens
+// directly: UTF-8 with a byte-order mark, ";" between fields, dates
+// DD/MM/AAAA, amounts with a decimal comma and no thousands separator, one
+// line per entry (CRLF), oldest first.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dinheiro.h"
+#include "store/busca.h"
+
+namespace lareo::store {
+
+inline constexpr std::string_view kMarcaUtf8 = "\xEF\xBB\xBF";
+inline constexpr std::string_view kCabecalhoPlanilha = "Data;Tipo;Categoria;Valor;Anotação;Conta";
+
+struct LinhaPlanilha {
+  std::string data;  // "AAAA-MM-DD"
+  std::string tipo;  // "entrou" or "saiu"
+  std::string categoria;
+  Centavos valor;
+  std::string nota;
+  std::string conta;  // the bill, purchase or debt a payment paid; empty otherwise
+};
+
+// One field: quoted (inner quotes doubled) when it holds ";", a quote or a
+// line break, or has blanks at either end. A text a spreadsheet would run as a
+// formula (beginning with =, +, -, @, tab or carriage return) gets a leading
+// apostrophe first, so a note cannot run commands on the person's computer.
+std::string campoDePlanilha(std::string_view texto);
+// 123456 -> "1234,56"
+std::string valorDePlanilha(Centavos valor);
+// One line with its CRLF.
+std::string linhaDePlanilha(const LinhaPlanilha& linha);
+// The mark, the header and the lines.
+std::string montarPlanilha(const std::vector<LinhaPlanilha>& linhas);
+
+// Every entry, or those the filter finds, as the file's bytes. Reads the
+// database a page at a time.
+std::string planilhaDosRegistros(const std::optional<FiltroBusca>& filtro = std::nullopt);
+
+}  // namespace lareo::store

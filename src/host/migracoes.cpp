@@ -232,6 +232,77 @@ WHERE (tipo = 'saiu' AND nome IN ('Mercado', 'Casa', 'Transporte', 'Saúde', 'Es
    OR (tipo = 'entrou' AND nome IN ('Salário', 'Outras entradas'));
 )sql";
 
+constexpr const char* kMigracao6 =
+    R"sql(-- Migração 6: guarda a origem dos lançamentos importados de extratos
+-- Versão: 6
+
+CREATE TABLE IF NOT EXISTS importacoes (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  formato TEXT NOT NULL CHECK (formato IN ('ofx', 'csv')),
+  nome_arquivo TEXT NOT NULL,
+  conta_extrato TEXT NOT NULL,
+  quantidade INTEGER NOT NULL CHECK (quantidade >= 0),
+  desfeita INTEGER NOT NULL DEFAULT 0 CHECK (desfeita IN (0, 1)),
+  criado_em TEXT NOT NULL DEFAULT (datetime('now')),
+  atualizado_em TEXT NOT NULL DEFAULT (datetime('now'))
+);
+
+ALTER TABLE lancamentos ADD COLUMN importacao_id INTEGER REFERENCES importacoes (id);
+
+CREATE INDEX IF NOT EXISTS idx_lancamentos_importacao
+  ON lancamentos (importacao_id)
+  WHERE importacao_id IS NOT NULL;
+
+CREATE TABLE IF NOT EXISTS transacoes_importadas (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  importacao_id INTEGER NOT NULL REFERENCES importacoes (id),
+  conta_extrato TEXT NOT NULL,
+  id_transacao TEXT NOT NULL,
+  criado_em TEXT NOT NULL DEFAULT (datetime('now')),
+  atualizado_em TEXT NOT NULL DEFAULT (datetime('now')),
+  UNIQUE (conta_extrato, id_transacao)
+);
+
+CREATE INDEX IF NOT EXISTS idx_transacoes_importadas_importacao
+  ON transacoes_importadas (importacao_id);
+
+CREATE TABLE IF NOT EXISTS mapeamentos_csv (
+  cabecalho TEXT PRIMARY KEY,
+  coluna_data INTEGER NOT NULL CHECK (coluna_data >= 0),
+  coluna_descricao INTEGER NOT NULL CHECK (coluna_descricao >= 0),
+  coluna_valor INTEGER CHECK (coluna_valor IS NULL OR coluna_valor >= 0),
+  coluna_debito INTEGER CHECK (coluna_debito IS NULL OR coluna_debito >= 0),
+  coluna_credito INTEGER CHECK (coluna_credito IS NULL OR coluna_credito >= 0),
+  criado_em TEXT NOT NULL DEFAULT (datetime('now')),
+  atualizado_em TEXT NOT NULL DEFAULT (datetime('now')),
+  CHECK (
+    (coluna_valor IS NOT NULL AND coluna_debito IS NULL AND coluna_credito IS NULL)
+    OR (coluna_valor IS NULL AND coluna_debito IS NOT NULL AND coluna_credito IS NOT NULL)
+  )
+);
+
+CREATE TRIGGER IF NOT EXISTS trigger_importacoes_atualizado_em
+AFTER UPDATE ON importacoes
+FOR EACH ROW
+BEGIN
+  UPDATE importacoes SET atualizado_em = datetime('now') WHERE id = NEW.id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS trigger_transacoes_importadas_atualizado_em
+AFTER UPDATE ON transacoes_importadas
+FOR EACH ROW
+BEGIN
+  UPDATE transacoes_importadas SET atualizado_em = datetime('now') WHERE id = NEW.id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS trigger_mapeamentos_csv_atualizado_em
+AFTER UPDATE ON mapeamentos_csv
+FOR EACH ROW
+BEGIN
+  UPDATE mapeamentos_csv SET atualizado_em = datetime('now') WHERE cabecalho = NEW.cabecalho;
+END;
+)sql";
+
 }  // namespace
 
 const std::vector<Migracao>& migracoesDoApp() {
@@ -241,6 +312,7 @@ const std::vector<Migracao>& migracoesDoApp() {
       {3, "cria tabelas de contas fixas, compras parceladas e parcelas", kMigracao3},
       {4, "cria tabela de dividas e adiciona divida_id em lancamentos", kMigracao4},
       {5, "marca as categorias que vêm com o app como padrão", kMigracao5},
+      {6, "guarda a origem dos lançamentos importados de extratos", kMigracao6},
   };
   return lista;
 }

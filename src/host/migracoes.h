@@ -1,5 +1,5 @@
 #pragma once
-// The schema of app.db: five forward migrations whose SQL texts never change
+// The schema of app.db: forward migrations whose SQL texts never change
 // once released (their SHA-384 is recorded in every database they touched).
 #include <string>
 #include <vector>

@@ -48,6 +48,9 @@ TEST(Migracoes, TextosCongelados) {
       {5, "marca as categorias que vêm com o app como padrão",
        "43a65c853c7f56033f74c15fdb68c085e8e879633a0688d41699c4bc3c1f1a7d7a254c8ebd550725fa615cb96f8"
        "d13ec"},
+      {6, "guarda a origem dos lançamentos importados de extratos",
+       "0c5f3ceb07ffd9d6eaba0ffd47bfe33e55d08bc68bd9184936b7bfc0cff33b5fc761628c53a793e44cf7864aa4c"
+       "0db56"},
   };
   const auto& lista = migracoesDoApp();
   ASSERT_EQ(lista.size(), std::size(casos));
@@ -80,12 +83,14 @@ class Esquema : public BancoTeste {
 TEST_F(Esquema, FormaFinal) {
   EXPECT_EQ(nomes("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
             (std::vector<std::string>{"_schema_migrations", "categorias", "configuracoes", "contas",
-                                      "dividas", "lancamentos", "parcelamentos", "parcelas",
-                                      "recorrentes", "sqlite_sequence"}));
-  EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('lancamentos') ORDER BY cid"),
-            (std::vector<std::string>{"id", "tipo", "valor_centavos", "data", "nota", "criado_em",
-                                      "atualizado_em", "categoria_id", "conta_id", "recorrente_id",
-                                      "mes_referencia", "parcela_id", "divida_id"}));
+                                      "dividas", "importacoes", "lancamentos", "mapeamentos_csv",
+                                      "parcelamentos", "parcelas", "recorrentes", "sqlite_sequence",
+                                      "transacoes_importadas"}));
+  EXPECT_EQ(
+      nomes("SELECT name FROM pragma_table_info('lancamentos') ORDER BY cid"),
+      (std::vector<std::string>{"id", "tipo", "valor_centavos", "data", "nota", "criado_em",
+                                "atualizado_em", "categoria_id", "conta_id", "recorrente_id",
+                                "mes_referencia", "parcela_id", "divida_id", "importacao_id"}));
   EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('categorias') ORDER BY cid"),
             (std::vector<std::string>{"id", "nome", "tipo", "icone", "ordem", "ativa", "criado_em",
                                       "atualizado_em", "padrao"}));
@@ -94,17 +99,21 @@ TEST_F(Esquema, FormaFinal) {
       (std::vector<std::string>{"id", "nome", "quanto_falta_centavos", "data_base",
                                 "parcela_centavos", "dia_vencimento", "mes_inicio", "categoria_id",
                                 "ativo", "lancamento_base_id", "criado_em", "atualizado_em"}));
-  EXPECT_EQ(nomes("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
-                  "ORDER BY name"),
-            (std::vector<std::string>{"idx_dividas_data_base", "idx_lancamentos_data",
-                                      "idx_parcelas_vencimento", "ux_lancamentos_divida_mes",
-                                      "ux_lancamentos_parcela", "ux_lancamentos_recorrente_mes"}));
+  EXPECT_EQ(
+      nomes("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
+            "ORDER BY name"),
+      (std::vector<std::string>{"idx_dividas_data_base", "idx_lancamentos_data",
+                                "idx_lancamentos_importacao", "idx_parcelas_vencimento",
+                                "idx_transacoes_importadas_importacao", "ux_lancamentos_divida_mes",
+                                "ux_lancamentos_parcela", "ux_lancamentos_recorrente_mes"}));
   EXPECT_EQ(nomes("SELECT name FROM sqlite_schema WHERE type = 'trigger' ORDER BY name"),
             (std::vector<std::string>{
                 "trigger_categorias_atualizado_em", "trigger_configuracoes_atualizado_em",
                 "trigger_contas_atualizado_em", "trigger_dividas_atualizado_em",
-                "trigger_lancamentos_atualizado_em", "trigger_parcelamentos_atualizado_em",
-                "trigger_parcelas_atualizado_em", "trigger_recorrentes_atualizado_em"}));
+                "trigger_importacoes_atualizado_em", "trigger_lancamentos_atualizado_em",
+                "trigger_mapeamentos_csv_atualizado_em", "trigger_parcelamentos_atualizado_em",
+                "trigger_parcelas_atualizado_em", "trigger_recorrentes_atualizado_em",
+                "trigger_transacoes_importadas_atualizado_em"}));
   EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('_schema_migrations') ORDER BY cid"),
             (std::vector<std::string>{"version", "description", "installed_on", "success",
                                       "checksum", "execution_time"}));

@@ -1,0 +1,344 @@
+#include "importacao/extrato.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/datas.h"
+#include "core/dinheiro.h"
+#include "core/erros.h"
+#include "importacao/interno.h"
+
+namespace lareo::importacao {
+
+namespace interno {
+
+std::string_view aparar(std::string_view s) {
+  auto branco = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!s.empty() && branco(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && branco(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::string limparDescricao(std::string_view s) {
+  std::string saida;
+  bool espaco = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    bool branco = c == ' ' || (c >= '\t' && c <= '\r');
+    std::size_t largura = 1;
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
+      branco = true;  // no-break space
+      largura = 2;
+    }
+    if (branco) {
+      espaco = !saida.empty();
+      i += largura - 1;
+      continue;
+    }
+    if (espaco) saida += ' ';
+    espaco = false;
+    saida += static_cast<char>(c);
+  }
+  return saida;
+}
+
+std::string minusculasAscii(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+int linhaDe(std::string_view texto, std::size_t posicao) {
+  int linha = 1;
+  const std::size_t fim = std::min(posicao, texto.size());
+  for (std::size_t i = 0; i < fim; ++i) {
+    if (texto[i] == '\n')
+      ++linha;
+    else if (texto[i] == '\r' && (i + 1 >= texto.size() || texto[i + 1] != '\n'))
+      ++linha;
+  }
+  return linha;
+}
+
+namespace {
+
+bool digitos(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::optional<std::string> dataValida(const std::string& data) {
+  try {
+    validarData(data);
+    return data;
+  } catch (const ErroRegra&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> lerDataOfx(std::string_view texto) {
+  texto = aparar(texto);
+  if (texto.size() < 8 || !digitos(texto.substr(0, 8))) return std::nullopt;
+  if (texto.size() > 8 && texto[8] >= '0' && texto[8] <= '9' && texto.size() < 10)
+    return std::nullopt;
+  return dataValida(std::string(texto.substr(0, 4)) + "-" + std::string(texto.substr(4, 2)) + "-" +
+                    std::string(texto.substr(6, 2)));
+}
+
+}  // namespace interno
+
+using namespace interno;
+
+const char* codigo(Formato f) {
+  return f == Formato::ofx ? "ofx" : "csv";
+}
+
+const char* codigo(MotivoExtrato m) {
+  switch (m) {
+    case MotivoExtrato::arquivo_vazio:
+      return "arquivo_vazio";
+    case MotivoExtrato::arquivo_grande:
+      return "arquivo_grande";
+    case MotivoExtrato::nao_abriu:
+      return "nao_abriu";
+    case MotivoExtrato::formato_desconhecido:
+      return "formato_desconhecido";
+    case MotivoExtrato::ofx_incompleto:
+      return "ofx_incompleto";
+    case MotivoExtrato::ofx_invalido:
+      return "ofx_invalido";
+    case MotivoExtrato::colunas_misturadas:
+      return "colunas_misturadas";
+    case MotivoExtrato::data_ilegivel:
+      return "data_ilegivel";
+    case MotivoExtrato::valor_ilegivel:
+      return "valor_ilegivel";
+    case MotivoExtrato::sem_lancamentos:
+      return "sem_lancamentos";
+    case MotivoExtrato::mapeamento_invalido:
+      return "mapeamento_invalido";
+  }
+  return "";
+}
+
+ErroExtrato::ErroExtrato(MotivoExtrato motivo, int linha, std::string trecho)
+    : std::runtime_error(std::string(codigo(motivo)) +
+                         (linha > 0 ? " na linha " + std::to_string(linha) : std::string()) +
+                         (trecho.empty() ? std::string() : ": " + trecho)),
+      motivo_(motivo),
+      linha_(linha),
+      trecho_(std::move(trecho)) {}
+
+std::string lerArquivoDeExtrato(const std::string& caminho) {
+  std::error_code erro;
+  const auto tamanho = std::filesystem::file_size(caminho, erro);
+  if (erro) throw ErroExtrato(MotivoExtrato::nao_abriu, 0, erro.message());
+  if (tamanho > static_cast<std::uintmax_t>(kTamanhoMaximoArquivo))
+    throw ErroExtrato(MotivoExtrato::arquivo_grande);
+  std::ifstream arquivo(caminho, std::ios::binary);
+  if (!arquivo) throw ErroExtrato(MotivoExtrato::nao_abriu);
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(tamanho));
+  arquivo.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(arquivo.gcount()));
+  if (arquivo.bad()) throw ErroExtrato(MotivoExtrato::nao_abriu);
+  if (aparar(bytes).empty()) throw ErroExtrato(MotivoExtrato::arquivo_vazio);
+  return bytes;
+}
+
+std::string paraUtf8(std::string_view bytes, std::string_view declarada) {
+  if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
+    bytes.remove_prefix(3);
+    declarada = "UTF-8";
+  }
+  bool soAscii = true;
+  for (unsigned char c : bytes)
+    if (c >= 0x80) {
+      soAscii = false;
+      break;
+    }
+  if (soAscii) return std::string(bytes);
+
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t tamanho = 0;
+  u_strFromUTF8(nullptr, 0, &tamanho, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  const bool utf8Valido = status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
+  if (utf8Valido) return std::string(bytes);
+
+  // Not UTF-8: a single-byte code page. Windows-1252 is a superset of the
+  // printable ISO-8859-1 letters, which is what banks mean either way; the
+  // ISO table is kept when it is declared so its control range stays as written.
+  const std::string nome = minusculasAscii(declarada);
+  const char* pagina =
+      nome.find("8859") != std::string::npos || nome.find("latin") != std::string::npos
+          ? "ISO-8859-1"
+          : "windows-1252";
+  status = U_ZERO_ERROR;
+  const icu::UnicodeString texto(bytes.data(), static_cast<int32_t>(bytes.size()), pagina);
+  std::string saida;
+  texto.toUTF8String(saida);
+  return saida;
+}
+
+std::optional<std::int64_t> lerValor(std::string_view texto, char decimal) {
+  std::string s;
+  bool negativo = false;
+  // Keep digits and separators; note every sign of a negative amount.
+  std::string_view t = aparar(texto);
+  if (t.empty()) return std::nullopt;
+  // Statements in Brazil often mark the kind by a letter: "45,90 D", "2.500,00 C".
+  if (t.size() >= 2) {
+    const char letra = static_cast<char>(t.back() | 0x20);
+    const char antes = t[t.size() - 2];
+    if ((letra == 'd' || letra == 'c') && ((antes >= '0' && antes <= '9') || antes == ' ')) {
+      if (letra == 'd') negativo = true;
+      t.remove_suffix(1);
+    }
+  }
+  t = aparar(t);
+  if (!t.empty() && t.front() == '(' && t.back() == ')') {
+    negativo = !negativo;
+    t = aparar(t.substr(1, t.size() - 2));
+  }
+  bool viuDigito = false;
+  bool sinal = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      s += c;
+      viuDigito = true;
+    } else if (c == '.' || c == ',') {
+      if (!viuDigito) return std::nullopt;
+      s += c;
+    } else if (c == '-' || c == '+') {
+      if (sinal) return std::nullopt;
+      // A sign before the digits, or a minus after them ("45,90-").
+      if (viuDigito && i + 1 != t.size()) return std::nullopt;
+      if (viuDigito && c == '+') return std::nullopt;
+      sinal = true;
+      if (c == '-') negativo = !negativo;
+    } else if (c == ' ') {
+      continue;
+    } else if (t.substr(i, 2) == "R$" && !viuDigito) {
+      ++i;
+    } else if (t.substr(i, 3) == "\xE2\x88\x92" && !viuDigito && !sinal) {  // U+2212 minus sign
+      sinal = true;
+      negativo = !negativo;
+      i += 2;
+    } else if (t.substr(i, 2) == "\xC2\xA0") {
+      ++i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!viuDigito) return std::nullopt;
+
+  const char milhar = decimal == ',' ? '.' : ',';
+  std::string inteira = s;
+  std::string fracao;
+  const auto posDecimal = s.rfind(decimal);
+  if (posDecimal != std::string::npos) {
+    if (s.find(decimal) != posDecimal) return std::nullopt;
+    inteira = s.substr(0, posDecimal);
+    fracao = s.substr(posDecimal + 1);
+    if (fracao.empty() || fracao.find(milhar) != std::string::npos) return std::nullopt;
+    // Digits beyond the centavos are accepted only when they are zeros.
+    for (std::size_t i = 2; i < fracao.size(); ++i)
+      if (fracao[i] != '0') return std::nullopt;
+    fracao = fracao.substr(0, 2);
+    while (fracao.size() < 2) fracao += '0';
+  } else {
+    fracao = "00";
+  }
+  // Thousands groups: one to three digits, then groups of exactly three.
+  std::string digitosInteiros;
+  if (inteira.find(milhar) != std::string::npos) {
+    std::size_t inicio = 0;
+    bool primeiro = true;
+    while (true) {
+      const auto fim = inteira.find(milhar, inicio);
+      const std::string grupo =
+          inteira.substr(inicio, fim == std::string::npos ? fim : fim - inicio);
+      if (grupo.empty() || grupo.size() > 3 || (!primeiro && grupo.size() != 3))
+        return std::nullopt;
+      digitosInteiros += grupo;
+      primeiro = false;
+      if (fim == std::string::npos) break;
+      inicio = fim + 1;
+    }
+  } else {
+    digitosInteiros = inteira;
+  }
+  if (digitosInteiros.empty()) return std::nullopt;
+  while (digitosInteiros.size() > 1 && digitosInteiros.front() == '0') digitosInteiros.erase(0, 1);
+  if (digitosInteiros.size() > 14) return std::nullopt;
+  const std::int64_t valor = std::stoll(digitosInteiros) * 100 + std::stoll(fracao);
+  if (valor > kMaiorInteiroSeguro) return std::nullopt;
+  return negativo ? -valor : valor;
+}
+
+std::optional<std::string> lerData(std::string_view texto) {
+  std::string_view t = aparar(texto);
+  // A time after the date is ignored ("2026-03-05 10:00", "05/03/2026 10:00:00").
+  const auto corte = t.find_first_of(" T");
+  if (corte != std::string_view::npos && corte >= 8) t = t.substr(0, corte);
+  auto num = [](std::string_view s) -> std::optional<int> {
+    if (s.empty() || s.size() > 4) return std::nullopt;
+    int v = 0;
+    for (char c : s) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  auto montar = [](int a, int m, int d) -> std::optional<std::string> {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", a, m, d);
+    try {
+      validarData(buf);
+      return std::string(buf);
+    } catch (const ErroRegra&) {
+      return std::nullopt;
+    }
+  };
+  if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
+    auto a = num(t.substr(0, 4)), m = num(t.substr(5, 2)), d = num(t.substr(8, 2));
+    if (a && m && d) return montar(*a, *m, *d);
+    return std::nullopt;
+  }
+  const auto b1 = t.find('/');
+  const auto b2 = b1 == std::string_view::npos ? b1 : t.find('/', b1 + 1);
+  if (b1 != std::string_view::npos && b2 != std::string_view::npos && b1 >= 1 && b1 <= 2 &&
+      b2 - b1 - 1 >= 1 && b2 - b1 - 1 <= 2 && t.size() - b2 - 1 == 4) {
+    auto d = num(t.substr(0, b1)), m = num(t.substr(b1 + 1, b2 - b1 - 1)),
+         a = num(t.substr(b2 + 1));
+    if (a && m && d) return montar(*a, *m, *d);
+  }
+  return std::nullopt;
+}
+
+Leitura lerExtrato(std::string_view bytes, const std::optional<MapeamentoCsv>& mapeamento) {
+  if (aparar(bytes).empty()) throw ErroExtrato(MotivoExtrato::arquivo_vazio);
+  if (static_cast<std::int64_t>(bytes.size()) > kTamanhoMaximoArquivo)
+    throw ErroExtrato(MotivoExtrato::arquivo_grande);
+  if (pareceOfx(bytes)) return lerOfx(bytes);
+  return lerCsv(bytes, mapeamento);
+}
+
+std::optional<std::string> cabecalhoDoCsv(std::string_view bytes) {
+  if (aparar(bytes).empty()) throw ErroExtrato(MotivoExtrato::arquivo_vazio);
+  if (pareceOfx(bytes)) return std::nullopt;
+  return lerTabelaCsv(bytes).chaveCabecalho;
+}
+
+}  // namespace lareo::importacao

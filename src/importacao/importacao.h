@@ -1,0 +1,102 @@
+#pragma once
+// Importing a statement: the preview (kind, suggested category, marks on what
+// looks already recorded), the import of the ticked lines in one transaction
+// with their origin kept, and its undo.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dinheiro.h"
+#include "importacao/extrato.h"
+
+namespace lareo::importacao {
+
+// Notes of imported entries are cut like the record form's (UTF-16 code units).
+inline constexpr int kLimiteNotaImportada = 80;
+
+enum class Duplicata {
+  nenhuma,
+  mesmo_id,             // the bank's id of this account was imported before
+  parecida,             // an entry with the same date, amount and a similar description
+  repetida_no_arquivo,  // the same id, date and amount earlier in this file
+};
+const char* codigo(Duplicata d);
+
+struct LinhaPrevia {
+  int linha = 0;
+  std::string data;
+  std::string descricao;
+  std::int64_t valorLido = 0;                  // signed, as the file has it
+  Centavos valor;                              // the entry's amount
+  std::string tipo;                            // "entrou" or "saiu"
+  std::optional<std::int64_t> sugestaoEntrou;  // most used category for this description, by kind
+  std::optional<std::int64_t> sugestaoSaiu;
+  std::optional<std::int64_t> categoria_id;  // starts as the suggestion of the line's kind
+  Duplicata duplicata = Duplicata::nenhuma;
+  bool marcada = true;      // duplicates start unticked
+  std::string idTransacao;  // the origin key kept for this line, unique in the file
+};
+
+struct Previa {
+  Formato formato = Formato::ofx;
+  std::string nomeArquivo;
+  std::string contaExtrato;
+  // Card statements that write purchases as positive amounts: the kinds are
+  // turned so a purchase is money out.
+  bool sinaisInvertidos = false;
+  std::vector<LinhaPrevia> linhas;
+  std::vector<int> linhasIgnoradas;
+  std::string cabecalhoCsv;
+  std::optional<MapeamentoCsv> mapeamentoEscolhido;  // remembered when the import is made
+};
+
+struct TotaisPrevia {
+  std::int64_t quantidade = 0;
+  Centavos entradas;
+  Centavos saidas;
+};
+TotaisPrevia totaisDaPrevia(const Previa& p);
+
+// Sets the kinds from the signs, turned or not, and resets each line's
+// category to the suggestion of its new kind.
+void definirSinaisInvertidos(Previa& p, bool invertidos);
+
+// Similar descriptions: at least half of the shorter one's words (digits and
+// one-letter words left out) appear in the other, accents and case ignored.
+bool descricoesParecidas(std::string_view a, std::string_view b);
+// The note an imported line gets: the description cut to the note limit.
+std::string notaDaDescricao(std::string_view descricao);
+
+struct Preparo {
+  std::optional<Previa> previa;
+  std::optional<PedidoMapeamento> pedido;  // a CSV whose columns must be chosen
+};
+
+// Reads the file and builds its preview; a CSV uses `escolhido`, else the
+// mapping remembered for its header, else its header's names or its contents.
+// Throws ErroExtrato for a statement that cannot be read (nothing written);
+// database failures come through unchanged.
+Preparo prepararImportacao(const std::string& caminho,
+                           const std::optional<MapeamentoCsv>& escolhido = {});
+Preparo prepararImportacaoDeBytes(std::string_view bytes, const std::string& nomeArquivo,
+                                  const std::optional<MapeamentoCsv>& escolhido = {});
+// The preview of a statement already read: suggestions and duplicate marks
+// from the database.
+Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo);
+
+std::optional<MapeamentoCsv> mapeamentoLembrado(const std::string& cabecalho);
+
+struct ResultadoImportacao {
+  std::int64_t importacaoId = 0;
+  std::int64_t quantidade = 0;
+};
+// Writes every ticked line as an entry, in one transaction, with its origin.
+// Throws ErroRegra when nothing is ticked or a line's category does not suit it.
+ResultadoImportacao importarPrevia(const Previa& p);
+// Removes exactly the entries of that import and forgets its bank ids; returns
+// how many entries were removed (0 for an import already undone).
+std::int64_t desfazerImportacao(std::int64_t importacaoId);
+
+}  // namespace lareo::importacao

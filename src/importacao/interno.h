@@ -1,0 +1,38 @@
+#pragma once
+// Pieces shared by the OFX and CSV readers.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "importacao/extrato.h"
+
+namespace lareo::importacao::interno {
+
+std::string_view aparar(std::string_view s);
+// Trims and collapses runs of blanks (ASCII blanks and the no-break space).
+std::string limparDescricao(std::string_view s);
+std::string minusculasAscii(std::string_view s);
+// Line number (1-based) of a byte offset.
+int linhaDe(std::string_view texto, std::size_t posicao);
+
+// "YYYYMMDD" with anything after it (OFX): the bank's own calendar day, whatever
+// time or zone follows.
+std::optional<std::string> lerDataOfx(std::string_view texto);
+
+Leitura lerOfx(std::string_view bytes);
+bool pareceOfx(std::string_view bytes);
+
+struct TabelaCsv {
+  std::string texto;  // the file in UTF-8
+  char separador = ';';
+  // Every non-blank row from the table's first row on, with its line number.
+  std::vector<std::vector<std::string>> linhas;
+  std::vector<int> numeros;
+  bool temCabecalho = false;
+  std::string chaveCabecalho;
+};
+TabelaCsv lerTabelaCsv(std::string_view bytes);
+Leitura lerCsv(std::string_view bytes, const std::optional<MapeamentoCsv>& mapeamento);
+
+}  // namespace lareo::importacao::interno

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -54,16 +55,17 @@ std::string minusculasAscii(std::string_view s) {
   return r;
 }
 
-int linhaDe(std::string_view texto, std::size_t posicao) {
-  int linha = 1;
-  const std::size_t fim = std::min(posicao, texto.size());
-  for (std::size_t i = 0; i < fim; ++i) {
-    if (texto[i] == '\n')
-      ++linha;
-    else if (texto[i] == '\r' && (i + 1 >= texto.size() || texto[i + 1] != '\n'))
-      ++linha;
+IndiceDeLinhas::IndiceDeLinhas(std::string_view texto) {
+  inicios_.push_back(0);
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') continue;
+    if (texto[i] == '\n' || texto[i] == '\r') inicios_.push_back(i + 1);
   }
-  return linha;
+}
+
+int IndiceDeLinhas::linha(std::size_t posicao) const {
+  return static_cast<int>(std::upper_bound(inicios_.begin(), inicios_.end(), posicao) -
+                          inicios_.begin());
 }
 
 namespace {

@@ -13,8 +13,15 @@ std::string_view aparar(std::string_view s);
 // Trims and collapses runs of blanks (ASCII blanks and the no-break space).
 std::string limparDescricao(std::string_view s);
 std::string minusculasAscii(std::string_view s);
-// Line number (1-based) of a byte offset.
-int linhaDe(std::string_view texto, std::size_t posicao);
+// Line numbers (1-based) of byte offsets of one text.
+class IndiceDeLinhas {
+ public:
+  explicit IndiceDeLinhas(std::string_view texto);
+  int linha(std::size_t posicao) const;
+
+ private:
+  std::vector<std::size_t> inicios_;  // offset where each line starts
+};
 
 // "YYYYMMDD" with anything after it (OFX): the bank's own calendar day, whatever
 // time or zone follows.

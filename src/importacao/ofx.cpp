@@ -100,9 +100,11 @@ Coleta rodarLibofx(std::string_view texto) {
   LibofxContextPtr contexto = libofx_get_new_context();
   ofx_set_transaction_cb(contexto, aoLerTransacao, &coleta);
   ofx_set_account_cb(contexto, aoLerConta, &coleta);
-  const int rc = libofx_proc_file(contexto, arquivo.caminho().c_str(), OFX);
+  // libofx reports a failure for any departure from the DTD (a missing
+  // sign-on block or currency, common in banks' files) while still giving
+  // every transaction; the caller judges by the transactions it got.
+  libofx_proc_file(contexto, arquivo.caminho().c_str(), OFX);
   libofx_free_context(contexto);
-  if (rc != 0) coleta.transacoes.clear();
   return coleta;
 }
 
@@ -201,9 +203,11 @@ Leitura lerOfx(std::string_view bytes) {
   texto =
       brancos + declararUtf8(paraUtf8(corpo, codificacaoDeclarada(corpo, minusculasAscii(corpo))));
   const std::string minusculo = minusculasAscii(texto);
+  const IndiceDeLinhas linhas(texto);
 
   if (minusculo.find("</ofx>") == std::string::npos)
-    throw ErroExtrato(MotivoExtrato::ofx_incompleto, linhaDe(texto, texto.size()));
+    throw ErroExtrato(MotivoExtrato::ofx_incompleto,
+                      linhas.linha(texto.find_last_not_of(" \t\r\n")));
 
   struct Bloco {
     std::size_t inicio;
@@ -215,7 +219,7 @@ Leitura lerOfx(std::string_view bytes) {
     const auto fim = minusculo.find("</stmttrn>", pos);
     const auto proximo = minusculo.find("<stmttrn>", pos + 1);
     if (fim == std::string::npos || (proximo != std::string::npos && proximo < fim))
-      throw ErroExtrato(MotivoExtrato::ofx_invalido, linhaDe(texto, pos));
+      throw ErroExtrato(MotivoExtrato::ofx_invalido, linhas.linha(pos));
     blocos.push_back({pos, fim});
   }
   if (blocos.empty()) throw ErroExtrato(MotivoExtrato::sem_lancamentos);
@@ -229,13 +233,13 @@ Leitura lerOfx(std::string_view bytes) {
         std::string_view(minusculo).substr(b.inicio, b.fim - b.inicio);
     std::size_t pos = 0;
     const auto dataBruta = elemento(bloco, minusculoBloco, "dtposted", pos);
-    if (!dataBruta) throw ErroExtrato(MotivoExtrato::data_ilegivel, linhaDe(texto, b.inicio));
+    if (!dataBruta) throw ErroExtrato(MotivoExtrato::data_ilegivel, linhas.linha(b.inicio));
     const auto data = lerDataOfx(*dataBruta);
     if (!data)
-      throw ErroExtrato(MotivoExtrato::data_ilegivel, linhaDe(texto, b.inicio + pos),
+      throw ErroExtrato(MotivoExtrato::data_ilegivel, linhas.linha(b.inicio + pos),
                         std::string(*dataBruta));
     const auto valorBruto = elemento(bloco, minusculoBloco, "trnamt", pos);
-    if (!valorBruto) throw ErroExtrato(MotivoExtrato::valor_ilegivel, linhaDe(texto, b.inicio));
+    if (!valorBruto) throw ErroExtrato(MotivoExtrato::valor_ilegivel, linhas.linha(b.inicio));
     // OFX writes a decimal point or a decimal comma; with both, the last one is the decimal.
     const auto ponto = valorBruto->rfind('.');
     const auto virgula = valorBruto->rfind(',');
@@ -244,7 +248,7 @@ Leitura lerOfx(std::string_view bytes) {
       decimal = ',';
     const auto valor = lerValor(*valorBruto, decimal);
     if (!valor)
-      throw ErroExtrato(MotivoExtrato::valor_ilegivel, linhaDe(texto, b.inicio + pos),
+      throw ErroExtrato(MotivoExtrato::valor_ilegivel, linhas.linha(b.inicio + pos),
                         std::string(*valorBruto));
     dataEValor.emplace_back(*data, *valor);
   }
@@ -252,12 +256,12 @@ Leitura lerOfx(std::string_view bytes) {
   const Coleta coleta = rodarLibofx(texto);
   if (coleta.transacoes.size() != blocos.size()) {
     const std::size_t falhou = std::min(coleta.transacoes.size(), blocos.size() - 1);
-    throw ErroExtrato(MotivoExtrato::ofx_invalido, linhaDe(texto, blocos[falhou].inicio));
+    throw ErroExtrato(MotivoExtrato::ofx_invalido, linhas.linha(blocos[falhou].inicio));
   }
   extrato.contaExtrato = "ofx:" + limparDescricao(coleta.conta);
   extrato.cartao = coleta.cartao || minusculo.find("<ccstmtrs>") != std::string::npos;
   for (std::size_t i = 0; i < blocos.size(); ++i) {
-    const int linha = linhaDe(texto, blocos[i].inicio);
+    const int linha = linhas.linha(blocos[i].inicio);
     if (dataEValor[i].second == 0) {
       extrato.linhasIgnoradas.push_back(linha);
       continue;

@@ -13,7 +13,7 @@
 
 namespace lareo::safety {
 
-inline constexpr std::int64_t kVersaoEsquemaApp = 5;
+inline constexpr std::int64_t kVersaoEsquemaApp = 6;
 
 // What the probe gathers from an open database.
 struct Sondagem {

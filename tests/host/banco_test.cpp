@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(BancoTeste, PrimeiraCargaCriaPastaPrivadaEmWalComAsCincoMigracoes) {
+TEST_F(BancoTeste, PrimeiraCargaCriaPastaPrivadaEmWalComTodasAsMigracoes) {
   prepararBancoDoApp();
 
   struct stat info {};
@@ -28,7 +28,7 @@ TEST_F(BancoTeste, PrimeiraCargaCriaPastaPrivadaEmWalComAsCincoMigracoes) {
   EXPECT_EQ(inteiro(sel("PRAGMA foreign_keys").at(0), "foreign_keys"), 1);
 
   auto linhas = sel("SELECT * FROM _schema_migrations ORDER BY version");
-  ASSERT_EQ(linhas.size(), 5u);
+  ASSERT_EQ(linhas.size(), 6u);
   const auto& lista = migracoesDoApp();
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     SCOPED_TRACE(i);
@@ -41,7 +41,7 @@ TEST_F(BancoTeste, PrimeiraCargaCriaPastaPrivadaEmWalComAsCincoMigracoes) {
   }
   auto versao = sel("SELECT MAX(version) as version FROM _schema_migrations WHERE success = 1");
   ASSERT_EQ(versao.size(), 1u);
-  EXPECT_EQ(inteiro(versao[0], "version"), 5);
+  EXPECT_EQ(inteiro(versao[0], "version"), 6);
 }
 
 TEST_F(BancoTeste, NovaExecucaoComEsquemaAtualNaoAplicaNada) {
@@ -64,7 +64,7 @@ TEST_F(BancoTeste, CargaDepoisDeFecharNaMesmaExecucaoNaoMigraDeNovo) {
                     "UPDATE _schema_migrations SET checksum = x'00' WHERE version = 3");
   }
   EXPECT_NO_THROW(servico_->carregar(kEnderecoApp));
-  EXPECT_EQ(sel("SELECT * FROM _schema_migrations").size(), 5u);
+  EXPECT_EQ(sel("SELECT * FROM _schema_migrations").size(), 6u);
   EXPECT_THROW(novaExecucao()->carregar(kEnderecoApp), ErroBanco);
 }
 
@@ -75,10 +75,10 @@ TEST_F(BancoTeste, BookkeepingInconsistenteFalhaACarga) {
     const char* palavras;
   };
   const Caso casos[] = {
-      {"versão 6 desconhecida",
+      {"versão 7 desconhecida",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-       "VALUES (6, 'do futuro', 1, x'00', 1)",
-       "6"},
+       "VALUES (7, 'do futuro', 1, x'00', 1)",
+       "7"},
       {"checksum da versão 3 diferente",
        "UPDATE _schema_migrations SET checksum = zeroblob(48) WHERE version = 3", "checksum"},
       {"migração marcada como falha", "UPDATE _schema_migrations SET success = 0 WHERE version = 2",
@@ -101,14 +101,15 @@ TEST_F(BancoTeste, BookkeepingInconsistenteFalhaACarga) {
   }
 }
 
-TEST_F(BancoTeste, BancoNaVersao3RecebeAs4E5) {
+TEST_F(BancoTeste, BancoNaVersao3RecebeAsSeguintes) {
   novaExecucao(primeirasMigracoes(3))->carregar(kEnderecoApp);
 
   prepararBancoDoApp();
   auto linhas = sel("SELECT version FROM _schema_migrations ORDER BY version");
-  ASSERT_EQ(linhas.size(), 5u);
+  ASSERT_EQ(linhas.size(), 6u);
   EXPECT_EQ(inteiro(linhas[3], "version"), 4);
   EXPECT_EQ(inteiro(linhas[4], "version"), 5);
+  EXPECT_EQ(inteiro(linhas[5], "version"), 6);
   EXPECT_EQ(inteiro(sel("SELECT count(*) AS n FROM categorias WHERE padrao = 1")[0], "n"), 10);
   EXPECT_EQ(sel("SELECT * FROM dividas").size(), 0u);
 }
@@ -383,7 +384,7 @@ TEST_F(BancoTeste, CargasConcorrentesEsperamAMesmaMigracao) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(falhas.load(), 0);
-  EXPECT_EQ(servico->selecionar(kEnderecoApp, "SELECT * FROM _schema_migrations").size(), 5u);
+  EXPECT_EQ(servico->selecionar(kEnderecoApp, "SELECT * FROM _schema_migrations").size(), 6u);
   EXPECT_EQ(servico->selecionar(kEnderecoApp, "SELECT * FROM categorias").size(), 10u);
 }
 

@@ -64,14 +64,15 @@ TEST(ClassificarCopia, RegrasNaOrdem) {
        Veredito::danificada},
       {"chaves estrangeiras", [](Sondagem& s) { s.chavesEstrangeirasOk = false; },
        Veredito::danificada},
-      {"versão 6", [](Sondagem& s) { s.versaoEsquemaCopia = 6; }, Veredito::versao_mais_nova},
+      {"versão 7", [](Sondagem& s) { s.versaoEsquemaCopia = 7; }, Veredito::versao_mais_nova},
+      {"versão 5", [](Sondagem& s) { s.versaoEsquemaCopia = 5; }, Veredito::ok_precisa_atualizar},
       {"versão 3", [](Sondagem& s) { s.versaoEsquemaCopia = 3; }, Veredito::ok_precisa_atualizar},
   };
   for (const auto& c : casos) {
     Sondagem s;
     s.ehBancoSqlite = true;
     s.temTabelasEsperadas = true;
-    s.versaoEsquemaCopia = 5;
+    s.versaoEsquemaCopia = 6;
     s.integridadeOk = true;
     s.chavesEstrangeirasOk = true;
     c.ajustar(s);
@@ -132,7 +133,7 @@ TEST(InspecionarBanco, TrataCadaFalhaPelaClasse) {
               s.temTabelasEsperadas);
   EXPECT_FALSE(s.arquivoIlegivel);
   EXPECT_EQ(s.versaoEsquemaCopia, 4);
-  EXPECT_EQ(s.versaoEsquemaApp, 5);
+  EXPECT_EQ(s.versaoEsquemaApp, 6);
 
   const Sondagem naoEBanco =
       inspecionarBanco(roteiro({{"integrity_check", "file is not a database"}}, boas));
@@ -247,12 +248,14 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
        ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
       {"versão 3", variante("v3.db", "DELETE FROM _schema_migrations WHERE version > 3"),
        ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
-      {"versão 5", variante("v5.db"), ResultadoInspecao::Tipo::pronta, Veredito::ok},
-      {"versão 6",
-       variante("v6.db",
+      {"versão 5", variante("v5.db", "DELETE FROM _schema_migrations WHERE version > 5"),
+       ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
+      {"versão 6", variante("v6.db"), ResultadoInspecao::Tipo::pronta, Veredito::ok},
+      {"versão 7",
+       variante("v7.db",
                 "INSERT INTO _schema_migrations (version, description, success, checksum, "
                 "execution_time) "
-                "VALUES (6, 'futura', 1, x'00', 1)"),
+                "VALUES (7, 'futura', 1, x'00', 1)"),
        ResultadoInspecao::Tipo::recusada, Veredito::versao_mais_nova},
       {"lançamento com categoria inexistente",
        variante("fk.db",

@@ -140,7 +140,7 @@ TEST_F(RecuperacaoTest, VersoesDoEsquemaDecidemAtualizarOuRecusar) {
   dialogo_->resposta =
       copiaFora("nova.db",
                 "INSERT INTO _schema_migrations (version, description, success, checksum, "
-                "execution_time) VALUES (6, 'futura', 1, x'00', 1)");
+                "execution_time) VALUES (7, 'futura', 1, x'00', 1)");
   const auto nova = prepararRecuperacao();
   EXPECT_EQ(nova.resultado, SituacaoRecuperacao::recusada);
   EXPECT_EQ(nova.motivo, MotivoRecuperacao::versao_mais_nova);

@@ -16,7 +16,7 @@ using host::Valor;
 
 constexpr const char* kColunas =
     "id, tipo, valor_centavos, data, nota, criado_em, atualizado_em, categoria_id, conta_id, "
-    "recorrente_id, mes_referencia, parcela_id, divida_id";
+    "recorrente_id, mes_referencia, parcela_id, divida_id, importacao_id";
 
 std::optional<std::int64_t> inteiroOpcional(const host::Linha& l, std::string_view nome) {
   return host::comoInteiro(host::campo(l, nome));
@@ -42,6 +42,7 @@ LancamentoCompleto paraCompleto(const host::Linha& l) {
   r.mes_referencia = textoOpcional(l, "mes_referencia");
   r.parcela_id = inteiroOpcional(l, "parcela_id");
   r.divida_id = inteiroOpcional(l, "divida_id");
+  r.importacao_id = inteiroOpcional(l, "importacao_id");
   return r;
 }
 
@@ -105,10 +106,11 @@ void restaurarLancamento(const LancamentoCompleto& l) {
   try {
     obterBanco()->executar(
         std::string("INSERT INTO lancamentos (") + kColunas +
-            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)",
+            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
         {l.id, l.tipo, l.valor_centavos.valor(), l.data, opcional(l.nota), l.criado_em,
          l.atualizado_em, opcional(l.categoria_id), opcional(l.conta_id), opcional(l.recorrente_id),
-         opcional(l.mes_referencia), opcional(l.parcela_id), opcional(l.divida_id)});
+         opcional(l.mes_referencia), opcional(l.parcela_id), opcional(l.divida_id),
+         opcional(l.importacao_id)});
   } catch (const host::ErroBanco& e) {
     const std::string texto = e.what();
     // The id's own key says "lancamentos.id"; the payment indexes name their columns.

@@ -11,6 +11,7 @@
 #include "core/erros.h"
 #include "host/banco.h"
 #include "store/conexao.h"
+#include "store/correcoes.h"
 #include "store/lancamentos.h"
 
 namespace lareo::importacao {
@@ -195,6 +196,17 @@ TEST_F(Importacao, DesfazerRemoveExatamenteAsEntradasDaImportacao) {
   const Previa denovo = previa("banco_1252.ofx");
   EXPECT_EQ(totaisDaPrevia(denovo).quantidade, 3);
   EXPECT_EQ(primeira.quantidade, 2);
+}
+
+TEST_F(Importacao, EntradaApagadaEDevolvidaContinuaNaImportacao) {
+  const auto r = importarPrevia(previa("banco_xml.ofx"));
+  const auto id = *host::comoInteiro(host::campo(
+      store::obterBanco()->selecionar("SELECT MIN(id) AS id FROM lancamentos").front(), "id"));
+  const auto apagado = store::apagarLancamentoGuardando(id);
+  ASSERT_TRUE(apagado.has_value());
+  store::restaurarLancamento(*apagado);
+  EXPECT_EQ(desfazerImportacao(r.importacaoId), 2);
+  EXPECT_EQ(lancamentos(), 0);
 }
 
 TEST_F(Importacao, MapeamentoEscolhidoELembradoParaOMesmoCabecalho) {

@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
         QCoreApplication::exit(1);
       },
       Qt::QueuedConnection);
-  engine.load(QUrl(QStringLiteral("qrc:/Lareo/qml/Main.qml")));
+  engine.load(QUrl(QStringLiteral("qrc:/Lareo/casca/Main.qml")));
   int codigo = app.exec();
   // Open databases close with the run.
   servicos->banco->fechar();

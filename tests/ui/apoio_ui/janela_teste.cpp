@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QtQml/qqml.h>
 
-#include "assincrono.h"
-#include "relogio.h"
+#include "comum/assincrono.h"
+#include "comum/relogio.h"
 
 Q_IMPORT_QML_PLUGIN(LareoPlugin)
 

@@ -36,8 +36,8 @@ class JanelaTeste {
   JanelaTeste();
   ~JanelaTeste();
 
-  // Loads "qrc:/Lareo/qml/Main.qml" (or another file of the module).
-  bool carregar(const QString& url = QStringLiteral("qrc:/Lareo/qml/Main.qml"));
+  // Loads "qrc:/Lareo/casca/Main.qml" (or another file of the module).
+  bool carregar(const QString& url = QStringLiteral("qrc:/Lareo/casca/Main.qml"));
   QQuickWindow* janela() const { return janela_; }
   QQmlApplicationEngine& engine() { return *engine_; }
   QStringList avisos() const { return coletor_.avisos(); }

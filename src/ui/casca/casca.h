@@ -1,0 +1,100 @@
+#pragma once
+// The shell: start-up sequence, the one current screen (no history), the
+// record kind handed to the record form, the restore notice and backup
+// reminder above the screens, and the bills month kept for the whole run.
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "comum/ligacoes.h"
+
+namespace lareo::ui {
+
+class Casca : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString telaAtual READ telaAtual NOTIFY telaAtualMudou)
+  Q_PROPERTY(QString tipoRegistro READ tipoRegistro NOTIFY tipoRegistroMudou)
+  Q_PROPERTY(bool carregado READ carregado NOTIFY estadoMudou)
+  Q_PROPERTY(bool falhou READ falhou NOTIFY estadoMudou)
+  Q_PROPERTY(QString aviso READ aviso NOTIFY avisoMudou)
+  Q_PROPERTY(bool avisoComCopia READ avisoComCopia NOTIFY avisoMudou)
+  Q_PROPERTY(QString lembrete READ lembrete NOTIFY lembreteMudou)
+  Q_PROPERTY(bool mostrarLembrete READ mostrarLembrete NOTIFY lembreteMudou)
+  Q_PROPERTY(bool mostrarBarra READ mostrarBarra NOTIFY telaAtualMudou)
+  Q_PROPERTY(QString mesContas READ mesContas NOTIFY mesContasMudou)
+  Q_PROPERTY(QVariantMap contaAPagar READ contaAPagar NOTIFY contaAPagarMudou)
+  Q_PROPERTY(bool comecando READ comecando NOTIFY comecandoMudou)
+
+ public:
+  explicit Casca(QObject* pai = nullptr);
+  explicit Casca(OperacoesCasca operacoes, QObject* pai = nullptr);
+
+  // Steps 2 to 7 of the start: the three reads together, the welcome
+  // decision, the restore notice, then the reminder only without a notice.
+  Q_INVOKABLE void iniciar();
+
+  // Moves to a screen of the screens table; unknown names change nothing.
+  Q_INVOKABLE void irPara(const QString& tela);
+  // "Saiu dinheiro" / "Entrou dinheiro": sets the kind and opens the form.
+  Q_INVOKABLE void registrar(const QString& tipo);
+  // "Começar" on the welcome screen.
+  Q_INVOKABLE void comecar();
+  // "Entendi" on the restore notice.
+  Q_INVOKABLE void entendiAviso();
+  // The reminder's two answers.
+  Q_INVOKABLE void agoraNao();
+  Q_INVOKABLE void guardarAgora();
+  // The bills screen's month choice, kept for the run.
+  Q_INVOKABLE void definirMesContas(const QString& mes);
+  // A bill chosen for payment opens the payment form; concluirPagamento
+  // clears it and returns to the bills.
+  Q_INVOKABLE void pagar(const QVariantMap& compromisso);
+  Q_INVOKABLE void concluirPagamento();
+
+  QString telaAtual() const { return telaAtual_; }
+  QString tipoRegistro() const { return tipoRegistro_; }
+  bool carregado() const { return carregado_; }
+  bool falhou() const { return falhou_; }
+  QString aviso() const { return aviso_; }
+  bool avisoComCopia() const { return avisoComCopia_; }
+  QString lembrete() const { return lembrete_; }
+  bool mostrarLembrete() const;
+  bool mostrarBarra() const;
+  QString mesContas() const { return mesContas_; }
+  QVariantMap contaAPagar() const { return contaAPagar_; }
+  bool comecando() const { return comecando_; }
+
+  static bool telaConhecida(const QString& tela);
+
+ signals:
+  void telaAtualMudou();
+  void tipoRegistroMudou();
+  void estadoMudou();
+  void avisoMudou();
+  void lembreteMudou();
+  void mesContasMudou();
+  void contaAPagarMudou();
+  void comecandoMudou();
+
+ private:
+  void mudarTela(const QString& tela);
+  void responderLembrete();
+
+  OperacoesCasca operacoes_;
+  QString telaAtual_ = QStringLiteral("inicio");
+  QString tipoRegistro_ = QStringLiteral("saiu");
+  bool carregado_ = false;
+  bool falhou_ = false;
+  bool iniciado_ = false;
+  QString aviso_;
+  bool avisoComCopia_ = false;
+  QString lembrete_;
+  QString mesContas_;
+  QVariantMap contaAPagar_;
+  bool comecando_ = false;
+};
+
+}  // namespace lareo::ui

@@ -1,0 +1,330 @@
+#include "formularios_conta_vm.h"
+
+#include "contas_logica.h"
+#include "contas_vm.h"
+#include "comum/textos_comum.h"
+#include "textos_contas.h"
+#include "core/datas.h"
+#include "comum/relogio.h"
+#include "store/categorias.h"
+
+namespace lareo::ui {
+
+namespace {
+
+constexpr int kTempoMs = 1500;
+
+QString qs(const std::string& texto) { return QString::fromStdString(texto); }
+[[maybe_unused]] QString qs(std::string_view texto) { return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())); }
+
+std::optional<std::int64_t> categoriaEscolhida(qint64 id) {
+  return id > 0 ? std::optional<std::int64_t>(id) : std::nullopt;
+}
+
+// Sets `campo` and clears its error when the text changed.
+bool trocar(QString& campo, const QString& valor, QString& erro) {
+  if (campo == valor) return false;
+  campo = valor;
+  erro.clear();
+  return true;
+}
+
+}  // namespace
+
+OperacoesFormulariosConta operacoesFormulariosContaReais() {
+  OperacoesFormulariosConta o;
+  o.listarCategoriasDeGasto = [] {
+    std::vector<OpcaoCategoria> lista;
+    for (const auto& c : store::listarCategorias(std::string("saiu"))) lista.push_back({c.id, c.nome});
+    return lista;
+  };
+  o.criarContaFixa = [](const bills::NovaContaFixa& c) { return bills::criarContaFixa(c); };
+  o.criarCompraParcelada = [](const bills::NovaCompraParcelada& c) { return bills::criarCompraParcelada(c); };
+  o.registrarPagamentoDeConta = [](const bills::EntradaPagamento& e) { return bills::registrarPagamentoDeConta(e); };
+  o.registrarPagamentoDeDivida = [](const bills::EntradaPagamento& e) {
+    return bills::registrarPagamentoDeDivida(e.dividaId.value_or(0), e.mesReferencia.value_or(""), e.valorCentavos,
+                                             e.data, e.categoriaId);
+  };
+  return o;
+}
+
+// ---- shared part ----
+
+FormularioContaVM::FormularioContaVM(OperacoesFormulariosConta operacoes, QObject* pai)
+    : QObject(pai),
+      operacoes_(std::move(operacoes)),
+      temporizadorMensagem_(new QTimer(this)),
+      temporizadorRetorno_(new QTimer(this)) {
+  temporizadorMensagem_->setObjectName(QStringLiteral("temporizadorMensagem"));
+  temporizadorMensagem_->setSingleShot(true);
+  temporizadorMensagem_->setInterval(kTempoMs);
+  connect(temporizadorMensagem_, &QTimer::timeout, this, [this] {
+    mensagem_.clear();
+    emit mensagemMudou();
+  });
+  temporizadorRetorno_->setObjectName(QStringLiteral("temporizadorRetorno"));
+  temporizadorRetorno_->setSingleShot(true);
+  temporizadorRetorno_->setInterval(kTempoMs);
+  connect(temporizadorRetorno_, &QTimer::timeout, this, [this] {
+    mensagem_.clear();
+    emit mensagemMudou();
+    emit voltar();
+  });
+}
+
+void FormularioContaVM::iniciar() {
+  auto listar = operacoes_.listarCategoriasDeGasto;
+  emSegundoPlano(
+      this, [listar] { return listar(); },
+      [this](Resultado<std::vector<OpcaoCategoria>> r) {
+        categoriasFalharam_ = !r.ok();
+        if (r.ok()) {
+          opcoes_ = std::move(*r.valor);
+          categorias_.clear();
+          for (const auto& c : opcoes_)
+            categorias_.push_back(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(c.id)},
+                                              {QStringLiteral("nome"), qs(c.nome)}});
+          emit categoriasMudaram();
+        }
+        categoriasChegaram(r.ok());
+        emit categoriasCarregadas();
+      });
+}
+
+void FormularioContaVM::categoriasChegaram(bool ok) {
+  if (!ok) {
+    erroCategoria_ = TextosContas::erroCategorias();
+    emit errosMudaram();
+    return;
+  }
+  if (categoriaId_ <= 0 && !opcoes_.empty()) definirCategoriaId(opcoes_.front().id);
+}
+
+void FormularioContaVM::definirCategoriaId(qint64 id) {
+  if (id == categoriaId_) return;
+  categoriaId_ = id;
+  emit categoriaMudou();
+}
+
+void FormularioContaVM::definirSalvando(bool valor) {
+  if (salvando_ == valor) return;
+  salvando_ = valor;
+  emit salvandoMudou();
+}
+
+void FormularioContaVM::mostrarMensagem(const QString& texto) {
+  mensagem_ = texto;
+  emit mensagemMudou();
+  temporizadorMensagem_->start();
+}
+
+void FormularioContaVM::concluir(const QString& texto) {
+  temporizadorMensagem_->stop();
+  mensagem_ = texto;
+  emit mensagemMudou();
+  temporizadorRetorno_->start();
+}
+
+// ---- "Nova conta fixa" ----
+
+NovaContaFixaVM::NovaContaFixaVM(QObject* pai)
+    : NovaContaFixaVM(operacoesFormulariosContaReais(), pai) {}
+NovaContaFixaVM::NovaContaFixaVM(OperacoesFormulariosConta operacoes, QObject* pai)
+    : FormularioContaVM(std::move(operacoes), pai) {}
+
+void NovaContaFixaVM::definirNome(const QString& v) {
+  if (trocar(nome_, v, erroNome_)) emit camposMudaram(), emit errosMudaram();
+}
+void NovaContaFixaVM::definirValor(const QString& v) {
+  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram();
+}
+void NovaContaFixaVM::definirDia(const QString& v) {
+  if (trocar(dia_, v, erroDia_)) emit camposMudaram(), emit errosMudaram();
+}
+
+void NovaContaFixaVM::salvar() {
+  if (salvando_) return;
+  const auto c = checarContaFixa(nome_.toStdString(), valor_.toStdString(), dia_.toStdString(),
+                                 categoriaEscolhida(categoriaId_), categoriasFalharam_);
+  erroNome_ = qs(c.erroNome);
+  erroValor_ = qs(c.erroValor);
+  erroDia_ = qs(c.erroDia);
+  erroCategoria_ = qs(c.erroCategoria);
+  emit errosMudaram();
+  if (!c.ok()) return;
+
+  definirSalvando(true);
+  bills::NovaContaFixa nova;
+  nova.nome = c.nome;
+  nova.valorCentavos = c.valor;
+  nova.diaVencimento = c.dia;
+  nova.categoriaId = categoriaEscolhida(categoriaId_);
+  // Always the month of today, whatever month the bills screen shows.
+  nova.mesInicio = mesDaData(hoje());
+  auto criar = operacoes_.criarContaFixa;
+  emSegundoPlano(
+      this, [criar, nova] { return criar(nova); },
+      [this](Resultado<std::int64_t> r) {
+        if (r.ok()) {
+          concluir(TextosComum::salvo());
+        } else {
+          definirSalvando(false);
+          mostrarMensagem(TextosContas::erroSalvar());
+        }
+      });
+}
+
+// ---- "Nova compra parcelada" ----
+
+NovaCompraParceladaVM::NovaCompraParceladaVM(QObject* pai)
+    : NovaCompraParceladaVM(operacoesFormulariosContaReais(), pai) {}
+NovaCompraParceladaVM::NovaCompraParceladaVM(OperacoesFormulariosConta operacoes, QObject* pai)
+    : FormularioContaVM(std::move(operacoes), pai), outroDia_(qs(hoje())) {}
+
+void NovaCompraParceladaVM::definirDescricao(const QString& v) {
+  if (trocar(descricao_, v, erroDescricao_)) emit camposMudaram(), emit errosMudaram();
+}
+void NovaCompraParceladaVM::definirValor(const QString& v) {
+  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram();
+}
+void NovaCompraParceladaVM::definirQuantidade(const QString& v) {
+  if (trocar(quantidade_, v, erroQuantidade_)) emit camposMudaram(), emit errosMudaram();
+}
+void NovaCompraParceladaVM::definirEscolhaData(const QString& v) {
+  if (escolhaData_ == v) return;
+  escolhaData_ = v;
+  emit camposMudaram();
+}
+void NovaCompraParceladaVM::definirOutroDia(const QString& v) {
+  if (outroDia_ == v) return;
+  outroDia_ = v;
+  emit camposMudaram();
+}
+
+void NovaCompraParceladaVM::salvar() {
+  if (salvando_) return;
+  const auto c = checarCompraParcelada(descricao_.toStdString(), valor_.toStdString(), quantidade_.toStdString(),
+                                       escolhaData_.toStdString(), outroDia_.toStdString(),
+                                       categoriaEscolhida(categoriaId_), categoriasFalharam_);
+  erroDescricao_ = qs(c.erroDescricao);
+  erroValor_ = qs(c.erroValor);
+  erroQuantidade_ = qs(c.erroQuantidade);
+  erroData_ = qs(c.erroData);
+  erroCategoria_ = qs(c.erroCategoria);
+  emit errosMudaram();
+  if (!c.ok()) return;
+
+  definirSalvando(true);
+  bills::NovaCompraParcelada nova;
+  nova.descricao = c.descricao;
+  nova.valorParcelaCentavos = c.valor;
+  nova.quantidade = c.quantidade;
+  nova.primeiroVencimento = c.data;
+  nova.categoriaId = categoriaEscolhida(categoriaId_);
+  auto criar = operacoes_.criarCompraParcelada;
+  emSegundoPlano(
+      this, [criar, nova] { return criar(nova); },
+      [this](Resultado<std::int64_t> r) {
+        if (r.ok()) {
+          concluir(TextosComum::salvo());
+        } else {
+          definirSalvando(false);
+          mostrarMensagem(TextosContas::erroSalvar());
+        }
+      });
+}
+
+// ---- "Paguei" ----
+
+PagarVM::PagarVM(QObject* pai) : PagarVM(operacoesFormulariosContaReais(), pai) {}
+PagarVM::PagarVM(OperacoesFormulariosConta operacoes, QObject* pai)
+    : FormularioContaVM(std::move(operacoes), pai), hoje_(qs(hoje())), outroDia_(hoje_) {}
+
+void PagarVM::definirCompromisso(const QVariantMap& mapa) {
+  compromissoMapa_ = mapa;
+  compromisso_ = compromissoDeMapa(mapa);
+  valor_ = qs(formatarDecimal(compromisso_.valorEsperadoCentavos));
+  if (compromisso_.categoriaId) definirCategoriaId(*compromisso_.categoriaId);
+  emit compromissoMudou();
+  emit camposMudaram();
+}
+
+void PagarVM::definirMesMostrado(const QString& mes) {
+  if (mesMostrado_ == mes) return;
+  mesMostrado_ = mes;
+  emit compromissoMudou();
+}
+
+QString PagarVM::subtitulo() const {
+  if (compromissoMapa_.isEmpty()) return {};
+  DadosVencimento d{std::string(bills::nomeDaOrigem(compromisso_.origem)), compromisso_.vencimento,
+                    compromisso_.numeroParcela ? std::optional<std::int64_t>(*compromisso_.numeroParcela) : std::nullopt,
+                    compromisso_.totalParcelas ? std::optional<std::int64_t>(*compromisso_.totalParcelas) : std::nullopt};
+  return qs(subtituloPagamento(compromisso_.nome, d));
+}
+
+void PagarVM::definirValor(const QString& v) {
+  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram();
+}
+void PagarVM::definirEscolhaData(const QString& v) {
+  if (escolhaData_ == v) return;
+  escolhaData_ = v;
+  emit camposMudaram();
+}
+void PagarVM::definirOutroDia(const QString& v) {
+  if (outroDia_ == v) return;
+  outroDia_ = v;
+  emit camposMudaram();
+}
+
+void PagarVM::categoriasChegaram(bool ok) {
+  if (!ok) {
+    erroCategoria_ = TextosContas::erroTipo();
+    emit errosMudaram();
+    return;
+  }
+  // The bill's own category stays chosen; only a bill without one takes the first.
+  FormularioContaVM::categoriasChegaram(true);
+}
+
+void PagarVM::salvar() {
+  if (salvando_) return;
+  const auto c = checarPagamento(valor_.toStdString(), escolhaData_.toStdString(), outroDia_.toStdString());
+  erroValor_ = qs(c.erroValor);
+  erroData_ = qs(c.erroData);
+  erroGeral_.clear();
+  emit errosMudaram();
+  if (!c.ok()) return;
+
+  bills::EntradaPagamento entrada;
+  try {
+    entrada = bills::prepararPagamento(compromisso_, mesMostrado_.toStdString(), c.valor, c.data,
+                                       categoriaEscolhida(categoriaId_));
+  } catch (const std::exception&) {
+    erroGeral_ = TextosContas::erroSalvar();
+    emit errosMudaram();
+    return;
+  }
+  definirSalvando(true);
+  auto registrar = compromisso_.origem == bills::Origem::divida ? operacoes_.registrarPagamentoDeDivida
+                                                                 : operacoes_.registrarPagamentoDeConta;
+  emSegundoPlano(
+      this, [registrar, entrada] { return registrar(entrada); },
+      [this](Resultado<bills::ResultadoPagamento> r) {
+        if (r.ok() && r.valor->ok) {
+          concluir(TextosComum::salvo());
+          return;
+        }
+        if (r.ok() && r.valor->motivo == bills::MotivoPagamento::jaPago) {
+          concluir(TextosContas::jaFoiPaga());
+          return;
+        }
+        definirSalvando(false);
+        const bool comDetalhe = r.ok() && !r.valor->detalhe.empty();
+        erroGeral_ = comDetalhe ? TextosContas::erroSalvarComDetalhe(qs(r.valor->detalhe))
+                                : TextosContas::erroSalvar();
+        emit errosMudaram();
+      });
+}
+
+}  // namespace lareo::ui

@@ -1,0 +1,210 @@
+#include "registrar_vm.h"
+
+#include <QVariantMap>
+
+#include "comum/assincrono.h"
+#include "core/dinheiro.h"
+#include "comum/relogio.h"
+#include "comum/textos_comum.h"
+#include "textos_registrar.h"
+
+namespace lareo::ui {
+
+QString limitarNota(const QString& nota) {
+  if (nota.size() <= kLimiteNota) return nota;
+  int fim = kLimiteNota;
+  if (nota.at(fim - 1).isHighSurrogate()) --fim;
+  return nota.left(fim);
+}
+
+RegistrarVM::RegistrarVM(QObject* pai) : RegistrarVM(operacoesRegistrarReais(), pai) {}
+
+RegistrarVM::RegistrarVM(OperacoesRegistrar operacoes, QObject* pai)
+    : QObject(pai), operacoes_(std::move(operacoes)), toast_(this), retorno_(this) {
+  toast_.setObjectName(QStringLiteral("toast"));
+  toast_.setSingleShot(true);
+  toast_.setInterval(kToastMs);
+  retorno_.setObjectName(QStringLiteral("retorno"));
+  retorno_.setSingleShot(true);
+  retorno_.setInterval(kRetornoMs);
+  connect(&toast_, &QTimer::timeout, this, [this] { mostrarMensagem({}); });
+  connect(&retorno_, &QTimer::timeout, this, [this] {
+    toast_.stop();
+    mostrarMensagem({});
+    emit voltar();
+  });
+}
+
+void RegistrarVM::abrir() {
+  struct Aberto {
+    std::vector<OpcaoCategoria> categorias;
+    std::optional<std::int64_t> conta;
+  };
+  emSegundoPlano(
+      this,
+      [ops = operacoes_, tipo = tipo_.toStdString()]() {
+        auto categorias = lancar([&ops, tipo] { return ops.listarCategorias(tipo); });
+        auto conta = lancar(ops.primeiraContaAtiva);
+        // A list that cannot be read offers no category: saving then stops
+        // at the category error. Without an account the entry has none.
+        Aberto a;
+        if (auto r = categorias.result(); r.ok()) a.categorias = *r.valor;
+        if (auto r = conta.result(); r.ok()) a.conta = *r.valor;
+        return a;
+      },
+      [this](Resultado<Aberto> r) {
+        if (r.ok()) {
+          categorias_.clear();
+          for (const auto& c : r.valor->categorias) {
+            QVariantMap m;
+            m[QStringLiteral("id")] = QVariant::fromValue<qint64>(c.id);
+            m[QStringLiteral("nome")] = QString::fromStdString(c.nome);
+            categorias_.push_back(m);
+          }
+          conta_ = r.valor->conta;
+          emit categoriasMudaram();
+        }
+        aberto_ = true;
+        emit abertoMudou();
+      });
+}
+
+void RegistrarVM::definirTipo(const QString& tipo) {
+  const QString t = tipo == QLatin1String("entrou") ? tipo : QStringLiteral("saiu");
+  if (t == tipo_) return;
+  tipo_ = t;
+  emit tipoMudou();
+}
+
+QString RegistrarVM::titulo() const {
+  return tipo_ == QLatin1String("entrou") ? TextosRegistrar::tituloEntrou() : TextosRegistrar::tituloSaiu();
+}
+
+void RegistrarVM::definirValorTexto(const QString& texto) {
+  if (texto == valorTexto_) return;
+  valorTexto_ = texto;
+  emit valorMudou();
+  // Typing clears the amount error; only leaving the field or saving sets it.
+  if (!erroValor_.isEmpty()) {
+    erroValor_.clear();
+    emit errosMudaram();
+  }
+}
+
+std::optional<std::int64_t> RegistrarVM::checarValor() {
+  std::optional<std::int64_t> valor;
+  if (!valorTexto_.trimmed().isEmpty()) {
+    try {
+      const Centavos c = interpretarValor(valorTexto_.toStdString());
+      exigirPositivo(c.valor());
+      valor = c.valor();
+    } catch (const std::exception&) {
+    }
+  }
+  if (!valor) {
+    erroValor_ = TextosRegistrar::erroValor();
+    emit errosMudaram();
+  }
+  return valor;
+}
+
+void RegistrarVM::sairDoValor() { checarValor(); }
+
+void RegistrarVM::escolherCategoria(const QVariant& id) {
+  bool ok = false;
+  const qint64 valor = id.toLongLong(&ok);
+  const std::optional<std::int64_t> nova = ok ? std::optional<std::int64_t>(valor) : std::nullopt;
+  if (nova == categoria_) return;
+  categoria_ = nova;
+  emit categoriaMudou();
+}
+
+QVariant RegistrarVM::categoriaId() const {
+  return categoria_ ? QVariant::fromValue<qint64>(*categoria_) : QVariant(-1);
+}
+
+void RegistrarVM::definirEscolhaData(const QString& escolha) {
+  if (escolha == escolhaData_) return;
+  if (escolha != QLatin1String("hoje") && escolha != QLatin1String("ontem") && escolha != QLatin1String("outro"))
+    return;
+  escolhaData_ = escolha;
+  emit dataMudou();
+}
+
+void RegistrarVM::definirOutroDia(const QString& data) {
+  if (data == outroDia_) return;
+  outroDia_ = data;
+  emit dataMudou();
+}
+
+void RegistrarVM::definirNota(const QString& nota) {
+  const QString limitada = limitarNota(nota);
+  if (limitada == nota_) {
+    // The field may hold more than was kept: tell it to show the kept text.
+    if (limitada != nota) emit notaMudou();
+    return;
+  }
+  nota_ = limitada;
+  emit notaMudou();
+}
+
+QString RegistrarVM::contador() const {
+  if (nota_.size() < kContadorNotaDesde) return {};
+  return TextosRegistrar::contador(QString::number(nota_.size()));
+}
+
+void RegistrarVM::mostrarMensagem(const QString& texto) {
+  if (texto == mensagem_) return;
+  mensagem_ = texto;
+  emit mensagemMudou();
+}
+
+void RegistrarVM::salvar() {
+  if (salvando_) return;
+  const bool haviaErros = !erroValor_.isEmpty() || !erroCategoria_.isEmpty();
+  erroValor_.clear();
+  erroCategoria_.clear();
+  if (haviaErros) emit errosMudaram();
+
+  const auto valor = checarValor();
+  if (!valor) return;
+  if (!categoria_) {
+    erroCategoria_ = tipo_ == QLatin1String("entrou") ? TextosRegistrar::erroCategoriaEntrou()
+                                                      : TextosRegistrar::erroCategoriaSaiu();
+    emit errosMudaram();
+    return;
+  }
+  NovoRegistro novo;
+  novo.tipo = tipo_.toStdString();
+  novo.valorCentavos = *valor;
+  // "outro" goes as picked: the store checks the date.
+  if (escolhaData_ == QLatin1String("hoje"))
+    novo.data = hoje();
+  else if (escolhaData_ == QLatin1String("ontem"))
+    novo.data = diaAnterior(hoje());
+  else
+    novo.data = outroDia_.toStdString();
+  const QString nota = nota_.trimmed();
+  if (!nota.isEmpty()) novo.nota = nota.toStdString();
+  novo.categoriaId = categoria_;
+  novo.contaId = conta_;
+
+  salvando_ = true;
+  emit salvandoMudou();
+  emSegundoPlano(
+      this, [inserir = operacoes_.inserirLancamento, novo] { return inserir(novo); },
+      [this](Resultado<std::int64_t> r) {
+        if (r.ok()) {
+          mostrarMensagem(TextosComum::salvo());
+          toast_.start();
+          retorno_.start();
+        } else {
+          mostrarMensagem(TextosComum::erroSalvar());
+          toast_.start();
+        }
+        salvando_ = false;
+        emit salvandoMudou();
+      });
+}
+
+}  // namespace lareo::ui

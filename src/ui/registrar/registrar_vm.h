@@ -1,0 +1,110 @@
+#pragma once
+// The record form: amount, category, date and note; its checks, the saving
+// state and the toast ("Salvo!" then back home after 1,500 ms; any toast
+// leaves after 3,000 ms).
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#include "comum/ligacoes.h"
+
+namespace lareo::ui {
+
+inline constexpr int kLimiteNota = 80;         // UTF-16 code units
+inline constexpr int kContadorNotaDesde = 60;  // the counter shows from here
+inline constexpr int kToastMs = 3000;
+inline constexpr int kRetornoMs = 1500;
+
+// Cuts a note at 80 UTF-16 code units, never between the halves of a pair.
+QString limitarNota(const QString& nota);
+
+class RegistrarVM : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString tipo READ tipo WRITE definirTipo NOTIFY tipoMudou)
+  Q_PROPERTY(QString titulo READ titulo NOTIFY tipoMudou)
+  Q_PROPERTY(QString valorTexto READ valorTexto WRITE definirValorTexto NOTIFY valorMudou)
+  Q_PROPERTY(QString erroValor READ erroValor NOTIFY errosMudaram)
+  Q_PROPERTY(QVariantList categorias READ categorias NOTIFY categoriasMudaram)
+  Q_PROPERTY(QVariant categoriaId READ categoriaId NOTIFY categoriaMudou)
+  Q_PROPERTY(QString erroCategoria READ erroCategoria NOTIFY errosMudaram)
+  Q_PROPERTY(QString escolhaData READ escolhaData WRITE definirEscolhaData NOTIFY dataMudou)
+  Q_PROPERTY(QString outroDia READ outroDia WRITE definirOutroDia NOTIFY dataMudou)
+  Q_PROPERTY(QString nota READ nota WRITE definirNota NOTIFY notaMudou)
+  Q_PROPERTY(QString contador READ contador NOTIFY notaMudou)
+  Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoMudou)
+  Q_PROPERTY(QString mensagem READ mensagem NOTIFY mensagemMudou)
+
+ public:
+  explicit RegistrarVM(QObject* pai = nullptr);
+  explicit RegistrarVM(OperacoesRegistrar operacoes, QObject* pai = nullptr);
+
+  // Reads the kind's categories and the accounts together.
+  Q_INVOKABLE void abrir();
+  // Leaving the amount field checks it.
+  Q_INVOKABLE void sairDoValor();
+  Q_INVOKABLE void escolherCategoria(const QVariant& id);
+  Q_INVOKABLE void salvar();
+
+  QString tipo() const { return tipo_; }
+  void definirTipo(const QString& tipo);
+  QString titulo() const;
+  QString valorTexto() const { return valorTexto_; }
+  void definirValorTexto(const QString& texto);
+  QString erroValor() const { return erroValor_; }
+  QVariantList categorias() const { return categorias_; }
+  QVariant categoriaId() const;
+  QString erroCategoria() const { return erroCategoria_; }
+  QString escolhaData() const { return escolhaData_; }
+  void definirEscolhaData(const QString& escolha);
+  QString outroDia() const { return outroDia_; }
+  void definirOutroDia(const QString& data);
+  QString nota() const { return nota_; }
+  void definirNota(const QString& nota);
+  QString contador() const;
+  bool salvando() const { return salvando_; }
+  QString mensagem() const { return mensagem_; }
+  std::optional<std::int64_t> conta() const { return conta_; }
+  bool aberto() const { return aberto_; }
+
+ signals:
+  void tipoMudou();
+  void valorMudou();
+  void errosMudaram();
+  void categoriasMudaram();
+  void categoriaMudou();
+  void dataMudou();
+  void notaMudou();
+  void salvandoMudou();
+  void mensagemMudou();
+  // The form is done: the shell goes back to the home screen.
+  void voltar();
+  void abertoMudou();
+
+ private:
+  std::optional<std::int64_t> checarValor();
+  void mostrarMensagem(const QString& texto);
+
+  OperacoesRegistrar operacoes_;
+  QString tipo_ = QStringLiteral("saiu");
+  QString valorTexto_;
+  QString erroValor_;
+  QVariantList categorias_;
+  std::optional<std::int64_t> categoria_;
+  QString erroCategoria_;
+  QString escolhaData_ = QStringLiteral("hoje");
+  QString outroDia_;
+  QString nota_;
+  std::optional<std::int64_t> conta_;
+  bool salvando_ = false;
+  bool aberto_ = false;
+  QString mensagem_;
+  QTimer toast_;
+  QTimer retorno_;
+};
+
+}  // namespace lareo::ui

@@ -1,0 +1,241 @@
+// The screens as a person uses them: Main.qml offscreen over a temporary data
+// folder, clicked and typed through; any QML warning fails the test.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+
+#include <filesystem>
+#include <QDir>
+#include <QTest>
+
+#include "apoio_ui/janela_teste.h"
+#include "casca/casca.h"
+#include "comum/controle_tema.h"
+#include "comum/relogio.h"
+#include "store/categorias.h"
+#include "store/configuracoes.h"
+#include "store/lancamentos.h"
+
+namespace lareo::teste {
+namespace {
+
+const QString nbsp = QString(QChar(0x00A0));
+
+class Caminho : public AmbienteUi {
+ protected:
+  void SetUp() override {
+    AmbienteUi::SetUp();
+    ui::definirRelogio([] { return std::string("2026-03-10"); });
+  }
+  void TearDown() override {
+    if (janela_) {
+      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
+    }
+    janela_.reset();
+    AmbienteUi::TearDown();
+  }
+  JanelaTeste& abrir() {
+    janela_ = std::make_unique<JanelaTeste>();
+    EXPECT_TRUE(janela_->carregar());
+    return *janela_;
+  }
+  static ui::Casca* casca(JanelaTeste& j) {
+    return j.engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
+  }
+  std::unique_ptr<JanelaTeste> janela_;
+};
+
+TEST_F(Caminho, PrimeiroUsoComecarLevaAosAjustesComABarra) {
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar"); }));
+  EXPECT_FALSE(j.visivel("barraAbas"));
+  EXPECT_NE(j.acharTexto("Aqui você anota o que entrou e o que saiu."), nullptr);
+  j.clicar("comecar");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("barraAbas"); }));
+  EXPECT_EQ(casca(j)->telaAtual(), "ajustes");
+  EXPECT_NE(j.acharTexto("Ajustes", "QQuickLabel"), nullptr);
+  EXPECT_TRUE(store::lerBoasVindasVistas());
+  // Back from settings goes home.
+  j.clicar("voltar");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("saiuDinheiro"); }));
+}
+
+TEST_F(Caminho, SaiuDinheiroDozeECinquentaNoMercadoApareceNoInicio) {
+  store::gravarRendaEsperada(Centavos(220000));
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("saiuDinheiro"); }));
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
+  EXPECT_EQ(j.achar("valorGrande")->property("text").toString(), "R$" + nbsp + "100,00");
+  EXPECT_TRUE(j.visivel("semRegistros"));
+
+  j.clicar("saiuDinheiro");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("campoValor"); }));
+  EXPECT_FALSE(j.visivel("barraAbas"));
+  QQuickItem* valor = j.achar("campoValor");
+  EXPECT_TRUE(valor->hasActiveFocus());
+  j.digitar(valor, "12,50");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("categoria_Mercado"); }));
+  j.clicar("categoria_Mercado");
+  EXPECT_TRUE(j.achar("categoria_Mercado")->property("checked").toBool());
+  j.clicar("salvar");
+  ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Salvo!") != nullptr; }));
+  // After 1,500 ms the form goes back home on its own.
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("registro_0"); }, 15000));
+  QQuickItem* primeiro = j.achar("registro_0");
+  bool achou = false;
+  for (QQuickItem* filho : primeiro->childItems())
+    if (filho->objectName() == "valor") achou = filho->property("text").toString() == "Saiu R$" + nbsp + "12,50";
+  EXPECT_TRUE(achou);
+  // (220000 - 1250) / 22 = 9943,18...
+  EXPECT_EQ(j.achar("valorGrande")->property("text").toString(), "R$" + nbsp + "99,43");
+  const auto l = store::listarUltimosLancamentos(1).front();
+  EXPECT_EQ(l.categoria_nome, "Mercado");
+  EXPECT_EQ(l.data, "2026-03-10");
+}
+
+TEST_F(Caminho, FormularioMostraErrosEVoltaPeloCancelar) {
+  store::gravarRendaEsperada(Centavos(220000));
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("entrouDinheiro"); }));
+  j.clicar("entrouDinheiro");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("salvar"); }));
+  EXPECT_NE(j.acharTexto("Entrou dinheiro"), nullptr);
+  j.clicar("salvar");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("erroValor"); }));
+  j.digitar(j.achar("campoValor"), "5");
+  EXPECT_FALSE(j.visivel("erroValor"));
+  j.clicar("salvar");
+  ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Escolha de onde veio o dinheiro.") != nullptr; }));
+  j.clicar("data_outro");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("campoOutroDia"); }));
+  // A typed date after today becomes today; the arrow button steps a day back.
+  QQuickItem* outroDia = j.achar("campoOutroDia");
+  j.digitar(outroDia, "25/12/2030");
+  j.tecla(Qt::Key_Tab);
+  ASSERT_TRUE(j.esperar([&] { return outroDia->property("text").toString() == "10/03/2026"; }));
+  EXPECT_FALSE(j.achar("diaSeguinte")->isEnabled());
+  j.clicar("diaAnterior");
+  EXPECT_EQ(outroDia->property("text").toString(), "09/03/2026");
+  j.clicar("cancelar");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("saiuDinheiro"); }));
+  EXPECT_TRUE(store::listarUltimosLancamentos(1).empty());
+}
+
+TEST_F(Caminho, BancoQueNaoAbreMostraOErroClaroSemBarra) {
+  // A folder where the database file should be: the load fails every time.
+  std::filesystem::create_directories(dados("app.db"));
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("erroCasca"); }));
+  EXPECT_EQ(j.achar("erroCasca")->property("texto").toString(),
+            "Não consegui abrir seus dados. Feche e abra o app de novo.");
+  EXPECT_FALSE(j.visivel("carregandoCasca"));
+  EXPECT_FALSE(j.visivel("barraAbas"));
+  EXPECT_NE(j.acharAcessivel("Não consegui abrir seus dados. Feche e abra o app de novo.", QAccessible::AlertMessage),
+            nullptr);
+}
+
+TEST_F(Caminho, AbasLevamATelasComBarraEVoltarDeTiposVaiAosAjustes) {
+  store::gravarRendaEsperada(Centavos(220000));
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("aba_registros"); }));
+  j.clicar("aba_registros");
+  EXPECT_EQ(casca(j)->telaAtual(), "registros");
+  j.clicar("aba_contas");
+  EXPECT_EQ(casca(j)->telaAtual(), "contas");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("novaContaFixa"); }));
+  j.clicar("novaContaFixa");
+  EXPECT_FALSE(j.visivel("barraAbas"));
+  j.clicar("voltar");
+  EXPECT_EQ(casca(j)->telaAtual(), "contas");
+  j.clicar("aba_ajustes");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("ajustarTipos"); }));
+  j.clicar("ajustarTipos");
+  EXPECT_EQ(casca(j)->telaAtual(), "tipos");
+  j.clicar("voltar");
+  EXPECT_EQ(casca(j)->telaAtual(), "ajustes");
+  j.clicar("aba_inicio");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("abrirDividas"); }));
+  j.clicar("abrirDividas");
+  EXPECT_EQ(casca(j)->telaAtual(), "dividas");
+  EXPECT_FALSE(j.visivel("barraAbas"));
+}
+
+TEST_F(Caminho, ArvoreDeAcessibilidadeTemOsNomesEPapeis) {
+  store::gravarRendaEsperada(Centavos(220000));
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
+  const auto nomes = [&] { return j.nomesAcessiveis().join(" | ").toStdString(); };
+  EXPECT_NE(j.acharAcessivel("Navegação principal", QAccessible::PageTabList), nullptr) << nomes();
+  EXPECT_NE(j.acharAcessivel("Quanto pode gastar hoje"), nullptr) << nomes();
+  for (const char* botao : {"Saiu dinheiro", "Entrou dinheiro", "Ver todos", "Abrir"})
+    EXPECT_NE(j.acharAcessivel(QString::fromUtf8(botao), QAccessible::Button), nullptr) << botao << nomes();
+  for (const char* aba : {"Início", "Registros", "Contas", "Ajustes"})
+    EXPECT_NE(j.acharAcessivel(QString::fromUtf8(aba), QAccessible::PageTab), nullptr) << aba << nomes();
+  auto* inicio = j.acharAcessivel("Início", QAccessible::PageTab);
+  ASSERT_NE(inicio, nullptr);
+  EXPECT_TRUE(inicio->state().selected);
+
+  j.clicar("saiuDinheiro");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("categoria_Mercado"); }));
+  EXPECT_NE(j.acharAcessivel("Tipo de gasto", QAccessible::Grouping), nullptr) << nomes();
+  EXPECT_NE(j.acharAcessivel("Data do registro", QAccessible::Grouping), nullptr) << nomes();
+  EXPECT_NE(j.acharAcessivel("Mercado", QAccessible::RadioButton), nullptr) << nomes();
+  EXPECT_NE(j.acharAcessivel("Quanto?", QAccessible::EditableText), nullptr) << nomes();
+  EXPECT_NE(j.acharAcessivel("← Voltar", QAccessible::Button), nullptr) << nomes();
+  j.clicar("categoria_Mercado");
+  auto* mercado = j.acharAcessivel("Mercado", QAccessible::RadioButton);
+  ASSERT_NE(mercado, nullptr);
+  EXPECT_TRUE(mercado->state().checked);
+}
+
+}  // namespace
+}  // namespace lareo::teste
+
+namespace lareo::teste {
+namespace {
+
+// Not a check: pictures of the main screens for a person to look at.
+// Run with --gtest_also_run_disabled_tests; they land in /tmp/lareo-fotos.
+// The short waits let colour transitions end before each picture.
+TEST_F(Caminho, DISABLED_Fotografias) {
+  const QString pasta = QStringLiteral("/tmp/lareo-fotos/");
+  QDir().mkpath(pasta);
+  {
+    auto& j = abrir();
+    ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar"); }));
+    j.fotografar(pasta + "boas-vindas.png");
+  }
+  janela_.reset();
+  store::gravarRendaEsperada(Centavos(300000));
+  store::NovoLancamento n;
+  n.tipo = "saiu";
+  n.valor_centavos = 50000;
+  n.data = "2026-03-05";
+  n.nota = "feira do mês";
+  n.categoria_id = store::listarCategorias(std::string("saiu")).front().id;
+  store::inserirLancamento(n);
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
+  j.fotografar(pasta + "inicio-claro.png");
+  j.rolarAte(j.achar("cartaoDividas"));
+  j.fotografar(pasta + "inicio-claro-fim.png");
+  auto* tema = j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
+  tema->aplicarPreferencia("escuro");
+  QTest::qWait(400);
+  j.fotografar(pasta + "inicio-escuro.png");
+  tema->aplicarPreferencia("claro");
+  j.clicar("saiuDinheiro");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("categoria_Mercado"); }));
+  j.clicar("salvar");
+  j.fotografar(pasta + "registrar-800.png");
+  j.janela()->resize(480, 800);
+  QTest::qWait(400);
+  j.fotografar(pasta + "registrar-480.png");
+  casca(j)->irPara("inicio");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
+  QTest::qWait(400);
+  j.fotografar(pasta + "inicio-480.png");
+}
+
+}  // namespace
+}  // namespace lareo::teste

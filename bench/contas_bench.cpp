@@ -1,7 +1,9 @@
 // The bills screen's whole load (the current month plus the six following
-// months) and the debts listing, on a light and a heavy household with 10 000
-// and 100 000 entries. Payments are reached through the unique payment
-// indexes, so the larger figure should stay close to the smaller one.
+// months), the home screen's four reads and the debts listing, on a light and
+// a heavy household (7,200 instalments) with 10 000 and 100 000 entries.
+// Payments are reached through the unique payment indexes and instalments
+// through the index on their due date, so the heavy figures should stay
+// within twice the light ones; the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,11 +13,14 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "amostra/amostra.h"
 #include "bills/compromissos.h"
 #include "bills/dividas.h"
 #include "store/conexao.h"
+#include "store/configuracoes.h"
+#include "store/lancamentos.h"
 
 namespace {
 
@@ -49,6 +54,17 @@ void BM_telaDeContas(benchmark::State& state) {
   state.counters["contas_do_mes"] = static_cast<double>(contas);
 }
 
+// What the home screen reads for its card and list, one after another.
+void BM_inicio(benchmark::State& state) {
+  usar(state);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store::lerRendaEsperada());
+    benchmark::DoNotOptimize(store::totaisDoMes(kMesCorrente));
+    benchmark::DoNotOptimize(store::listarUltimosLancamentos(5));
+    benchmark::DoNotOptimize(bills::contasDoMes(kMesCorrente, kMesCorrente).resumo);
+  }
+}
+
 void BM_listarDividasAtivas(benchmark::State& state) {
   usar(state);
   for (auto _ : state) benchmark::DoNotOptimize(bills::listarDividasAtivas());
@@ -63,7 +79,35 @@ void casos(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_telaDeContas)->Apply(casos);
+BENCHMARK(BM_inicio)->Apply(casos);
 BENCHMARK(BM_listarDividasAtivas)->Apply(casos);
+
+// The console report, then each benchmark's heavy time over its light time.
+class ComRazoes : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) {
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        tempos_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void imprimirRazoes() const {
+    std::printf("\nheavy household over light (target <= 2.00x)\n");
+    for (const char* nome : {"BM_telaDeContas", "BM_inicio", "BM_listarDividasAtivas"}) {
+      for (const char* n : {"10000", "100000"}) {
+        const std::string sufixo = std::string("/lancamentos:") + n;
+        const auto leve = tempos_.find(std::string(nome) + "/casa:0" + sufixo);
+        const auto pesada = tempos_.find(std::string(nome) + "/casa:1" + sufixo);
+        if (leve == tempos_.end() || pesada == tempos_.end() || leve->second <= 0) continue;
+        std::printf("  %-24s %7s entries: %.2fx\n", nome, n, pesada->second / leve->second);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> tempos_;
+};
 
 }  // namespace
 
@@ -95,7 +139,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  benchmark::RunSpecifiedBenchmarks();
+  ComRazoes relatorio;
+  benchmark::RunSpecifiedBenchmarks(&relatorio);
+  relatorio.imprimirRazoes();
   benchmark::Shutdown();
 
   store::reiniciarEstadoDaConexao();

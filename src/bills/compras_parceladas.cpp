@@ -79,12 +79,17 @@ void desativarCompraParcelada(std::int64_t id) {
       "UPDATE parcelamentos SET ativo = 0, atualizado_em = datetime('now') WHERE id = $1", {id});
 }
 
-std::vector<Parcela> listarParcelasAtivas() {
+namespace {
+
+std::vector<Parcela> lerParcelas(const std::string& filtro,
+                                 const std::vector<host::Valor>& valores) {
   const auto linhas = store::obterBanco()->selecionar(
       "SELECT p.id, p.parcelamento_id, p.numero, p.vencimento, p.valor_centavos, p.criado_em, "
       "p.atualizado_em, pl.descricao, pl.quantidade AS total_parcelas, pl.categoria_id "
       "FROM parcelas p JOIN parcelamentos pl ON p.parcelamento_id = pl.id "
-      "WHERE pl.ativo = 1 ORDER BY p.vencimento ASC, p.numero ASC");
+      "WHERE pl.ativo = 1" +
+          filtro + " ORDER BY p.vencimento ASC, p.numero ASC",
+      valores);
   std::vector<Parcela> parcelas;
   parcelas.reserve(linhas.size());
   for (const auto& l : linhas) {
@@ -100,6 +105,22 @@ std::vector<Parcela> listarParcelasAtivas() {
     parcelas.push_back(std::move(p));
   }
   return parcelas;
+}
+
+}  // namespace
+
+std::vector<Parcela> listarParcelasAtivas() {
+  return lerParcelas("", {});
+}
+
+std::vector<Parcela> listarParcelasAtivasEntre(std::string_view de, std::string_view ate) {
+  if (!ehMesValido(de) || !ehMesValido(ate))
+    throw ErroRegra("Mês inválido: " + std::string(ehMesValido(de) ? ate : de) +
+                    ". Use formato AAAA-MM.");
+  // "AAAA-MM" sorts before every date of its month and after every earlier
+  // date, so the range is read through the index on the due date.
+  return lerParcelas(" AND p.vencimento >= $1 AND p.vencimento < $2",
+                     {std::string(de), somarMeses(ate, 1)});
 }
 
 }  // namespace lareo::bills

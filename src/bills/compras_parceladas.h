@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dinheiro.h"
@@ -64,5 +65,8 @@ struct Parcela {
 
 // Every instalment of every active purchase, by due date then number.
 std::vector<Parcela> listarParcelasAtivas();
+// The same, only those due from month `de` to month `ate` ("AAAA-MM", both
+// included). Throws ErroRegra for a malformed month.
+std::vector<Parcela> listarParcelasAtivasEntre(std::string_view de, std::string_view ate);
 
 }  // namespace lareo::bills

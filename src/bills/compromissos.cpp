@@ -251,7 +251,7 @@ ContasDoMes contasDoMes(std::string_view mes, std::string_view mesCorrente) {
   }
   const std::string e(mes);
   const auto contas = listarContasFixasAtivas();
-  const auto parcelas = listarParcelasAtivas();
+  const auto parcelas = listarParcelasAtivasEntre(e, e);
 
   // Unpaid debt instalments are projected from the current month on, so an
   // earlier month's unpaid instalment is never carried forward.
@@ -285,7 +285,7 @@ FaltaPorMes faltaPagarNosProximosMeses(std::string_view base, int quantos,
   const std::string& ultimo = meses.back();
 
   const auto contas = listarContasFixasAtivas();
-  const auto parcelas = listarParcelasAtivas();
+  const auto parcelas = listarParcelasAtivasEntre(meses.front(), ultimo);
   const auto janela = ultimo >= mesCorrente
                           ? parcelasDeDividas(mesCorrente, contarMeses(mesCorrente, ultimo))
                           : parcelasDeDividas(meses.front(), quantos);

@@ -110,6 +110,34 @@ TEST_F(Cadastros, CompraParceladaGravaTodasAsParcelasDeUmaVez) {
   EXPECT_EQ(contar("parcelas"), 121);  // the rows stay
 }
 
+TEST_F(Cadastros, ParcelasEntreMesesLeSoOsVencimentosDaqueleIntervalo) {
+  // Due on the 30th (28th in February) and on the 1st, from Nov 2025 to Apr 2026.
+  criarCompraParcelada({"Sofá", Centavos(5000), 6, "2025-11-30", std::nullopt});
+  criarCompraParcelada({"Mesa", Centavos(3000), 6, "2025-11-01", std::nullopt});
+  const auto desligada =
+      criarCompraParcelada({"TV", Centavos(1000), 6, "2025-11-10", std::nullopt});
+  desativarCompraParcelada(desligada);
+
+  const struct {
+    const char* de;
+    const char* ate;
+    std::vector<std::string> vencimentos;
+  } casos[] = {
+      {"2026-02", "2026-02", {"2026-02-01", "2026-02-28"}},
+      {"2025-12", "2026-01", {"2025-12-01", "2025-12-30", "2026-01-01", "2026-01-30"}},
+      {"2026-04", "2026-07", {"2026-04-01", "2026-04-30"}},
+      {"2025-10", "2025-10", {}},
+  };
+  for (const auto& c : casos) {
+    std::vector<std::string> vencimentos;
+    for (const auto& p : listarParcelasAtivasEntre(c.de, c.ate))
+      vencimentos.push_back(p.vencimento);
+    EXPECT_EQ(vencimentos, c.vencimentos) << c.de << " a " << c.ate;
+  }
+  EXPECT_EQ(mensagemDe([] { listarParcelasAtivasEntre("2026-13", "2026-12"); }),
+            "Mês inválido: 2026-13. Use formato AAAA-MM.");
+}
+
 TEST_F(Cadastros, CompraParceladaRecusadaNaoGravaNada) {
   for (int quantidade : {0, 121}) {
     EXPECT_EQ(mensagemDe([&] {

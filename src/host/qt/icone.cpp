@@ -1,23 +1,39 @@
 #include "host/qt/icone.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 namespace lareo::hostqt {
 
 QIcon iconeDoLareo() {
-  // Drawn at the usual sizes here rather than left to the SVG icon plugin,
-  // which a trimmed installation may lack.
-  QSvgRenderer desenho(QStringLiteral(":/lareo/icone/lareo.svg"));
+  // The brand mark on its square, drawn at the usual sizes: the outline of a
+  // house open on its right side, and a dot in the opening. Units of a 96-unit frame.
+  const QColor fundo(0x1E, 0x6B, 0x52);
+  const QColor marca(0xFA, 0xF7, 0xF2);
+  QPainterPath casa;
+  casa.moveTo(80, 50);
+  for (const QPointF& p : {QPointF(80, 42), QPointF(48, 16), QPointF(16, 42), QPointF(16, 84),
+                           QPointF(80, 84), QPointF(80, 74)})
+    casa.lineTo(p);
   QIcon icone;
-  if (!desenho.isValid()) return icone;
   for (int lado : {16, 24, 32, 48, 64, 128, 256}) {
     QPixmap imagem(lado, lado);
     imagem.fill(Qt::transparent);
     QPainter pintor(&imagem);
     pintor.setRenderHint(QPainter::Antialiasing);
-    desenho.render(&pintor);
+    pintor.scale(lado / 96.0, lado / 96.0);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(fundo);
+    pintor.drawRoundedRect(QRectF(0, 0, 96, 96), 22, 22);
+    pintor.translate(17, 17);
+    pintor.scale(0.62, 0.62);
+    pintor.setPen(QPen(marca, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    pintor.setBrush(Qt::NoBrush);
+    pintor.drawPath(casa);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(marca);
+    pintor.drawEllipse(QPointF(80, 62), 5.5, 5.5);
     pintor.end();
     icone.addPixmap(imagem);
   }

@@ -1,10 +1,17 @@
 // Start-up: the window system, the data folder, the host services, the screens.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QThreadPool>
 #include <QUrl>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -14,12 +21,45 @@
 #include "host/qt/pasta_dados.h"
 #include "host/qt/reinicio.h"
 #include "host/servicos.h"
+#include "comum/modo_escuro.h"
 #include "safety/rotina_inicio.h"
 #include "store/conexao.h"
 
 Q_IMPORT_QML_PLUGIN(LareoPlugin)
 
+// Off unless enabled (QT_LOGGING_RULES="lareo.inicio.info=true"): the start benchmark reads it.
+Q_LOGGING_CATEGORY(lcInicio, "lareo.inicio", QtWarningMsg)
+
 namespace {
+
+// Logs once the time from main() to the first frame drawn after the home
+// screen's first load arrived. The frame is marked on the UI thread before
+// the scene is synchronised, so the frame swapped next holds the data.
+void medirInicio(const QQmlApplicationEngine& engine, const QElapsedTimer& relogio) {
+  if (!lcInicio().isInfoEnabled()) return;
+  auto* janela = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+  if (!janela) return;
+  auto comDados = std::make_shared<std::atomic<bool>>(false);
+  auto feito = std::make_shared<std::atomic<bool>>(false);
+  QObject::connect(janela, &QQuickWindow::afterAnimating, janela, [janela, comDados] {
+    if (comDados->load()) return;
+    for (QObject* o : janela->findChildren<QObject*>()) {
+      if (o->inherits("lareo::ui::InicioVM") && !o->property("carregando").toBool()) {
+        comDados->store(true);
+        janela->update();
+        return;
+      }
+    }
+  });
+  QObject::connect(
+      janela, &QQuickWindow::frameSwapped, janela,
+      [relogio, comDados, feito] {
+        if (!comDados->load() || feito->exchange(true)) return;
+        qCInfo(lcInicio, "inicio com dados desenhado: %lld ms",
+               static_cast<long long>(relogio.elapsed()));
+      },
+      Qt::DirectConnection);
+}
 
 int falhaFatal(const QString& texto) {
   std::fprintf(stderr, "Lareo: %s\n", qPrintable(texto));
@@ -30,10 +70,17 @@ int falhaFatal(const QString& texto) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  QElapsedTimer relogio;
+  relogio.start();
+  // Qt Quick's own software renderer: without a capable GPU the default path
+  // emulates OpenGL on the CPU, starting far slower and with far more memory.
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QApplication::setApplicationName(QStringLiteral("Lareo"));
   QApplication::setDesktopFileName(QString::fromLatin1(lareo::hostqt::kIdentificadorApp));
   // Without a window system Qt stops here itself, naming the platform plugin it could not start.
   QApplication app(argc, argv);
+  // The portal's answer usually arrives while the screens load.
+  lareo::ui::pedirModoEscuroCedo();
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   QGuiApplication::setWindowIcon(lareo::hostqt::iconeDoLareo());
 
@@ -52,7 +99,19 @@ int main(int argc, char* argv[]) {
   lareo::host::instalarHost(servicos);
   // Restore, clean-up and automatic backup run once, before the first load of app.db.
   lareo::store::definirRotinaInicio(lareo::safety::rotinaInicioDoHost());
+  // The screens' first requests wait for that routine and that load: start
+  // them now, so they overlap the loading of the screens. A failure here is
+  // left to those requests, which try again and report it.
+  QThreadPool::globalInstance()->start([] {
+    try {
+      lareo::store::obterBanco();
+    } catch (const std::exception&) {
+    }
+  });
 
+  // The screens draw their own look over the Basic controls; naming it spares
+  // loading the platform's default style (Fusion) as well.
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
   QQmlApplicationEngine engine;
   engine.setUiLanguage(QStringLiteral("pt-BR"));
   engine.addImportPath(QStringLiteral("qrc:/"));
@@ -64,6 +123,7 @@ int main(int argc, char* argv[]) {
       },
       Qt::QueuedConnection);
   engine.load(QUrl(QStringLiteral("qrc:/Lareo/casca/Main.qml")));
+  medirInicio(engine, relogio);
   int codigo = app.exec();
   // Open databases close with the run.
   servicos->banco->fechar();

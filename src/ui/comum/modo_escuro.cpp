@@ -2,10 +2,12 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <optional>
 
 namespace lareo::ui {
 
@@ -17,6 +19,19 @@ const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kEspaco = QStringLiteral("org.freedesktop.appearance");
 const QString kChave = QStringLiteral("color-scheme");
 
+// The read sent by pedirModoEscuroCedo, taken by the first source created.
+std::optional<QDBusPendingCall>& pedidoCedo() {
+  static std::optional<QDBusPendingCall> pedido;
+  return pedido;
+}
+
+QDBusPendingCall pedirLeitura(const QDBusConnection& barramento) {
+  QDBusMessage pedido =
+      QDBusMessage::createMethodCall(kServico, kCaminho, kInterface, QStringLiteral("Read"));
+  pedido << kEspaco << kChave;
+  return barramento.asyncCall(pedido);
+}
+
 // The portal wraps its value in one or two variants.
 QVariant desembrulhar(QVariant v) {
   while (v.metaType() == QMetaType::fromType<QDBusVariant>()) v = v.value<QDBusVariant>().variant();
@@ -25,7 +40,14 @@ QVariant desembrulhar(QVariant v) {
 
 }  // namespace
 
-bool esquemaEscuro(int esquema) { return esquema == 1; }
+bool esquemaEscuro(int esquema) {
+  return esquema == 1;
+}
+
+void pedirModoEscuroCedo() {
+  const QDBusConnection barramento = QDBusConnection::sessionBus();
+  if (barramento.isConnected()) pedidoCedo() = pedirLeitura(barramento);
+}
 
 ModoEscuroDoSistema::ModoEscuroDoSistema(QObject* pai) : FonteModoEscuro(pai) {
   if (qApp) qApp->installEventFilter(this);
@@ -33,15 +55,31 @@ ModoEscuroDoSistema::ModoEscuroDoSistema(QObject* pai) : FonteModoEscuro(pai) {
   if (!barramento.isConnected()) return;
   barramento.connect(kServico, kCaminho, kInterface, QStringLiteral("SettingChanged"), this,
                      SLOT(aoMudarConfiguracao(QString, QString, QDBusVariant)));
-  // Asked once, before the first frame, so the window opens in the right colours.
-  QDBusMessage pedido = QDBusMessage::createMethodCall(kServico, kCaminho, kInterface, QStringLiteral("Read"));
-  pedido << kEspaco << kChave;
-  const QDBusMessage resposta = barramento.call(pedido, QDBus::Block, 300);
-  if (resposta.type() == QDBusMessage::ReplyMessage && !resposta.arguments().isEmpty()) {
-    bool ok = false;
-    const uint esquema = desembrulhar(resposta.arguments().first()).toUInt(&ok);
-    if (ok) esquemaDoPortal_ = static_cast<int>(esquema);
+  // Never waited for on this thread: a slow portal must not hold the window.
+  // Until the answer comes the palette decides.
+  const QDBusPendingCall pedido = pedidoCedo() ? *pedidoCedo() : pedirLeitura(barramento);
+  pedidoCedo().reset();
+  if (pedido.isFinished()) {
+    aoResponder(pedido.reply());
+    return;
   }
+  auto* espera = new QDBusPendingCallWatcher(pedido, this);
+  connect(espera, &QDBusPendingCallWatcher::finished, this, [this, espera] {
+    aoResponder(espera->reply());
+    espera->deleteLater();
+  });
+}
+
+void ModoEscuroDoSistema::aoResponder(const QDBusMessage& resposta) {
+  // A change announced meanwhile is newer than this answer.
+  if (esquemaDoPortal_ >= 0) return;
+  if (resposta.type() != QDBusMessage::ReplyMessage || resposta.arguments().isEmpty()) return;
+  bool ok = false;
+  const uint esquema = desembrulhar(resposta.arguments().first()).toUInt(&ok);
+  if (!ok) return;
+  const bool antes = escuro();
+  esquemaDoPortal_ = static_cast<int>(esquema);
+  if (antes != escuro()) emit mudou();
 }
 
 bool ModoEscuroDoSistema::escuro() const {
@@ -52,7 +90,8 @@ bool ModoEscuroDoSistema::escuro() const {
 bool ModoEscuroDoSistema::pelaPaleta() const {
   if (!qApp) return false;
   const QPalette paleta = QGuiApplication::palette();
-  return paleta.color(QPalette::Window).lightness() < paleta.color(QPalette::WindowText).lightness();
+  return paleta.color(QPalette::Window).lightness() <
+         paleta.color(QPalette::WindowText).lightness();
 }
 
 void ModoEscuroDoSistema::aoMudarConfiguracao(const QString& espaco, const QString& chave,

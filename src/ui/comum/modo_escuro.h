@@ -3,6 +3,7 @@
 // answer is the desktop portal's "color-scheme" (org.freedesktop.appearance);
 // without a portal (or without a session bus, as in tests) the application
 // palette decides.
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 
@@ -18,6 +19,11 @@ class FonteModoEscuro : public QObject {
   void mudou();
 };
 
+// Sends the portal's read without waiting for it. main() calls it first
+// thing, so the answer is normally in before the first frame; the source
+// below takes it from there (and sends its own read when none was sent).
+void pedirModoEscuroCedo();
+
 class ModoEscuroDoSistema : public FonteModoEscuro {
   Q_OBJECT
  public:
@@ -32,6 +38,7 @@ class ModoEscuroDoSistema : public FonteModoEscuro {
 
  private:
   bool pelaPaleta() const;
+  void aoResponder(const QDBusMessage& resposta);
   // -1 while the portal gave no answer; else its color-scheme (1 = dark).
   int esquemaDoPortal_ = -1;
 };

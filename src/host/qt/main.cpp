@@ -1,9 +1,8 @@
 // Start-up: the window system, the data folder, the host services, the screens.
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
@@ -63,7 +62,36 @@ void medirInicio(const QQmlApplicationEngine& engine, const QElapsedTimer& relog
 
 int falhaFatal(const QString& texto) {
   std::fprintf(stderr, "Lareo: %s\n", qPrintable(texto));
-  QMessageBox::critical(nullptr, QStringLiteral("Lareo"), texto);
+  // The person sees it too: a small window with the text, closed by its button.
+  QQmlApplicationEngine engine;
+  engine.setInitialProperties({{QStringLiteral("texto"), texto}});
+  engine.loadData(R"(import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+ApplicationWindow {
+    required property string texto
+    title: "Lareo"
+    visible: true
+    width: 480
+    height: 200
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        Label {
+            text: texto
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+        Button {
+            text: "OK"
+            focus: true
+            Layout.alignment: Qt.AlignRight
+            onClicked: Qt.quit()
+        }
+    }
+})");
+  if (!engine.rootObjects().isEmpty()) QGuiApplication::exec();
   return 1;
 }
 
@@ -75,26 +103,30 @@ int main(int argc, char* argv[]) {
   // Qt Quick's own software renderer: without a capable GPU the default path
   // emulates OpenGL on the CPU, starting far slower and with far more memory.
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QApplication::setApplicationName(QStringLiteral("Lareo"));
-  QApplication::setDesktopFileName(QString::fromLatin1(lareo::hostqt::kIdentificadorApp));
+  QGuiApplication::setApplicationName(QStringLiteral("Lareo"));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(lareo::hostqt::kIdentificadorApp));
   // Without a window system Qt stops here itself, naming the platform plugin it could not start.
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   // The portal's answer usually arrives while the screens load.
   lareo::ui::pedirModoEscuroCedo();
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   QGuiApplication::setWindowIcon(lareo::hostqt::iconeDoLareo());
+  // The screens draw their own look over the Basic controls; naming it spares
+  // loading the platform's default style (Fusion) as well.
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
 
   auto pasta = lareo::hostqt::prepararPastaDados();
   if (!pasta.erro.isEmpty())
     return falhaFatal(QStringLiteral("Não consegui preparar a pasta de dados: %1").arg(pasta.erro));
 
+  QQmlApplicationEngine engine;
   // The database is only registered here; the screens' first request opens it.
   auto servicos = std::make_shared<lareo::host::Host>();
   servicos->pastaDados = pasta.caminho.toStdString();
   servicos->banco = std::make_shared<lareo::host::ServicoBanco>(servicos->pastaDados);
   servicos->banco->registrarMigracoes(lareo::host::kEnderecoApp, lareo::host::migracoesDoApp());
   // Files are served by host/arquivos.h directly; then dialogs, then the process.
-  servicos->dialogos = std::make_shared<lareo::hostqt::QtDialogos>();
+  servicos->dialogos = std::make_shared<lareo::hostqt::QtDialogos>(&engine);
   servicos->reiniciar = [] { lareo::hostqt::reiniciarAplicacao(); };
   lareo::host::instalarHost(servicos);
   // Restore, clean-up and automatic backup run once, before the first load of app.db.
@@ -109,10 +141,6 @@ int main(int argc, char* argv[]) {
     }
   });
 
-  // The screens draw their own look over the Basic controls; naming it spares
-  // loading the platform's default style (Fusion) as well.
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
-  QQmlApplicationEngine engine;
   engine.setUiLanguage(QStringLiteral("pt-BR"));
   engine.addImportPath(QStringLiteral("qrc:/"));
   QObject::connect(

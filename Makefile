@@ -1,9 +1,10 @@
-# The two set-up commands: `make run` builds and starts Lareo; `make test`
-# builds and runs every test. Both install the Debian packages first.
+# The set-up commands: `make run` builds and starts Lareo; `make test`
+# builds and runs every test; `make package` builds the Debian package.
+# All of them install the Debian packages first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps configure build bench clean
+.PHONY: run test package deps configure build bench clean
 
 deps:
 	./scripts/install-deps
@@ -19,6 +20,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lareo lareo_instalaveis
+	cd $(BUILD) && cpack -G DEB --config CPackConfig.cmake
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

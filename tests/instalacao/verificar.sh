@@ -130,7 +130,8 @@ case "$acao" in
     # From the binary (shlibdeps) and from what the screens import at run time.
     for p in libc6 libqt6core6 libqt6qml6 libqt6gui6 libsqlite3-0 libicu72 libssl3 \
       qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
-      qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript; do
+      qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript \
+      qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel; do
       grep -qE "(^|, )$p( |,|$)" <<<"$depende" || falha "Depends sem $p"
     done
     ;;

@@ -16,6 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::atomic<void (*)()> observador{nullptr};
+
+void passo() {
+  if (auto f = observador.load(std::memory_order_relaxed)) f();
+}
+
 std::string normalizar(const std::string& caminho) {
   std::string p = caminho;
   std::replace(p.begin(), p.end(), '\\', '/');
@@ -56,6 +62,16 @@ void sincronizarPasta(const fs::path& pasta) {
   Descritor d{::open(alvo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d.fd < 0) falhar("não consegui abrir a pasta", alvo, errno);
   if (::fsync(d.fd) != 0 && errno != EINVAL) falhar("não consegui gravar a pasta", alvo, errno);
+  passo();
+}
+
+// Owner-only permissions for a new file, and for a replaced one its old
+// permissions without those of group and others.
+mode_t permissoesPara(const std::string& destino) {
+  struct stat antigo {};
+  if (::stat(destino.c_str(), &antigo) == 0 && S_ISREG(antigo.st_mode))
+    return antigo.st_mode & 0700;
+  return 0600;
 }
 
 std::string nomeTemporario(const fs::path& destino) {
@@ -74,18 +90,23 @@ template <typename Escrever>
 void substituirAtomicamente(const std::string& destino, Escrever escrever) {
   const fs::path alvo(destino);
   const std::string temporario = nomeTemporario(alvo);
-  Descritor d{::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+  const mode_t modo = permissoesPara(destino);
+  Descritor d{::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
   if (d.fd < 0) falhar("não consegui criar", destino, errno);
+  passo();
   try {
-    // An existing file keeps its permissions.
-    struct stat antigo {};
-    if (::stat(destino.c_str(), &antigo) == 0) ::fchmod(d.fd, antigo.st_mode & 07777);
+    // The umask may have taken more than group and others; a file system
+    // without permissions (a FAT USB stick) refuses, which does no harm.
+    ::fchmod(d.fd, modo);
     escrever(d.fd);
+    passo();
     if (::fsync(d.fd) != 0) falhar("não consegui gravar", destino, errno);
+    passo();
     if (::close(d.liberar()) != 0) falhar("não consegui gravar", destino, errno);
     if (::rename(temporario.c_str(), destino.c_str()) != 0) {
       falhar("não consegui substituir", destino, errno);
     }
+    passo();
   } catch (...) {
     ::unlink(temporario.c_str());
     throw;
@@ -126,11 +147,17 @@ void escreverTexto(const std::string& caminho, std::string_view texto) {
 void copiar(const std::string& origem, const std::string& destino) {
   const std::string de = normalizar(origem);
   const std::string para = normalizar(destino);
-  Descritor entrada{::open(de.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Opened without waiting, so a named pipe cannot hold the copy up; only a
+  // regular file is read.
+  Descritor entrada{::open(de.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (entrada.fd < 0) falhar("não consegui abrir", de, errno);
   struct stat info {};
   if (::fstat(entrada.fd, &info) != 0) falhar("não consegui ler", de, errno);
   if (S_ISDIR(info.st_mode)) falhar("não consegui copiar", de, EISDIR);
+  if (!S_ISREG(info.st_mode))
+    throw ErroArquivo("não consegui copiar " + de + ": não é um arquivo comum");
+  const int flags = ::fcntl(entrada.fd, F_GETFL);
+  if (flags >= 0) ::fcntl(entrada.fd, F_SETFL, flags & ~O_NONBLOCK);
   substituirAtomicamente(para, [&](int fd) {
     char bloco[1 << 16];
     for (;;) {
@@ -149,6 +176,7 @@ void renomear(const std::string& antigo, const std::string& novo) {
   const std::string de = normalizar(antigo);
   const std::string para = normalizar(novo);
   if (::rename(de.c_str(), para.c_str()) == 0) {
+    passo();
     sincronizarPasta(fs::path(para).parent_path());
     return;
   }
@@ -156,6 +184,7 @@ void renomear(const std::string& antigo, const std::string& novo) {
   // Another device (a USB stick): copy, then remove the original.
   copiar(de, para);
   if (::unlink(de.c_str()) != 0) falhar("não consegui remover", de, errno);
+  passo();
 }
 
 void remover(const std::string& caminho, bool recursivo) {
@@ -163,27 +192,34 @@ void remover(const std::string& caminho, bool recursivo) {
   struct stat info {};
   if (::lstat(p.c_str(), &info) != 0) falhar("não consegui remover", p.string(), errno);
   if (recursivo && S_ISDIR(info.st_mode)) {
-    std::error_code ec;
-    fs::remove_all(p, ec);
-    if (ec) throw ErroArquivo("não consegui remover " + p.string() + ": " + ec.message());
-    return;
+    // By hand rather than remove_all, one entry at a time: a link inside is
+    // removed as a link, never followed.
+    for (const auto& nome : listarPasta(p.string())) remover((p / nome).string(), true);
   }
   const int rc = S_ISDIR(info.st_mode) ? ::rmdir(p.c_str()) : ::unlink(p.c_str());
   if (rc != 0) falhar("não consegui remover", p.string(), errno);
+  passo();
 }
 
 void criarPasta(const std::string& caminho, bool recursivo) {
   const fs::path p(normalizar(caminho));
   // Folders are made readable by the user only: they hold a family's finances.
+  // mkdir's mode passes through the umask, so the mode is set again.
+  auto fazer = [](const fs::path& pasta) {
+    if (::mkdir(pasta.c_str(), 0700) != 0) return false;
+    ::chmod(pasta.c_str(), 0700);
+    passo();
+    return true;
+  };
   if (!recursivo) {
-    if (::mkdir(p.c_str(), 0700) != 0) falhar("não consegui criar a pasta", p.string(), errno);
+    if (!fazer(p)) falhar("não consegui criar a pasta", p.string(), errno);
     return;
   }
   fs::path atual;
   for (const auto& parte : p) {
     atual /= parte;
     if (atual.empty() || atual == atual.root_path()) continue;
-    if (::mkdir(atual.c_str(), 0700) == 0) continue;
+    if (fazer(atual)) continue;
     const int erro = errno;
     struct stat info {};
     if (erro == EEXIST && ::stat(atual.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
@@ -214,6 +250,52 @@ void gravarNoDispositivo(const std::string& caminho) {
     if (::fsync(d.fd) != 0) falhar("não consegui gravar", p.string(), errno);
   }
   sincronizarPasta(p.parent_path());
+}
+
+void conferirSemLinks(const std::string& base, const std::string& caminho,
+                      bool ultimoPodeSerLink) {
+  const fs::path b = fs::path(normalizar(base)).lexically_normal();
+  const fs::path c = fs::path(normalizar(caminho)).lexically_normal();
+  const fs::path relativo = c.lexically_relative(b);
+  if (relativo.empty() || *relativo.begin() == "..") return;  // not below base
+  if (relativo == ".") return;
+  std::vector<fs::path> partes(relativo.begin(), relativo.end());
+  fs::path atual = b;
+  for (std::size_t i = 0; i < partes.size(); ++i) {
+    if (partes[i].empty() || partes[i] == ".") continue;
+    atual /= partes[i];
+    struct stat info {};
+    if (::lstat(atual.c_str(), &info) != 0) return;  // what does not exist is no link
+    if (S_ISLNK(info.st_mode) && !(ultimoPodeSerLink && i + 1 == partes.size()))
+      throw ErroArquivo("recusei " + c.string() + ": " + atual.string() +
+                        " é um link simbólico");
+  }
+}
+
+bool ehLink(const std::string& caminho) {
+  struct stat info {};
+  return ::lstat(normalizar(caminho).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string resolverLinks(const std::string& caminho) {
+  fs::path p(normalizar(caminho));
+  // A chain of links, each read once; a loop ends in an error.
+  for (int i = 0; i < 40; ++i) {
+    if (!ehLink(p.string())) {
+      std::error_code ec;
+      const auto pasta = fs::weakly_canonical(p.parent_path(), ec);
+      return ec ? p.string() : (pasta / p.filename()).string();
+    }
+    std::error_code ec;
+    const fs::path alvo = fs::read_symlink(p, ec);
+    if (ec) throw ErroArquivo("não consegui ler o link " + p.string() + ": " + ec.message());
+    p = alvo.is_absolute() ? alvo : p.parent_path() / alvo;
+  }
+  throw ErroArquivo("links demais em " + caminho);
+}
+
+void definirObservadorDePassos(void (*f)()) {
+  observador.store(f);
 }
 
 }  // namespace lareo::host::arquivos

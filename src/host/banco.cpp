@@ -1,8 +1,12 @@
 #include "host/banco.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -174,6 +178,8 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
 sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, bool criar) {
   int flags = opcoes.somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (criar) flags |= SQLITE_OPEN_CREATE;
+  // A file from outside is never reached through a link.
+  if (opcoes.arquivoExterno) flags |= SQLITE_OPEN_NOFOLLOW;
   flags |= SQLITE_OPEN_NOMUTEX;  // the pool hands a connection to one thread at a time
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(caminho.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -223,32 +229,14 @@ void aplicarMigracoes(sqlite3* db, std::vector<Migracao> lista) {
   std::vector<Linha> gravadas;
   rodar(db, "SELECT version, success, checksum FROM _schema_migrations ORDER BY version", {},
         &gravadas);
-  std::set<std::int64_t> conhecidas;
-  for (const auto& m : lista) conhecidas.insert(m.versao);
-  std::map<std::int64_t, std::string> somas;
-  for (const auto& linha : gravadas) {
-    const auto versao = comoInteiro(campo(linha, "version")).value_or(0);
-    const auto sucesso = comoNumero(campo(linha, "success"));
-    if (!sucesso || *sucesso == 0) {
-      throw ErroBanco("a migração " + std::to_string(versao) + " consta como falha neste banco");
-    }
-    if (!conhecidas.count(versao)) {
-      throw ErroBanco("o banco tem a migração " + std::to_string(versao) +
-                      ", que esta versão do aplicativo não conhece");
-    }
-    somas[versao] = comoTexto(campo(linha, "checksum")).value_or("");
-  }
+  if (auto problema = problemaNasMigracoesGravadas(gravadas, lista)) throw ErroBanco(*problema);
+  std::set<std::int64_t> somas;
+  for (const auto& linha : gravadas) somas.insert(comoInteiro(campo(linha, "version")).value_or(0));
   std::sort(lista.begin(), lista.end(),
             [](const Migracao& a, const Migracao& b) { return a.versao < b.versao; });
   for (const auto& m : lista) {
     const std::string soma = sha384(m.sql);
-    if (auto it = somas.find(m.versao); it != somas.end()) {
-      if (it->second != soma) {
-        throw ErroBanco("o checksum da migração " + std::to_string(m.versao) +
-                        " gravado no banco não confere com o texto da migração");
-      }
-      continue;
-    }
+    if (somas.count(m.versao)) continue;
     const auto inicio = std::chrono::steady_clock::now();
     try {
       executarTexto(db, "BEGIN IMMEDIATE");
@@ -268,6 +256,26 @@ void aplicarMigracoes(sqlite3* db, std::vector<Migracao> lista) {
   }
 }
 
+std::vector<Linha> selecionarEm(sqlite3* db, const std::string& sql) {
+  std::vector<Linha> linhas;
+  rodar(db, sql, {}, &linhas);
+  return linhas;
+}
+
+// A connection's time budget for one request: a crafted file may make a
+// query run for ever.
+struct Prazo {
+  const std::atomic<bool>* interromper = nullptr;
+  std::chrono::steady_clock::time_point fim{};
+  bool comFim = false;
+};
+
+int conferirPrazo(void* contexto) {
+  const auto* prazo = static_cast<const Prazo*>(contexto);
+  if (prazo->interromper && prazo->interromper->load(std::memory_order_relaxed)) return 1;
+  return prazo->comFim && std::chrono::steady_clock::now() >= prazo->fim ? 1 : 0;
+}
+
 // One loaded address and its pool of connections.
 struct Aberto {
   std::string caminho;
@@ -280,6 +288,7 @@ struct Aberto {
   bool pronto = false;   // the first load finished (or failed)
   bool fechado = false;  // closed or failed: no more connections
   std::string erroCarga;
+  std::atomic<bool> interromper{false};  // set by close: requests in flight stop
 };
 
 }  // namespace
@@ -322,6 +331,8 @@ class Emprestimo {
     if (!a_->livres.empty()) {
       db_ = a_->livres.back();
       a_->livres.pop_back();
+      trava.unlock();
+      limitar();
       return;
     }
     ++a_->total;
@@ -335,8 +346,10 @@ class Emprestimo {
       a_->cv.notify_all();
       throw;
     }
+    limitar();
   }
   ~Emprestimo() {
+    if (prazo_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     // No transaction outlives its request: the next user of this connection
     // must not inherit one left open.
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -353,16 +366,32 @@ class Emprestimo {
   Emprestimo(const Emprestimo&) = delete;
   Emprestimo& operator=(const Emprestimo&) = delete;
   sqlite3* db() const { return db_; }
+  // A file from outside gets a time budget for this request, and stops when
+  // its address is closed.
+  void limitar() {
+    if (!a_->opcoes.arquivoExterno) return;
+    prazo_ = std::make_unique<Prazo>();
+    prazo_->interromper = &a_->interromper;
+    if (a_->opcoes.limiteMs > 0) {
+      prazo_->comFim = true;
+      prazo_->fim =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(a_->opcoes.limiteMs);
+    }
+    sqlite3_progress_handler(db_, 1000, conferirPrazo, prazo_.get());
+  }
+  Prazo* prazo() const { return prazo_.get(); }
 
  private:
   std::shared_ptr<Aberto> a_;
   sqlite3* db_ = nullptr;
+  std::unique_ptr<Prazo> prazo_;
 };
 
 void encerrar(Aberto& a) {
   std::unique_lock trava(a.m);
   a.cv.wait(trava, [&] { return a.pronto; });
   a.fechado = true;
+  a.interromper = true;
   for (auto* db : a.livres) fecharConexao(db);
   a.total -= static_cast<int>(a.livres.size());
   a.livres.clear();
@@ -432,6 +461,15 @@ std::string ServicoBanco::carregar(const std::string& endereco, const OpcoesCarg
       arquivos::criarPasta(caminho.parent_path().string());
       std::error_code ec;
       criado = !std::filesystem::exists(caminho, ec);
+      if (criado) {
+        // Made here, owner-only, before SQLite opens it: its log and index
+        // files take the permissions of the database file.
+        const int fd = ::open(aberto->caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+          ::fchmod(fd, 0600);
+          ::close(fd);
+        }
+      }
     }
     db = abrirConexao(aberto->caminho, opcoes, criar);
     // A copy restored from "VACUUM INTO" comes in rollback mode: the main
@@ -497,6 +535,89 @@ bool ServicoBanco::fechar(const std::optional<std::string>& endereco) {
   }
   for (auto& a : alvos) encerrar(*a);
   return true;
+}
+
+void ServicoBanco::ensaiarMigracoes(const std::string& endereco) {
+  std::vector<Migracao> lista;
+  {
+    std::lock_guard trava(estado_->m);
+    lista = estado_->migracoes;
+  }
+  Emprestimo conexao(estado_->carregado(endereco), endereco);
+  sqlite3* memoria = nullptr;
+  if (sqlite3_open_v2(":memory:", &memoria, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    const std::string texto = mensagem(memoria);
+    fecharConexao(memoria);
+    throw ErroBanco(texto);
+  }
+  try {
+    sqlite3_db_config(memoria, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(memoria, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(memoria, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
+    if (conexao.prazo()) sqlite3_progress_handler(memoria, 1000, conferirPrazo, conexao.prazo());
+    sqlite3_backup* copia = sqlite3_backup_init(memoria, "main", conexao.db(), "main");
+    if (!copia) throw ErroBanco(mensagem(memoria));
+    const int rc = sqlite3_backup_step(copia, -1);
+    sqlite3_backup_finish(copia);
+    if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errstr(rc));
+    aplicarMigracoes(memoria, std::move(lista));
+  } catch (...) {
+    fecharConexao(memoria);
+    throw;
+  }
+  fecharConexao(memoria);
+}
+
+EsquemaReferencia esquemaDeReferencia(const std::vector<Migracao>& migracoes,
+                                      std::int64_t versao) {
+  std::vector<Migracao> ate;
+  for (const auto& m : migracoes)
+    if (m.versao <= versao) ate.push_back(m);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    const std::string texto = mensagem(db);
+    fecharConexao(db);
+    throw ErroBanco(texto);
+  }
+  EsquemaReferencia r;
+  try {
+    aplicarMigracoes(db, std::move(ate));
+    r.objetos = selecionarEm(
+        db, "SELECT type, name, tbl_name, sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'");
+    r.colunas = selecionarEm(
+        db,
+        "SELECT m.name AS tabela, p.name AS coluna, p.type AS tipo FROM sqlite_schema AS m, "
+        "pragma_table_info(m.name) AS p WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'");
+  } catch (...) {
+    fecharConexao(db);
+    throw;
+  }
+  fecharConexao(db);
+  return r;
+}
+
+std::optional<std::string> problemaNasMigracoesGravadas(const std::vector<Linha>& gravadas,
+                                                        const std::vector<Migracao>& migracoes) {
+  std::map<std::int64_t, const Migracao*> conhecidas;
+  for (const auto& m : migracoes) conhecidas[m.versao] = &m;
+  for (const auto& linha : gravadas) {
+    const auto versao = comoInteiro(campo(linha, "version")).value_or(0);
+    const auto sucesso = comoNumero(campo(linha, "success"));
+    if (!sucesso || *sucesso == 0)
+      return "a migração " + std::to_string(versao) + " consta como falha neste banco";
+    auto it = conhecidas.find(versao);
+    if (it == conhecidas.end()) {
+      return "o banco tem a migração " + std::to_string(versao) +
+             ", que esta versão do aplicativo não conhece";
+    }
+    if (comoTexto(campo(linha, "checksum")).value_or("") != sha384(it->second->sql)) {
+      return "o checksum da migração " + std::to_string(versao) +
+             " gravado no banco não confere com o texto da migração";
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace lareo::host

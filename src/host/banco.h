@@ -38,6 +38,11 @@ struct OpcoesCarga {
   // extensions), never created, never migrated.
   bool arquivoExterno = false;
   bool somenteLeitura = false;
+  // For a file from outside: each request is interrupted after this many
+  // milliseconds (0: no limit). Closing it interrupts a request in flight
+  // at once, so a crafted file can neither spin for ever nor hold up the
+  // end of the application.
+  std::int64_t limiteMs = 0;
 };
 
 struct Migracao {
@@ -51,6 +56,20 @@ class ErroBanco : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The schema of a new database brought to a version by a list of migrations,
+// as the loader itself builds it: every table, index, trigger and view (type,
+// name, tbl_name, sql) and every column of every table (tabela, coluna, tipo).
+struct EsquemaReferencia {
+  std::vector<Linha> objetos;
+  std::vector<Linha> colunas;
+};
+EsquemaReferencia esquemaDeReferencia(const std::vector<Migracao>& migracoes,
+                                      std::int64_t versao);
+// The loader's rules on the rows of a database's _schema_migrations (version,
+// success, checksum): the first one broken, or nothing when it would load.
+std::optional<std::string> problemaNasMigracoesGravadas(const std::vector<Linha>& gravadas,
+                                                        const std::vector<Migracao>& migracoes);
 
 class ServicoBanco {
  public:
@@ -70,6 +89,10 @@ class ServicoBanco {
                                 const std::vector<Valor>& valores = {});
   // With an address closes that database; without one closes every open database.
   bool fechar(const std::optional<std::string>& endereco = std::nullopt);
+  // Applies the registered migrations to a copy in memory of a loaded
+  // database, as the loader would when opening it as app.db; the file is not
+  // changed. Fails with the loader's own error.
+  void ensaiarMigracoes(const std::string& endereco);
 
   const std::string& pastaDados() const;
 

@@ -6,6 +6,7 @@
 #include "core/erros.h"
 #include "safety/estado_app.h"
 #include "safety/interno.h"
+#include "safety/publicacao.h"
 
 namespace lareo::safety {
 
@@ -21,13 +22,6 @@ bool ehHhmm(std::string_view t) {
   return hora <= 23 && minuto <= 59;
 }
 
-// "AAAA-MM-DD_HHMM_vX.Y.Z" by form only (no calendar or clock check).
-bool ehNomeDeCopiaAutomatica(std::string_view n) {
-  if (n.size() < 17 + 5) return false;
-  if (!temFormaDeData(n.substr(0, 10)) || n[10] != '_' || !soDigitos(n.substr(11, 4))) return false;
-  return n.substr(15, 2) == "_v" && ehVersaoApp(n.substr(17));
-}
-
 ResultadoCopiaAutomatica semCopia(std::string motivo, std::string detalhe) {
   ResultadoCopiaAutomatica r;
   r.erro = ErroProcedimento{std::move(motivo), std::move(detalhe)};
@@ -35,6 +29,12 @@ ResultadoCopiaAutomatica semCopia(std::string motivo, std::string detalhe) {
 }
 
 }  // namespace
+
+bool ehNomeDeCopiaAutomatica(std::string_view n) {
+  if (n.size() < 17 + 5) return false;
+  if (!temFormaDeData(n.substr(0, 10)) || n[10] != '_' || !soDigitos(n.substr(11, 4))) return false;
+  return n.substr(15, 2) == "_v" && ehVersaoApp(n.substr(17));
+}
 
 bool precisaCopiaAutomatica(const EntradaPrecisaCopia& e) {
   if (!e.bancoExiste) return false;
@@ -115,19 +115,12 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
     const std::string pastaAuto = p.juntar({p.pastaDados, "backups", "auto"});
     const std::string pastaCopia = p.juntar({pastaAuto, nome});
     try {
-      arq.criarPasta(pastaCopia);
-      arq.copiarArquivo(banco, p.juntar({pastaCopia, "app.db"}));
-      for (const char* lado : {"app.db-wal", "app.db-shm"}) {
-        const std::string origem = p.juntar({p.pastaDados, lado});
-        if (arq.existe(origem)) arq.copiarArquivo(origem, p.juntar({pastaCopia, lado}));
-      }
+      // A start in the same minute under the same version replaces the
+      // folder: the old one is taken away whole before the new one arrives.
+      if (arq.existe(pastaCopia)) retirarPasta(arq, pastaCopia);
+      publicarCopiaDoBanco(arq, banco, pastaCopia);
     } catch (...) {
-      const std::string detalhe = textoDaFalhaAtual();
-      try {
-        arq.apagarPasta(pastaCopia);
-      } catch (...) {
-      }
-      return semCopia("falha_ao_copiar", detalhe);
+      return semCopia("falha_ao_copiar", textoDaFalhaAtual());
     }
 
     std::optional<ErroProcedimento> erroEstado, erroLista, erroApagar;
@@ -147,10 +140,11 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
     ResultadoCopiaAutomatica r;
     r.copiou = true;
     r.pastaCopia = pastaCopia;
-    r.apagadas = pastasAutomaticasParaApagar(nomes, 5);
+    // Only folders holding a database count among the five kept.
+    r.apagadas = pastasAutomaticasParaApagar(pastasCompletas(arq, pastaAuto, nomes), 5);
     for (const auto& antiga : r.apagadas) {
       try {
-        arq.apagarPasta(p.juntar({pastaAuto, antiga}));
+        retirarPasta(arq, p.juntar({pastaAuto, antiga}));
       } catch (...) {
         if (!erroApagar)
           erroApagar = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalhaAtual()};

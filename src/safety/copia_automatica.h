@@ -3,6 +3,7 @@
 // opens an existing database for the first time, and its retention.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "safety/operacoes.h"
@@ -33,6 +34,9 @@ bool precisaCopiaAutomatica(const EntradaPrecisaCopia& entrada);
 // "{dataISO}_{hhmm}_v{versao}"; throws ErroRegra naming the first bad input.
 std::string nomePastaCopiaAutomatica(const std::string& dataISO, const std::string& hhmm,
                                      const std::string& versao);
+
+// "AAAA-MM-DD_HHMM_vX.Y.Z" by form only (no calendar or clock check).
+bool ehNomeDeCopiaAutomatica(std::string_view nome);
 
 // Names of recognised backup folders beyond the newest `manter`, newest first.
 std::vector<std::string> pastasAutomaticasParaApagar(const std::vector<std::string>& nomes,

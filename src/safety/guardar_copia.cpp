@@ -13,6 +13,7 @@
 #include "host/servicos.h"
 #include "safety/estado_app.h"
 #include "safety/interno.h"
+#include "safety/publicacao.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
@@ -48,6 +49,32 @@ ResultadoGuardarCopia erro(MotivoGuardar motivo, std::string detalhe = {}) {
   r.motivo = motivo;
   r.detalhe = std::move(detalhe);
   return r;
+}
+
+// A save cut short leaves its hidden temporary file beside the destination;
+// the next save to that folder removes those of our own name pattern only.
+void limparTemporariosNoDestino(const OperacoesGuardarCopia& ops, const std::string& destino) {
+  if (!ops.listarNomes || !ops.apagarArquivo) return;
+  const auto barra = destino.find_last_of('/');
+  if (barra == std::string::npos) return;
+  const std::string pasta = destino.substr(0, barra);
+  const std::string nome = destino.substr(barra + 1);
+  std::vector<std::string> nomes;
+  try {
+    nomes = ops.listarNomes(pasta.empty() ? "/" : pasta);
+  } catch (...) {
+    return;
+  }
+  for (const auto& n : nomes) {
+    if (!ehTemporarioDoApp(n)) continue;
+    const std::string_view dono = std::string_view(n).substr(1, n.rfind(".tmp-") - 1);
+    if (dono != nome && !dono.ends_with(".db")) continue;
+    try {
+      ops.apagarArquivo(pasta + "/" + n);
+    } catch (...) {
+      registrarAviso(kTag, textoDaFalhaAtual());
+    }
+  }
 }
 
 }  // namespace
@@ -107,6 +134,17 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
     r.resultado = ResultadoGuardarCopia::Tipo::cancelado;
     return r;
   }
+  // Resolved once: the copy replaces the link's target, beside it, and the
+  // link stays as the person made it.
+  if (ops.resolverDestino && !estaDentroDaPasta(ops.pastaDados, *destino)) {
+    try {
+      destino = ops.resolverDestino(*destino);
+    } catch (...) {
+      const std::string texto = textoDaFalhaAtual();
+      registrarAviso(kTag, texto);
+      return erro(MotivoGuardar::falha_ao_preparar, texto);
+    }
+  }
 
   bool dentro = estaDentroDaPasta(ops.pastaDados, *destino);
   if (!dentro && ops.dentroDaPastaReal) {
@@ -152,11 +190,12 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
     return erro(MotivoGuardar::falha_ao_criar_copia, texto);
   }
 
+  limparTemporariosNoDestino(ops, *destino);
   try {
+    // The copy is written beside the destination, flushed to the device with
+    // its folder and renamed over it: only a copy that reached the device is
+    // reported as saved, and an interrupted save leaves the old file whole.
     ops.copiarArquivo(trabalho, *destino);
-    // Only a copy that reached the device may be reported as saved: the
-    // person may pull the USB stick out right after reading it.
-    if (ops.gravarNoDispositivo) ops.gravarNoDispositivo(*destino);
   } catch (...) {
     const std::string texto = textoDaFalhaAtual();
     apagarTrabalho();
@@ -213,8 +252,8 @@ ResultadoGuardarCopia guardarCopia() {
   ops.criarCopiaConsistente = [banco](const std::string& arquivo) {
     banco->executar("VACUUM INTO $1", {host::Valor{arquivo}});
   };
-  ops.gravarNoDispositivo = [](const std::string& arquivo) {
-    host::arquivos::gravarNoDispositivo(arquivo);
+  ops.resolverDestino = [](const std::string& caminho) {
+    return host::arquivos::resolverLinks(caminho);
   };
   ops.dentroDaPastaReal = [](const std::string& pasta, const std::string& candidato) {
     return estaDentroDaPastaReal(pasta, candidato);

@@ -46,8 +46,9 @@ struct OperacoesGuardarCopia : OperacoesArquivo {
   std::function<std::optional<std::string>(const std::string& nomePadrao)> escolherDestino;
   // "VACUUM INTO $1" on the shared connection.
   std::function<void(const std::string& arquivo)> criarCopiaConsistente;
-  // Pushes the file and its folder entry to the device.
-  std::function<void(const std::string& arquivo)> gravarNoDispositivo;
+  // The path a chosen destination finally names once its links are
+  // followed: a link on the desktop to a file on a USB stick names that file.
+  std::function<std::string(const std::string& caminho)> resolverDestino;
   // The path as the file system resolves it; see estaDentroDaPastaReal.
   std::function<bool(const std::string& pasta, const std::string& candidato)> dentroDaPastaReal;
 };

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <stdexcept>
 
 #include "core/aviso.h"
+#include "host/arquivos.h"
 #include "host/servicos.h"
 #include "safety/agendamento.h"
 
@@ -15,10 +19,6 @@ namespace lareo::safety {
 namespace {
 
 constexpr const char* kTag = "recuperar-copia";
-
-constexpr std::array<const char*, 9> kTabelasEsperadas = {
-    "_schema_migrations", "configuracoes", "dividas",     "parcelamentos", "recorrentes",
-    "categorias",         "contas",        "lancamentos", "parcelas"};
 
 std::string minusculas(std::string_view texto) {
   std::string s(texto);
@@ -91,6 +91,10 @@ Veredito classificarCopia(const Sondagem& s) {
   if (!s.temTabelasEsperadas || !s.versaoEsquemaCopia) return Veredito::nao_e_copia;
   if (!s.integridadeOk || !s.chavesEstrangeirasOk) return Veredito::danificada;
   if (*s.versaoEsquemaCopia > s.versaoEsquemaApp) return Veredito::versao_mais_nova;
+  // Only what the loader opens as it is: anything else would leave the
+  // person with data the app cannot open after the swap.
+  if (!s.migracoesConferem || !s.esquemaConfere || !s.dadosConferem || !s.ensaioOk)
+    return Veredito::danificada;
   if (*s.versaoEsquemaCopia < s.versaoEsquemaApp) return Veredito::ok_precisa_atualizar;
   return Veredito::ok;
 }
@@ -117,43 +121,189 @@ std::optional<Veredito> recusaPorErro(std::string_view mensagem) {
   }
 }
 
-Sondagem inspecionarBanco(const ConsultaBanco& db) {
-  const Sondagem inicial;
-  Sondagem s;
-  std::vector<host::Linha> linhas;
+namespace {
 
-  auto r = consultar(db, "PRAGMA integrity_check", false, linhas);
+// The internal tables SQLite itself may add, and the indexes it derives
+// from a table's own definition; nothing else is let through unchecked.
+bool ehObjetoInterno(const std::string& tipo, const std::string& nome, bool semSql) {
+  if (tipo == "table")
+    return nome == "sqlite_sequence" || nome == "sqlite_stat1" || nome == "sqlite_stat4";
+  return tipo == "index" && semSql && nome.starts_with("sqlite_autoindex_");
+}
+
+std::string texto(const host::Linha& linha, std::string_view coluna) {
+  return host::comoTexto(host::campo(linha, coluna)).value_or("");
+}
+
+using Objeto = std::tuple<std::string, std::string, std::string, std::optional<std::string>>;
+
+std::set<Objeto> objetosDe(const std::vector<host::Linha>& linhas) {
+  std::set<Objeto> objetos;
+  for (const auto& l : linhas) {
+    const auto sql = host::comoTexto(host::campo(l, "sql"));
+    const std::string tipo = texto(l, "type"), nome = texto(l, "name");
+    if (ehObjetoInterno(tipo, nome, !sql)) continue;
+    objetos.emplace(tipo, nome, texto(l, "tbl_name"), sql);
+  }
+  return objetos;
+}
+
+bool temTabela(const std::vector<host::Linha>& objetos, const std::string& nome) {
+  return std::any_of(objetos.begin(), objetos.end(), [&](const host::Linha& l) {
+    return texto(l, "type") == "table" && texto(l, "name") == nome;
+  });
+}
+
+std::string aspas(const std::string& nome) {
+  std::string r = "\"";
+  for (char c : nome) r += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return r + "\"";
+}
+
+// The types a value of a column may have, from its declared type; empty
+// when the declaration does not bind one.
+std::string tiposAceitos(std::string declarado) {
+  std::transform(declarado.begin(), declarado.end(), declarado.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (declarado.find("INT") != std::string::npos) return "'integer', 'null'";
+  if (declarado.find("CHAR") != std::string::npos || declarado.find("CLOB") != std::string::npos ||
+      declarado.find("TEXT") != std::string::npos)
+    return "'text', 'null'";
+  return "";
+}
+
+}  // namespace
+
+std::int64_t versaoEsquemaDoApp() {
+  std::int64_t maior = 0;
+  for (const auto& m : host::migracoesDoApp()) maior = std::max(maior, m.versao);
+  return maior;
+}
+
+Sondagem inspecionarBanco(const ConsultaBanco& db) {
+  return inspecionarBanco(db, host::migracoesDoApp());
+}
+
+Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migracao>& migracoes) {
+  Sondagem s;
+  s.versaoEsquemaApp = 0;
+  for (const auto& m : migracoes) s.versaoEsquemaApp = std::max(s.versaoEsquemaApp, m.versao);
+  const Sondagem inicial = s;
+  const auto falhou = [&s](std::string problema) {
+    s.problema = std::move(problema);
+    return s;
+  };
+
+  // 1. What the file holds. Nothing of it runs: only its schema is read.
+  std::vector<host::Linha> objetos;
+  auto r = consultar(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", false, objetos);
+  if (r == Resposta::naoEBanco) return inicial;
+  s.ehBancoSqlite = true;
+  if (r == Resposta::ilegivel) {
+    s.arquivoIlegivel = true;
+    return falhou("esquema ilegível");
+  }
+
+  // 2. The bookkeeping table, exactly as the loader makes it, and its rows.
+  const auto base = host::esquemaDeReferencia(migracoes, 0);
+  const auto tabelaMigracoes = objetosDe(base.objetos);
+  {
+    std::set<Objeto> daCopia;
+    for (const auto& o : objetosDe(objetos))
+      if (std::get<1>(o) == "_schema_migrations") daCopia.insert(o);
+    if (daCopia != tabelaMigracoes) return falhou("_schema_migrations ausente ou diferente");
+  }
+  std::vector<host::Linha> gravadas;
+  r = consultar(db, "SELECT version, success, checksum FROM _schema_migrations ORDER BY version",
+                true, gravadas);
+  if (r == Resposta::naoEBanco) return inicial;
+  if (r == Resposta::ilegivel) {
+    s.arquivoIlegivel = true;
+    return falhou("_schema_migrations ilegível");
+  }
+  for (const auto& l : gravadas) {
+    const auto versao = host::comoInteiro(host::campo(l, "version"));
+    if (versao && host::comoNumero(host::campo(l, "success")) == 1.0 &&
+        (!s.versaoEsquemaCopia || *versao > *s.versaoEsquemaCopia))
+      s.versaoEsquemaCopia = versao;
+  }
+  if (!s.versaoEsquemaCopia) return falhou("nenhuma migração aplicada");
+  const std::int64_t v = *s.versaoEsquemaCopia;
+
+  // 3. Every table a new database at that version has.
+  const auto referencia =
+      host::esquemaDeReferencia(migracoes, std::clamp<std::int64_t>(v, 0, s.versaoEsquemaApp));
+  s.temTabelasEsperadas = std::all_of(
+      referencia.objetos.begin(), referencia.objetos.end(), [&](const host::Linha& l) {
+        return texto(l, "type") != "table" || temTabela(objetos, texto(l, "name"));
+      });
+  if (!s.temTabelasEsperadas) return falhou("faltam tabelas do app");
+
+  // 4. Intact, and every reference found.
+  std::vector<host::Linha> linhas;
+  r = consultar(db, "PRAGMA integrity_check", false, linhas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
   s.integridadeOk =
       linhas.size() == 1 &&
       host::comoTexto(host::campo(linhas.front(), "integrity_check")) == std::string("ok");
-
+  if (!s.integridadeOk) return falhou("integrity_check");
   r = consultar(db, "PRAGMA foreign_key_check", false, linhas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
-  s.chavesEstrangeirasOk = linhas.empty();
+  s.chavesEstrangeirasOk = r == Resposta::respondeu && linhas.empty();
+  if (!s.chavesEstrangeirasOk) return falhou("foreign_key_check");
 
-  r = consultar(db,
-                "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'",
-                false, linhas);
-  if (r == Resposta::naoEBanco) return inicial;
-  if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
-  s.temTabelasEsperadas =
-      std::all_of(kTabelasEsperadas.begin(), kTabelasEsperadas.end(), [&](const char* t) {
-        return std::any_of(linhas.begin(), linhas.end(), [&](const host::Linha& l) {
-          return host::comoTexto(host::campo(l, "name")) == std::string(t);
-        });
-      });
+  // A newer version's schema is not ours to judge.
+  if (v > s.versaoEsquemaApp) return s;
 
-  r = consultar(db, "SELECT MAX(version) as version FROM _schema_migrations WHERE success = 1",
-                true, linhas);
-  if (r == Resposta::naoEBanco) return inicial;
-  if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
-  if (r == Resposta::respondeu && !linhas.empty())
-    s.versaoEsquemaCopia = host::comoInteiro(host::campo(linhas.front(), "version"));
+  // 5. What the loader will accept when it opens the copy as app.db.
+  if (auto problema = host::problemaNasMigracoesGravadas(gravadas, migracoes))
+    return falhou(*problema);
+  std::int64_t esperada = 1;
+  for (const auto& l : gravadas) {
+    if (host::comoInteiro(host::campo(l, "version")) != esperada)
+      return falhou("migrações fora de ordem ou com lacunas");
+    ++esperada;
+  }
+  s.migracoesConferem = true;
 
-  s.ehBancoSqlite = true;
+  // 6. Nothing more and nothing less than what the migrations create: a
+  // trigger or view from elsewhere would run inside the person's data.
+  const auto esperados = objetosDe(referencia.objetos);
+  const auto achados = objetosDe(objetos);
+  for (const auto& o : achados)
+    if (!esperados.count(o))
+      return falhou("objeto estranho no esquema: " + std::get<0>(o) + " " + std::get<1>(o));
+  for (const auto& o : esperados)
+    if (!achados.count(o))
+      return falhou("objeto do app ausente ou mudado: " + std::get<0>(o) + " " + std::get<1>(o));
+  s.esquemaConfere = true;
+
+  // 7. Values of their column's type: 'abc' passes "valor_centavos > 0".
+  std::map<std::string, std::vector<std::string>> condicoes;
+  for (const auto& c : referencia.colunas) {
+    const std::string tabela = texto(c, "tabela");
+    if (tabela == "_schema_migrations") continue;
+    const std::string aceitos = tiposAceitos(texto(c, "tipo"));
+    if (aceitos.empty()) continue;
+    condicoes[tabela].push_back("typeof(" + aspas(texto(c, "coluna")) + ") NOT IN (" + aceitos +
+                                ")");
+  }
+  for (const auto& [tabela, lista] : condicoes) {
+    std::string sql = "SELECT count(*) AS n FROM " + aspas(tabela) + " WHERE ";
+    for (std::size_t i = 0; i < lista.size(); ++i) sql += (i ? " OR " : "") + lista[i];
+    r = consultar(db, sql, false, linhas);
+    if (r == Resposta::naoEBanco) return inicial;
+    if (r == Resposta::ilegivel) {
+      s.arquivoIlegivel = true;
+      return falhou("dados ilegíveis em " + tabela);
+    }
+    if (linhas.empty() || host::comoInteiro(host::campo(linhas.front(), "n")) != 0)
+      return falhou("valores de tipo errado em " + tabela);
+  }
+  s.dadosConferem = true;
+  s.ensaioOk = v == s.versaoEsquemaApp;
   return s;
 }
 
@@ -165,12 +315,17 @@ CopiaAberta abrirCopiaParaInspecao(const std::string& relativo, bool somenteLeit
   opcoes.autoCreate = false;
   opcoes.arquivoExterno = true;
   opcoes.somenteLeitura = somenteLeitura;
+  opcoes.limiteMs = kLimiteConsultaMs;
+  // A link in trabalho (or trabalho itself one) is never opened as a copy.
+  host::arquivos::conferirSemLinks(servico->pastaDados(),
+                                   servico->pastaDados() + "/" + relativo);
   const std::string endereco = servico->carregar("sqlite:" + relativo, opcoes);
   CopiaAberta aberta;
   aberta.db = [servico, endereco](const std::string& sql) {
     return servico->selecionar(endereco, sql);
   };
   aberta.fechar = [servico, endereco] { servico->fechar(endereco); };
+  aberta.ensaiarMigracoes = [servico, endereco] { servico->ensaiarMigracoes(endereco); };
   return aberta;
 }
 
@@ -201,9 +356,22 @@ ResultadoInspecao inspecionarArquivoDeTrabalho(const OperacoesInspecao& ops,
   std::optional<CopiaAberta> aberta;
   std::optional<std::string> falha;
   Veredito veredito = Veredito::nao_e_copia;
+  std::string problema;
   try {
     aberta = ops.abrirCopiaParaInspecao(relativo);
-    veredito = classificarCopia(inspecionarBanco(aberta->db));
+    Sondagem s = inspecionarBanco(aberta->db);
+    // A copy that needs updating is updated once, in memory, as a trial.
+    if (s.dadosConferem && !s.ensaioOk && s.versaoEsquemaCopia &&
+        *s.versaoEsquemaCopia < s.versaoEsquemaApp) {
+      try {
+        if (aberta->ensaiarMigracoes) aberta->ensaiarMigracoes();
+        s.ensaioOk = true;
+      } catch (const std::exception& e) {
+        s.problema = std::string("ensaio das migrações: ") + e.what();
+      }
+    }
+    veredito = classificarCopia(s);
+    problema = s.problema;
   } catch (const std::exception& e) {
     falha = e.what();
   } catch (...) {
@@ -238,6 +406,7 @@ ResultadoInspecao inspecionarArquivoDeTrabalho(const OperacoesInspecao& ops,
     r.arquivoRelativo = relativo;
     return r;
   }
+  if (!problema.empty()) registrarAviso(kTag, std::string(codigo(veredito)) + ": " + problema);
   apagarArquivosDeTrabalho(ops, relativo);
   r.resultado = ResultadoInspecao::Tipo::recusada;
   r.veredito = veredito;

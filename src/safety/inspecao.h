@@ -9,21 +9,36 @@
 #include <vector>
 
 #include "host/banco.h"
+#include "host/migracoes.h"
 #include "safety/operacoes.h"
 
 namespace lareo::safety {
 
-inline constexpr std::int64_t kVersaoEsquemaApp = 6;
+// The application's schema version: that of the last migration it carries.
+std::int64_t versaoEsquemaDoApp();
 
-// What the probe gathers from an open database.
+// What the probe gathers from an open database. It stops at the first check
+// that fails; the checks not reached stay false.
 struct Sondagem {
   bool ehBancoSqlite = false;
   bool arquivoIlegivel = false;
+  // Every table that a new database at the copy's version has exists.
   bool temTabelasEsperadas = false;
   std::optional<std::int64_t> versaoEsquemaCopia;
   bool integridadeOk = false;
   bool chavesEstrangeirasOk = false;
-  std::int64_t versaoEsquemaApp = kVersaoEsquemaApp;
+  std::int64_t versaoEsquemaApp = versaoEsquemaDoApp();
+  // The loader's rules on _schema_migrations: only known versions, from 1
+  // without gaps, each with its checksum, no failed row.
+  bool migracoesConferem = false;
+  // Tables, indexes, triggers and views exactly those (name and SQL) of a new
+  // database built by the app's migrations up to the copy's version.
+  bool esquemaConfere = false;
+  // Every value has the type its column declares (no text as an amount).
+  bool dadosConferem = false;
+  // The pending migrations ran on a copy in memory (inspecionarArquivoDeTrabalho).
+  bool ensaioOk = false;
+  std::string problema;  // the check that failed, for the log
 };
 
 enum class Veredito { ok, ok_precisa_atualizar, nao_e_copia, danificada, versao_mais_nova };
@@ -42,20 +57,27 @@ std::optional<Veredito> recusaPorErro(std::string_view mensagem);
 using ConsultaBanco = std::function<std::vector<host::Linha>(const std::string& sql)>;
 
 // Fails (rethrows) with any database error that the probe does not place.
+// The reference is the given migration list (the app's own by default).
 Sondagem inspecionarBanco(const ConsultaBanco& db);
+Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migracao>& migracoes);
 
 // A working copy opened on its own connection, and the close for exactly it.
 struct CopiaAberta {
   ConsultaBanco db;
   std::function<void()> fechar;
+  // Runs the pending migrations on a copy in memory; fails as the loader would.
+  std::function<void()> ensaiarMigracoes;
 };
+
+// Each query on a copy from outside stops after this long.
+inline constexpr std::int64_t kLimiteConsultaMs = 60000;
 
 // Opens a working copy ("trabalho/recuperar-{digits}.db") through the host's
 // database service: never created, never migrated, with SQLite's defences for
-// untrusted files. Throws std::runtime_error("caminho_invalido") for any other
-// path. somenteLeitura
-// suits a lone .db file; a copy that arrived with its "-wal" must be opened
-// writable so that closing it folds the log into the file.
+// untrusted files, a time budget per query, and no link followed. Throws
+// std::runtime_error("caminho_invalido") for any other path. It is opened
+// writable unless somenteLeitura: SQLite checks CHECK constraints only on a
+// writable connection, and closing folds a copied "-wal" into the file.
 CopiaAberta abrirCopiaParaInspecao(const std::string& relativo, bool somenteLeitura = false);
 
 struct OperacoesInspecao {

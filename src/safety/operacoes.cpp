@@ -28,7 +28,8 @@ std::string juntarPartes(const std::vector<std::string>& partes) {
 // and closes; closing the last connection also removes an emptied log.
 void consolidar(const std::string& caminho) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(caminho.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(caminho.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
   std::string erro;
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, 2000);
@@ -49,39 +50,75 @@ void consolidar(const std::string& caminho) {
 OperacoesArquivo operacoesNaPasta(std::string pastaDados, LeituraTexto leitura) {
   OperacoesArquivo ops;
   ops.pastaDados = std::move(pastaDados);
+  const std::string base = ops.pastaDados;
+  // Below the data folder nothing is followed: a path through a link is
+  // refused; where the last part may be one, only the link itself is touched.
+  const auto semLink = [base](const std::string& c) { arq::conferirSemLinks(base, c, false); };
+  const auto linkNoFim = [base](const std::string& c) { arq::conferirSemLinks(base, c, true); };
   ops.juntar = juntarPartes;
   ops.agora = [] { return std::chrono::system_clock::now(); };
-  ops.existe = [](const std::string& c) { return arq::existe(c); };
+  ops.existe = [semLink](const std::string& c) {
+    semLink(c);
+    return arq::existe(c);
+  };
   if (leitura == LeituraTexto::seExistir) {
-    ops.lerTexto = [](const std::string& c) -> std::optional<std::string> {
+    ops.lerTexto = [semLink](const std::string& c) -> std::optional<std::string> {
+      semLink(c);
       if (!arq::existe(c)) return std::nullopt;
       return arq::lerTexto(c);
     };
   } else {
-    ops.lerTexto = [](const std::string& c) -> std::optional<std::string> {
+    ops.lerTexto = [semLink](const std::string& c) -> std::optional<std::string> {
       try {
+        semLink(c);
         return arq::lerTexto(c);
       } catch (...) {
         return std::nullopt;
       }
     };
   }
-  ops.escreverTexto = [](const std::string& c, const std::string& t) { arq::escreverTexto(c, t); };
-  ops.criarPasta = [](const std::string& c) { arq::criarPasta(c, true); };
-  ops.copiarArquivo = [](const std::string& o, const std::string& d) { arq::copiar(o, d); };
-  ops.renomear = [](const std::string& a, const std::string& n) { arq::renomear(a, n); };
-  ops.apagarArquivo = [](const std::string& c) {
-    if (arq::existe(c)) arq::remover(c, false);
+  ops.escreverTexto = [linkNoFim](const std::string& c, const std::string& t) {
+    linkNoFim(c);
+    arq::escreverTexto(c, t);
   };
-  ops.apagarPasta = [](const std::string& c) { arq::remover(c, true); };
-  ops.listarNomes = [](const std::string& c) -> std::vector<std::string> {
+  ops.criarPasta = [semLink](const std::string& c) {
+    semLink(c);
+    arq::criarPasta(c, true);
+  };
+  ops.copiarArquivo = [semLink, linkNoFim](const std::string& o, const std::string& d) {
+    semLink(o);
+    linkNoFim(d);
+    arq::copiar(o, d);
+  };
+  ops.renomear = [semLink, linkNoFim](const std::string& a, const std::string& n) {
+    semLink(a);
+    linkNoFim(n);
+    arq::renomear(a, n);
+  };
+  ops.apagarArquivo = [linkNoFim](const std::string& c) {
+    linkNoFim(c);
+    if (arq::ehLink(c) || arq::existe(c)) arq::remover(c, false);
+  };
+  ops.apagarPasta = [linkNoFim](const std::string& c) {
+    linkNoFim(c);
+    arq::remover(c, true);
+  };
+  ops.listarNomes = [semLink](const std::string& c) -> std::vector<std::string> {
     try {
+      semLink(c);
       return arq::listarPasta(c);
     } catch (...) {
       return {};
     }
   };
-  ops.consolidarBanco = consolidar;
+  ops.ehLink = [linkNoFim](const std::string& c) {
+    linkNoFim(c);
+    return arq::ehLink(c);
+  };
+  ops.consolidarBanco = [semLink](const std::string& c) {
+    semLink(c);
+    consolidar(c);
+  };
   return ops;
 }
 

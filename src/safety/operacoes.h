@@ -25,6 +25,8 @@ struct OperacoesArquivo {
   std::function<void(const std::string&)> apagarArquivo;
   std::function<void(const std::string&)> apagarPasta;
   std::function<std::vector<std::string>(const std::string&)> listarNomes;
+  // Whether the path is a symbolic link (not followed).
+  std::function<bool(const std::string&)> ehLink;
   // Folds a database's write-ahead log into its main file and closes it, so
   // the main file alone holds every committed transaction before its side
   // files are moved.
@@ -36,6 +38,8 @@ enum class LeituraTexto {
   ouNulo,     // null on any failure
 };
 
+// Bindings never follow a symbolic link below the data folder: a path through
+// one is refused, and removing a link removes only the link.
 // The operations bound to the installed host: data folder, system clock, files.
 // Throws when no host is installed (the data folder cannot be had).
 OperacoesArquivo operacoesDoHost(LeituraTexto leitura = LeituraTexto::seExistir);

@@ -10,6 +10,7 @@
 #include "safety/agendamento.h"
 #include "safety/guardar_copia.h"
 #include "safety/interno.h"
+#include "safety/rotina_inicio.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
@@ -172,8 +173,9 @@ const char* codigo(MotivoRecuperacao m) {
 }
 
 std::optional<PastaAntesDeRecuperar> interpretarNomePastaAntesDeRecuperar(std::string_view nome) {
-  // AAAA-MM-DD_HHMM
-  if (nome.size() != 15 || nome[4] != '-' || nome[7] != '-' || nome[10] != '_') return std::nullopt;
+  // AAAA-MM-DD_HHMM, or a later copy of the same minute with "-{n}"
+  if (!ehNomeAntesDeRecuperar(nome)) return std::nullopt;
+  if (nome[4] != '-' || nome[7] != '-' || nome[10] != '_') return std::nullopt;
   const auto ano = nome.substr(0, 4), mes = nome.substr(5, 2), dia = nome.substr(8, 2);
   const auto hhmm = nome.substr(11, 4);
   if (!soDigitos(ano) || !soDigitos(mes) || !soDigitos(dia) || !soDigitos(hhmm))
@@ -256,8 +258,9 @@ ResultadoRecuperacao prepararRecuperacaoCom(const OperacoesRecuperacao& ops) {
     return erro(MotivoRecuperacao::falha_ao_copiar_arquivo, texto);
   }
 
-  // A lone file can be judged read-only: nothing needs folding into it.
-  return inspecionar(ops, relativo, nomeDoArquivo(*escolhido), true);
+  // Judged on a writable connection: SQLite checks CHECK constraints only
+  // where it could write. The file is the app's own private copy.
+  return inspecionar(ops, relativo, nomeDoArquivo(*escolhido), false);
 }
 
 ResultadoRecuperacao prepararDesfazerTrocaCom(const OperacoesRecuperacao& ops,
@@ -387,7 +390,7 @@ std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSegurancaCom(const OperacoesR
   for (const auto& nome : nomes) {
     const auto interpretado = interpretarNomePastaAntesDeRecuperar(nome);
     if (!interpretado) continue;
-    if (melhor && nome <= melhor->nomePasta) continue;
+    if (melhor && !maisNovaAntesDeRecuperar(nome, melhor->nomePasta)) continue;
     try {
       if (!ops.existe(ops.juntar({pasta, nome, "app.db"}))) continue;
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "safety/agendamento.h"
 #include "safety/estado_app.h"
 #include "safety/interno.h"
+#include "safety/publicacao.h"
 
 namespace lareo::safety {
 
@@ -18,10 +19,50 @@ using interno::textoDaFalhaAtual;
 
 namespace {
 
-// "AAAA-MM-DD_HHMM" by form.
-bool ehNomeAntesDeRecuperar(std::string_view n) {
-  return n.size() == 15 && temFormaDeData(n.substr(0, 10)) && n[10] == '_' &&
-         soDigitos(n.substr(11));
+constexpr int kMaxNomesNoMinuto = 99;
+
+// The "-{n}" of a name that has one, otherwise 1.
+long sufixo(std::string_view nome) {
+  if (nome.size() <= 16) return 1;
+  long n = 0;
+  for (char c : nome.substr(16)) n = n * 10 + (c - '0');
+  return n;
+}
+
+struct Andamento {
+  std::string arquivo;
+  std::string quandoISO;
+  std::optional<std::string> copiaSeguranca;
+};
+
+std::optional<Andamento> lerAndamento(const OperacoesArquivo& ops) {
+  const auto texto = ops.lerTexto(ops.juntar({ops.pastaDados, kArquivoAndamento}));
+  if (!texto) return std::nullopt;
+  const auto json = nlohmann::json::parse(*texto, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  auto arquivo = json.find("arquivo");
+  auto quando = json.find("quandoISO");
+  auto copia = json.find("copiaSeguranca");
+  if (arquivo == json.end() || !arquivo->is_string() ||
+      !ehNomeCopiaDeTrabalho(arquivo->get_ref<const std::string&>()))
+    return std::nullopt;
+  if (quando == json.end() || !quando->is_string() ||
+      !temFormaDeData(quando->get_ref<const std::string&>()))
+    return std::nullopt;
+  Andamento a{arquivo->get<std::string>(), quando->get<std::string>(), std::nullopt};
+  if (copia != json.end() && copia->is_string()) {
+    if (!ehNomeAntesDeRecuperar(copia->get_ref<const std::string&>())) return std::nullopt;
+    a.copiaSeguranca = copia->get<std::string>();
+  }
+  return a;
+}
+
+std::string serializarAndamento(const Andamento& a) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  json["arquivo"] = a.arquivo;
+  json["quandoISO"] = a.quandoISO;
+  json["copiaSeguranca"] = a.copiaSeguranca ? nlohmann::ordered_json(*a.copiaSeguranca) : nullptr;
+  return json.dump(2);
 }
 
 template <typename F>
@@ -44,6 +85,23 @@ DesfechoRestauracao executou(ResultadoRestauracao r) {
 }
 
 }  // namespace
+
+bool ehNomeAntesDeRecuperar(std::string_view n) {
+  if (n.size() < 15 || !temFormaDeData(n.substr(0, 10)) || n[10] != '_' ||
+      !soDigitos(n.substr(11, 4)))
+    return false;
+  if (n.size() == 15) return true;
+  // A later safety copy of the same minute: "-2" up to "-99".
+  const auto resto = n.substr(16);
+  return n[15] == '-' && resto.size() <= 2 && soDigitos(resto) && resto[0] != '0' &&
+         !(resto.size() == 1 && resto[0] == '1');
+}
+
+bool maisNovaAntesDeRecuperar(std::string_view a, std::string_view b) {
+  const auto ca = a.substr(0, 15), cb = b.substr(0, 15);
+  if (ca != cb) return ca > cb;
+  return sufixo(a) > sufixo(b);
+}
 
 std::string serializarResultado(const ResultadoRestauracao& r) {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
@@ -91,7 +149,10 @@ std::vector<std::string> pastasAntesDeRecuperarParaApagar(const std::vector<std:
   std::vector<std::string> reconhecidos;
   for (const auto& nome : nomes)
     if (vistos.insert(nome).second && ehNomeAntesDeRecuperar(nome)) reconhecidos.push_back(nome);
-  std::sort(reconhecidos.begin(), reconhecidos.end(), std::greater<>());
+  std::sort(reconhecidos.begin(), reconhecidos.end(),
+            [](const std::string& a, const std::string& b) {
+              return maisNovaAntesDeRecuperar(a, b);
+            });
   if (reconhecidos.size() <= manter) return {};
   return {reconhecidos.begin() + static_cast<std::ptrdiff_t>(manter), reconhecidos.end()};
 }
@@ -100,6 +161,9 @@ DesfechoRestauracao falharRestauracao(const OperacoesArquivo& ops, const std::st
                                       const std::string& codigo,
                                       const std::optional<std::string>& copiaDeTrabalho,
                                       const std::optional<std::string>& copiaSeguranca) {
+  // The progress record goes before the working copy: with the copy gone
+  // it would read as a swap that happened.
+  tentar([&] { ops.apagarArquivo(ops.juntar({ops.pastaDados, kArquivoAndamento})); });
   tentar([&] { ops.apagarArquivo(ops.juntar({ops.pastaDados, kArquivoAgendamento})); });
   if (copiaDeTrabalho) tentar([&] { ops.apagarArquivo(*copiaDeTrabalho); });
   ResultadoRestauracao r{quandoISO, "falhou", codigo, copiaSeguranca};
@@ -109,12 +173,63 @@ DesfechoRestauracao falharRestauracao(const OperacoesArquivo& ops, const std::st
   return executou(std::move(r));
 }
 
+namespace {
+
+void rodarAntesDeRecuperar(const OperacoesArquivo& ops, const std::string& feita) {
+  try {
+    const std::string pastaAntes = ops.juntar({ops.pastaDados, "backups", "antes-de-recuperar"});
+    const auto completas = pastasCompletas(ops, pastaAntes, ops.listarNomes(pastaAntes));
+    for (const auto& antiga : pastasAntesDeRecuperarParaApagar(completas, 5)) {
+      if (antiga == feita) continue;
+      tentar([&] { retirarPasta(ops, ops.juntar({pastaAntes, antiga})); });
+    }
+  } catch (...) {
+    registrarAviso("restauracao", "falha_na_rotacao_antes_de_recuperar");
+  }
+}
+
+// The swap is done: the schedule goes, the result is written, and only then
+// the progress record, so a start cut short anywhere here finishes the same.
+DesfechoRestauracao concluirTroca(const OperacoesArquivo& ops, const std::string& quando,
+                                  const std::optional<std::string>& copiaSeguranca) {
+  const auto noDados = [&](const char* relativo) { return ops.juntar({ops.pastaDados, relativo}); };
+  tentar([&] { ops.apagarArquivo(noDados(kArquivoAgendamento)); });
+  ResultadoRestauracao r{quando, "ok", std::nullopt, copiaSeguranca};
+  const bool gravou =
+      tentar([&] { ops.escreverTexto(noDados(kArquivoResultado), serializarResultado(r)); });
+  if (gravou) tentar([&] { ops.apagarArquivo(noDados(kArquivoAndamento)); });
+  if (copiaSeguranca) rodarAntesDeRecuperar(ops, *copiaSeguranca);
+  if (!gravou) {
+    registrarAviso("restauracao", "falha_ao_gravar_resultado");
+    r.codigo = "falha_ao_gravar_resultado";
+  }
+  return executou(std::move(r));
+}
+
+}  // namespace
+
 DesfechoRestauracao aplicarRestauracaoAgendada(const OperacoesArquivo& ops) {
   const DataHora agora = dataHoraLocal(ops.agora());
   const std::string& quando = agora.dataISO;
   const auto noDados = [&](const std::string& relativo) {
     return ops.juntar({ops.pastaDados, relativo});
   };
+
+  // A previous start cut short after it recorded its progress: the working
+  // copy is gone only when the rename onto app.db happened.
+  std::optional<Andamento> andamento;
+  try {
+    andamento = lerAndamento(ops);
+  } catch (...) {
+    registrarAviso("restauracao", textoDaFalhaAtual());
+  }
+  if (andamento) {
+    bool copiaExiste = true;
+    if (tentar([&] { copiaExiste = ops.existe(noDados(andamento->arquivo)); }) && !copiaExiste)
+      return concluirTroca(ops, andamento->quandoISO, andamento->copiaSeguranca);
+    // Not swapped: the schedule, still in place, is applied again below.
+    tentar([&] { ops.apagarArquivo(noDados(kArquivoAndamento)); });
+  }
 
   std::optional<std::string> texto;
   try {
@@ -131,7 +246,8 @@ DesfechoRestauracao aplicarRestauracaoAgendada(const OperacoesArquivo& ops) {
   if (classificacao.tipo == TipoAgendamento::invalido)
     return falharRestauracao(ops, quando, "agendamento_invalido", std::nullopt, std::nullopt);
 
-  const std::string copia = noDados(classificacao.agendamento->arquivo);
+  const std::string& relativo = classificacao.agendamento->arquivo;
+  const std::string copia = noDados(relativo);
   const auto falhar = [&](const char* codigo, const std::optional<std::string>& seguranca) {
     return falharRestauracao(ops, quando, codigo, copia, seguranca);
   };
@@ -149,9 +265,7 @@ DesfechoRestauracao aplicarRestauracaoAgendada(const OperacoesArquivo& ops) {
   if (bancoExiste) {
     // A previous run may have ended leaving committed transactions only in
     // app.db-wal. Folding them into app.db first makes app.db complete on its
-    // own, so neither the safety copy nor a swap interrupted after the side
-    // files are gone can lose them. When it fails the side files are still
-    // copied below, so the safety copy stays complete.
+    // own, so a swap interrupted after the side files are gone loses nothing.
     if (ops.consolidarBanco) {
       try {
         ops.consolidarBanco(banco);
@@ -160,79 +274,124 @@ DesfechoRestauracao aplicarRestauracaoAgendada(const OperacoesArquivo& ops) {
       }
     }
 
+    std::string base;
+    if (!tentar([&] { base = nomePastaAntesDeRecuperar(agora.dataISO, agora.hhmm); }))
+      return falhar("falha_ao_guardar_copia_de_seguranca", {});
+    const std::string pastaAntes = ops.juntar({ops.pastaDados, "backups", "antes-de-recuperar"});
+    // A safety copy of this minute already there (a restore and its undo
+    // close together) gets a sibling "-2", "-3", ...
     std::string nome;
-    if (!tentar([&] { nome = nomePastaAntesDeRecuperar(agora.dataISO, agora.hhmm); }))
-      return falhar("falha_ao_guardar_copia_de_seguranca", {});
-    pastaSeguranca = ops.juntar({ops.pastaDados, "backups", "antes-de-recuperar", nome});
-    bool pastaExiste = false;
-    if (!tentar([&] { pastaExiste = ops.existe(pastaSeguranca); }))
-      return falhar("falha_ao_verificar", {});
-    if (pastaExiste) return falhar("falha_ao_guardar_copia_de_seguranca", {});
-    const bool guardou = tentar([&] {
-      ops.criarPasta(pastaSeguranca);
-      ops.copiarArquivo(banco, ops.juntar({pastaSeguranca, "app.db"}));
-      for (const char* lado : {"app.db-wal", "app.db-shm"}) {
-        const std::string origem = noDados(lado);
-        if (ops.existe(origem)) ops.copiarArquivo(origem, ops.juntar({pastaSeguranca, lado}));
-      }
-    });
-    if (!guardou) {
-      tentar([&] { ops.apagarPasta(pastaSeguranca); });
-      return falhar("falha_ao_guardar_copia_de_seguranca", {});
+    for (int n = 1; n <= kMaxNomesNoMinuto && nome.empty(); ++n) {
+      const std::string candidato = n == 1 ? base : base + "-" + std::to_string(n);
+      bool existe = false;
+      if (!tentar([&] { existe = ops.existe(ops.juntar({pastaAntes, candidato})); }))
+        return falhar("falha_ao_verificar", {});
+      if (!existe) nome = candidato;
     }
+    if (nome.empty()) return falhar("falha_ao_guardar_copia_de_seguranca", {});
+    pastaSeguranca = ops.juntar({pastaAntes, nome});
+    if (!tentar([&] { publicarCopiaDoBanco(ops, banco, pastaSeguranca); }))
+      return falhar("falha_ao_guardar_copia_de_seguranca", {});
     copiaSeguranca = nome;
   }
+
+  // Recorded before the swap, so the next start can tell what app.db holds
+  // if this one is cut short.
+  if (!tentar([&] {
+        ops.escreverTexto(noDados(kArquivoAndamento),
+                          serializarAndamento({relativo, quando, copiaSeguranca}));
+      }))
+    return falhar("falha_ao_trocar", copiaSeguranca);
 
   tentar([&] { ops.apagarArquivo(copia + "-wal"); });
   tentar([&] { ops.apagarArquivo(copia + "-shm"); });
 
-  const auto reporLados = [&] {
+  // The safety copy holds no side files (its log is folded in); with the
+  // database folded before, app.db needs none either.
+  // A log that could not be folded stayed beside the safety copy: it goes
+  // back beside app.db when the swap fails.
+  const auto reporLog = [&] {
     if (!copiaSeguranca) return;
-    for (const char* lado : {"app.db-wal", "app.db-shm"}) {
-      tentar([&] {
-        const std::string guardado = ops.juntar({pastaSeguranca, lado});
-        if (ops.existe(guardado)) ops.copiarArquivo(guardado, noDados(lado));
-      });
-    }
+    tentar([&] {
+      const std::string guardado = ops.juntar({pastaSeguranca, "app.db-wal"});
+      if (ops.existe(guardado)) ops.copiarArquivo(guardado, noDados("app.db-wal"));
+    });
   };
-
   const bool semWal = tentar([&] { ops.apagarArquivo(noDados("app.db-wal")); });
   const bool semShm = tentar([&] { ops.apagarArquivo(noDados("app.db-shm")); });
   if (!semWal || !semShm) {
-    reporLados();
+    reporLog();
     return falhar("falha_ao_trocar", copiaSeguranca);
   }
   if (!tentar([&] { ops.renomear(copia, banco); })) {
-    reporLados();
+    reporLog();
     return falhar("falha_ao_trocar", copiaSeguranca);
   }
 
-  tentar([&] { ops.apagarArquivo(noDados(kArquivoAgendamento)); });
-  ResultadoRestauracao r{quando, "ok", std::nullopt, copiaSeguranca};
-  const bool gravou =
-      tentar([&] { ops.escreverTexto(noDados(kArquivoResultado), serializarResultado(r)); });
+  return concluirTroca(ops, quando, copiaSeguranca);
+}
 
-  if (copiaSeguranca) {
-    try {
-      const std::string pastaAntes = ops.juntar({ops.pastaDados, "backups", "antes-de-recuperar"});
-      for (const auto& antiga : pastasAntesDeRecuperarParaApagar(ops.listarNomes(pastaAntes), 5)) {
-        if (antiga == *copiaSeguranca) continue;
-        tentar([&] { ops.apagarPasta(ops.juntar({pastaAntes, antiga})); });
-      }
-    } catch (...) {
-      registrarAviso("restauracao", "falha_na_rotacao_antes_de_recuperar");
+namespace {
+
+// "recuperar-{n}.db" or "copia-{n}.db", with "-wal", "-shm" or "-journal".
+bool ehArquivoDeTrabalho(std::string_view n) {
+  if (n.starts_with("recuperar-")) {
+    n.remove_prefix(10);
+  } else if (n.starts_with("copia-")) {
+    n.remove_prefix(6);
+  } else {
+    return false;
+  }
+  for (std::string_view lado : {"-wal", "-shm", "-journal"}) {
+    if (n.ends_with(lado)) {
+      n.remove_suffix(lado.size());
+      break;
     }
   }
-
-  if (!gravou) {
-    registrarAviso("restauracao", "falha_ao_gravar_resultado");
-    r.codigo = "falha_ao_gravar_resultado";
-  }
-  return executou(std::move(r));
+  if (!n.ends_with(".db")) return false;
+  n.remove_suffix(3);
+  return soDigitos(n);
 }
+
+}  // namespace
 
 ResultadoLimpeza limparOrfaos(const OperacoesArquivo& ops) {
   ResultadoLimpeza r;
+  const auto apagar = [&](const std::string& caminho) {
+    try {
+      ops.apagarArquivo(caminho);
+      r.apagados.push_back(caminho);
+    } catch (...) {
+      registrarAviso("limpar-orfaos", textoDaFalhaAtual());
+    }
+  };
+  const std::string trabalho = ops.juntar({ops.pastaDados, "trabalho"});
+
+  // A link in place of the working folder is removed as a link; nothing
+  // it points to is touched.
+  try {
+    if (ops.ehLink && ops.ehLink(trabalho)) apagar(trabalho);
+  } catch (...) {
+    registrarAviso("limpar-orfaos", textoDaFalhaAtual());
+  }
+
+  // Temporary files of writes that were cut short never hold anything needed.
+  for (const auto& pasta : {ops.pastaDados, trabalho}) {
+    std::vector<std::string> nomes;
+    tentar([&] { nomes = ops.listarNomes(pasta); });
+    for (const auto& nome : nomes)
+      if (ehTemporarioDoApp(nome)) apagar(ops.juntar({pasta, nome}));
+  }
+  for (const auto& [pasta, reconhecido] :
+       {std::pair{std::string("auto"), &ehNomeDeCopiaAutomatica},
+        std::pair{std::string("antes-de-recuperar"), &ehNomeAntesDeRecuperar}}) {
+    const auto apagados =
+        limparRestosDeCopias(ops, ops.juntar({ops.pastaDados, "backups", pasta}),
+                             [f = reconhecido](std::string_view n) { return f(n); },
+                             "limpar-orfaos");
+    r.apagados.insert(r.apagados.end(), apagados.begin(), apagados.end());
+  }
+
   bool agendada = false;
   try {
     agendada = ops.existe(ops.juntar({ops.pastaDados, kArquivoAgendamento}));
@@ -242,30 +401,10 @@ ResultadoLimpeza limparOrfaos(const OperacoesArquivo& ops) {
   }
   if (agendada) return r;
 
-  const std::string trabalho = ops.juntar({ops.pastaDados, "trabalho"});
   std::vector<std::string> nomes;
   tentar([&] { nomes = ops.listarNomes(trabalho); });
-  for (const auto& nome : nomes) {
-    std::string_view n = nome;
-    if (n.starts_with("recuperar-")) {
-      n.remove_prefix(10);
-    } else if (n.starts_with("copia-")) {
-      n.remove_prefix(6);
-    } else {
-      continue;
-    }
-    if (n.ends_with("-wal") || n.ends_with("-shm")) n.remove_suffix(4);
-    if (!n.ends_with(".db")) continue;
-    n.remove_suffix(3);
-    if (!soDigitos(n)) continue;
-    const std::string caminho = ops.juntar({trabalho, nome});
-    try {
-      ops.apagarArquivo(caminho);
-      r.apagados.push_back(caminho);
-    } catch (...) {
-      registrarAviso("limpar-orfaos", textoDaFalhaAtual());
-    }
-  }
+  for (const auto& nome : nomes)
+    if (ehArquivoDeTrabalho(nome)) apagar(ops.juntar({trabalho, nome}));
   return r;
 }
 

@@ -4,6 +4,7 @@
 // automatic backup. Also the restore's result file and the notice it gives.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "safety/copia_automatica.h"
@@ -14,6 +15,9 @@ namespace lareo::safety {
 
 inline constexpr const char* kArquivoResultado = "restauracao-resultado.json";
 inline constexpr const char* kArquivoResultadoVisto = "restauracao-resultado-visto.json";
+// Written just before the swap and removed after its result: a start cut
+// short in between leaves it for the next start to finish the record.
+inline constexpr const char* kArquivoAndamento = "restauracao-em-andamento.json";
 
 // The content of restauracao-resultado.json.
 struct ResultadoRestauracao {
@@ -36,6 +40,11 @@ struct DesfechoRestauracao {
 
 // "{dataISO}_{hhmm}"; throws ErroRegra("dataISO inválida" / "hhmm inválido").
 std::string nomePastaAntesDeRecuperar(const std::string& dataISO, const std::string& hhmm);
+// "AAAA-MM-DD_HHMM" by form, optionally followed by "-2" to "-99" for later
+// safety copies made in the same minute.
+bool ehNomeAntesDeRecuperar(std::string_view nome);
+// Newest first: by date and minute, then by the number after the minute.
+bool maisNovaAntesDeRecuperar(std::string_view a, std::string_view b);
 std::vector<std::string> pastasAntesDeRecuperarParaApagar(const std::vector<std::string>& nomes,
                                                           std::size_t manter = 5);
 

@@ -102,7 +102,7 @@ class GuardarCopiaTest : public teste::AmbienteTeste {
     ops.criarCopiaConsistente = [banco](const std::string& a) {
       banco->executar("VACUUM INTO $1", {a});
     };
-    ops.gravarNoDispositivo = [](const std::string& a) { host::arquivos::gravarNoDispositivo(a); };
+    ops.resolverDestino = [](const std::string& c) { return host::arquivos::resolverLinks(c); };
     ops.dentroDaPastaReal = [](const std::string& p, const std::string& c) {
       return estaDentroDaPastaReal(p, c);
     };
@@ -260,9 +260,13 @@ TEST_F(GuardarCopiaTest, CadaFalhaDaSeuMotivoENaoDeixaArquivoDeTrabalho) {
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_criar_copia, false, false},
       {"cópia ao destino", [&](auto& o) { o.copiarArquivo = falha("sem espaço"); },
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_copiar_destino, false, false},
-      {"gravar no dispositivo",
-       [&](auto& o) { o.gravarNoDispositivo = falha("pendrive removido"); },
-       ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_copiar_destino, false, false},
+      {"destino que não se resolve",
+       [&](auto& o) {
+         o.resolverDestino = [](const std::string&) -> std::string {
+           throw std::runtime_error("links demais");
+         };
+       },
+       ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_preparar, true, false},
       {"estado",
        [&](auto& o) {
          o.escreverTexto = [](const std::string&, const std::string&) {

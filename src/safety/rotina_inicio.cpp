@@ -193,11 +193,12 @@ void rodarAntesDeRecuperar(const OperacoesArquivo& ops, const std::string& feita
 DesfechoRestauracao concluirTroca(const OperacoesArquivo& ops, const std::string& quando,
                                   const std::optional<std::string>& copiaSeguranca) {
   const auto noDados = [&](const char* relativo) { return ops.juntar({ops.pastaDados, relativo}); };
-  tentar([&] { ops.apagarArquivo(noDados(kArquivoAgendamento)); });
+  const bool semAgendamento = tentar([&] { ops.apagarArquivo(noDados(kArquivoAgendamento)); });
   ResultadoRestauracao r{quando, "ok", std::nullopt, copiaSeguranca};
   const bool gravou =
       tentar([&] { ops.escreverTexto(noDados(kArquivoResultado), serializarResultado(r)); });
-  if (gravou) tentar([&] { ops.apagarArquivo(noDados(kArquivoAndamento)); });
+  // While a schedule outlives its swap, the record stays to say it was done.
+  if (gravou && semAgendamento) tentar([&] { ops.apagarArquivo(noDados(kArquivoAndamento)); });
   if (copiaSeguranca) rodarAntesDeRecuperar(ops, *copiaSeguranca);
   if (!gravou) {
     registrarAviso("restauracao", "falha_ao_gravar_resultado");

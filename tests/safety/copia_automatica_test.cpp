@@ -97,14 +97,24 @@ class CopiaAutomatica : public ::testing::Test {
     p.agora = [] { return DataHora{"2026-03-15", "0930"}; };
     return p;
   }
-  void bancoComLados(bool wal, bool shm) {
-    escrever(dados() / "app.db", "banco");
-    if (wal) escrever(dados() / "app.db-wal", "wal");
-    if (shm) escrever(dados() / "app.db-shm", "shm");
+  // A real database: with `log`, its 30 entries live only in app.db-wal.
+  void bancoComLados(bool log) {
+    if (log) {
+      teste::bancoComEntradasNoLog((dados() / "app.db").string(), 30);
+    } else {
+      fs::create_directories(dados());
+      teste::executarSql((dados() / "app.db").string(),
+                         "CREATE TABLE entradas (id INTEGER PRIMARY KEY, origem TEXT);"
+                         "INSERT INTO entradas (origem) VALUES ('velho'), ('velho');");
+    }
   }
+  std::int64_t entradasEm(const fs::path& pasta) {
+    return teste::contarLinhas((pasta / "app.db").string(), "SELECT count(*) FROM entradas");
+  }
+  // Older backups, each holding its database.
   void pastasAntigas(int quantas) {
     for (int i = 1; i <= quantas; ++i)
-      fs::create_directories(autos() / ("2026-03-0" + std::to_string(i) + "_0800_v0.3.0"));
+      escrever(autos() / ("2026-03-0" + std::to_string(i) + "_0800_v0.3.0") / "app.db", "x");
   }
 
   teste::PastaTemporaria temp_;
@@ -123,7 +133,7 @@ TEST_F(CopiaAutomatica, PrimeiroInicioCriaAPastaEGravaAVersaoSemCopia) {
   EXPECT_FALSE(existe(dados() / "backups"));
 
   // The database now exists with the same version: nothing is written.
-  bancoComLados(false, false);
+  bancoComLados(false);
   const std::string anotado = R"({"versaoUltimaExecucao":"0.4.0","outro":1})";
   escrever(estado(), anotado);
   const auto segunda = fazerCopiaAutomatica(parametros());
@@ -134,7 +144,7 @@ TEST_F(CopiaAutomatica, PrimeiroInicioCriaAPastaEGravaAVersaoSemCopia) {
 }
 
 TEST_F(CopiaAutomatica, AtualizacaoCopiaOBancoEOsLadosExistentesEGuardaAsDatas) {
-  bancoComLados(true, false);
+  bancoComLados(true);
   escrever(
       estado(),
       R"({"versaoUltimaExecucao":"0.3.0","ultimaCopiaISO":"2026-02-01","ultimoLembreteISO":"2026-03-01"})");
@@ -144,9 +154,12 @@ TEST_F(CopiaAutomatica, AtualizacaoCopiaOBancoEOsLadosExistentesEGuardaAsDatas) 
   EXPECT_TRUE(r.apagadas.empty());
   ASSERT_TRUE(r.pastaCopia);
   EXPECT_EQ(*r.pastaCopia, (dados() / "backups/auto" / kNova).string());
-  EXPECT_EQ(ler(autos() / kNova / "app.db"), "banco");
-  EXPECT_EQ(ler(autos() / kNova / "app.db-wal"), "wal");
-  EXPECT_FALSE(existe(autos() / kNova / "app.db-shm"));
+  // One file holding every committed entry, those of the log included.
+  EXPECT_EQ(teste::nomesEm(autos() / kNova), std::vector<std::string>{"app.db"});
+  EXPECT_EQ(entradasEm(autos() / kNova), 30);
+  EXPECT_EQ(teste::nomesEm(autos()), std::vector<std::string>{kNova});
+  // app.db itself is left as it was.
+  EXPECT_TRUE(existe(dados() / "app.db-wal"));
   EXPECT_EQ(
       ler(estado()),
       R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-02-01","ultimoLembreteISO":"2026-03-01"})");
@@ -156,11 +169,11 @@ TEST_F(CopiaAutomatica, EstadoIlegivelTornaACopiaDevida) {
   for (const char* texto :
        {"{}", "[]", "null", "não é json", "", R"({"versaoUltimaExecucao":"1.2"})"}) {
     fs::remove_all(dados());
-    bancoComLados(false, true);
+    bancoComLados(false);
     escrever(estado(), texto);
     const auto r = fazerCopiaAutomatica(parametros());
     EXPECT_TRUE(r.copiou) << texto;
-    EXPECT_EQ(ler(autos() / kNova / "app.db-shm"), "shm") << texto;
+    EXPECT_EQ(entradasEm(autos() / kNova), 2) << texto;
     EXPECT_EQ(ler(estado()),
               R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":null,"ultimoLembreteISO":null})")
         << texto;
@@ -168,9 +181,12 @@ TEST_F(CopiaAutomatica, EstadoIlegivelTornaACopiaDevida) {
 }
 
 TEST_F(CopiaAutomatica, RetencaoApagaAsMaisAntigasEPoupaOutrosNomes) {
-  bancoComLados(false, false);
+  bancoComLados(false);
   pastasAntigas(6);
   fs::create_directories(autos() / "2026-01-01_0000");
+  // Debris of interrupted runs is not a backup and takes no place among the five.
+  escrever(autos() / "2026-03-09_0800_v0.3.0" / "app.db-wal", "resto");
+  escrever(autos() / "2026-03-08_0800_v0.3.0" / ".app.db.tmp-1-2-3", "resto");
   escrever(autos() / "leia-me.txt", "x");
   const auto r = fazerCopiaAutomatica(parametros());
   EXPECT_TRUE(r.copiou);
@@ -186,7 +202,7 @@ TEST_F(CopiaAutomatica, RetencaoApagaAsMaisAntigasEPoupaOutrosNomes) {
 }
 
 TEST_F(CopiaAutomatica, RelogioAtrasadoApagaAPropriaCopiaNaMesmaExecucao) {
-  bancoComLados(false, false);
+  bancoComLados(false);
   pastasAntigas(5);
   auto p = parametros();
   p.agora = [] { return DataHora{"2025-12-31", "2300"}; };
@@ -215,6 +231,7 @@ TEST_F(CopiaAutomatica, CadaFalhaDeixaOQueDeve) {
   const auto semMudanca = [&] {
     EXPECT_EQ(ler(estado()), estadoAntigo);
     EXPECT_FALSE(existe(autos() / kNova));
+    for (const auto& nome : teste::nomesEm(autos())) EXPECT_NE(nome[0], '.') << nome;
   };
   const Caso casos[] = {
       {"ler o estado", true, [](auto& p) { teste::falharSempre(p.arquivos.lerTexto); }, true,
@@ -245,14 +262,17 @@ TEST_F(CopiaAutomatica, CadaFalhaDeixaOQueDeve) {
       {"copiar app.db-wal", true,
        [](auto& p) { teste::falharEm(p.arquivos.copiarArquivo, "app.db-wal"); }, false,
        "falha_ao_copiar", semMudanca},
-      {"testar app.db-shm", true, [](auto& p) { teste::falharEm(p.arquivos.existe, "app.db-shm"); },
+      {"testar app.db-wal", true, [](auto& p) { teste::falharEm(p.arquivos.existe, "app.db-wal"); },
        false, "falha_ao_copiar", semMudanca},
+      {"publicar a pasta", true,
+       [](auto& p) { teste::falharEm(p.arquivos.renomear, ".tmp-"); }, false, "falha_ao_copiar",
+       semMudanca},
       {"gravar o estado depois da cópia", true,
        [](auto& p) { teste::falharSempre(p.arquivos.escreverTexto); }, true,
        "falha_ao_gravar_estado",
        [&] {
          EXPECT_EQ(ler(estado()), estadoAntigo);
-         EXPECT_EQ(ler(autos() / kNova / "app.db"), "banco");
+         EXPECT_EQ(entradasEm(autos() / kNova), 30);
          EXPECT_FALSE(existe(autos() / "2026-03-01_0800_v0.3.0"));  // retention still ran
        }},
       {"listar backups/auto", true, [](auto& p) { teste::falharSempre(p.arquivos.listarNomes); },
@@ -266,14 +286,18 @@ TEST_F(CopiaAutomatica, CadaFalhaDeixaOQueDeve) {
        "falha_ao_apagar_antigas",
        [&] {
          EXPECT_EQ(ler(estado()), estadoNovo);
-         EXPECT_TRUE(existe(autos() / "2026-03-01_0800_v0.3.0"));
+         // Put out of the way before its removal failed: no longer offered,
+         // and the next start's clean-up removes it.
+         EXPECT_FALSE(existe(autos() / "2026-03-01_0800_v0.3.0"));
          EXPECT_FALSE(existe(autos() / "2026-03-02_0800_v0.3.0"));
+         EXPECT_EQ(teste::nomesEm(autos()).front().rfind(".2026-03-01_0800_v0.3.0.apagando-", 0),
+                   0u);
        }},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     fs::remove_all(dados());
-    if (c.comBanco) bancoComLados(true, true);
+    if (c.comBanco) bancoComLados(true);
     escrever(estado(), estadoAntigo);
     pastasAntigas(6);
     auto p = parametros();
@@ -293,7 +317,7 @@ TEST_F(CopiaAutomatica, CadaFalhaDeixaOQueDeve) {
 }
 
 TEST_F(CopiaAutomatica, OPrimeiroProblemaLembradoEODaGravacaoDoEstado) {
-  bancoComLados(false, false);
+  bancoComLados(false);
   pastasAntigas(6);
   auto p = parametros();
   teste::falharSempre(p.arquivos.escreverTexto);

@@ -14,6 +14,7 @@
 #include "apoio/ambiente.h"
 #include "core/aviso.h"
 #include "safety/operacoes_teste.h"
+#include "host/migracoes.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
@@ -64,17 +65,36 @@ TEST(ClassificarCopia, RegrasNaOrdem) {
        Veredito::danificada},
       {"chaves estrangeiras", [](Sondagem& s) { s.chavesEstrangeirasOk = false; },
        Veredito::danificada},
-      {"versão 7", [](Sondagem& s) { s.versaoEsquemaCopia = 7; }, Veredito::versao_mais_nova},
-      {"versão 5", [](Sondagem& s) { s.versaoEsquemaCopia = 5; }, Veredito::ok_precisa_atualizar},
+      {"versão 6", [](Sondagem& s) { s.versaoEsquemaCopia = 6; }, Veredito::versao_mais_nova},
       {"versão 3", [](Sondagem& s) { s.versaoEsquemaCopia = 3; }, Veredito::ok_precisa_atualizar},
+      {"versão mais nova não é comparada ao esquema",
+       [](Sondagem& s) {
+         s.versaoEsquemaCopia = 6;
+         s.esquemaConfere = false;
+         s.migracoesConferem = false;
+       },
+       Veredito::versao_mais_nova},
+      {"migrações que o carregador recusa", [](Sondagem& s) { s.migracoesConferem = false; },
+       Veredito::danificada},
+      {"objeto estranho no esquema", [](Sondagem& s) { s.esquemaConfere = false; },
+       Veredito::danificada},
+      {"valor de tipo errado", [](Sondagem& s) { s.dadosConferem = false; }, Veredito::danificada},
+      {"ensaio das migrações falhou",
+       [](Sondagem& s) {
+         s.versaoEsquemaCopia = 3;
+         s.ensaioOk = false;
+       },
+       Veredito::danificada},
   };
   for (const auto& c : casos) {
     Sondagem s;
     s.ehBancoSqlite = true;
     s.temTabelasEsperadas = true;
-    s.versaoEsquemaCopia = 6;
+    s.versaoEsquemaCopia = 5;
     s.integridadeOk = true;
     s.chavesEstrangeirasOk = true;
+    s.versaoEsquemaApp = 5;
+    s.migracoesConferem = s.esquemaConfere = s.dadosConferem = s.ensaioOk = true;
     c.ajustar(s);
     EXPECT_EQ(codigo(classificarCopia(s)), std::string(codigo(c.esperado))) << c.nome;
   }
@@ -113,60 +133,70 @@ ConsultaBanco roteiro(std::map<std::string, std::string> falhas,
   };
 }
 
-std::vector<host::Linha> tabelasDoApp() {
-  std::vector<host::Linha> linhas;
-  for (const char* t : {"_schema_migrations", "configuracoes", "dividas", "parcelamentos",
-                        "recorrentes", "categorias", "contas", "lancamentos", "parcelas", "outra"})
-    linhas.push_back({{"name", std::string(t)}});
-  return linhas;
+// The answers of an intact copy at the app's version: the schema of a new
+// database and one successful row per migration.
+std::map<std::string, std::vector<host::Linha>> respostasBoas() {
+  const auto& migracoes = host::migracoesDoApp();
+  std::vector<host::Linha> gravadas;
+  for (const auto& m : migracoes)
+    gravadas.push_back({{"version", m.versao},
+                        {"success", std::int64_t{1}},
+                        {"checksum", host::sha384(m.sql)}});
+  return {
+      {"sqlite_schema", host::esquemaDeReferencia(migracoes, versaoEsquemaDoApp()).objetos},
+      {"FROM _schema_migrations", gravadas},
+      {"integrity_check", {{{"integrity_check", std::string("ok")}}}},
+      {"count(*)", {{{"n", std::int64_t{0}}}}},
+  };
 }
 
-TEST(InspecionarBanco, TrataCadaFalhaPelaClasse) {
-  const std::map<std::string, std::vector<host::Linha>> boas = {
-      {"integrity_check", {{{"integrity_check", std::string("ok")}}}},
-      {"sqlite_master", tabelasDoApp()},
-      {"MAX(version)", {{{"version", std::int64_t{4}}}}},
-  };
-
+TEST(InspecionarBanco, TrataCadaFalhaPelaClasseEParaNaPrimeiraQueFalha) {
+  const auto boas = respostasBoas();
   const Sondagem s = inspecionarBanco(roteiro({}, boas));
   EXPECT_TRUE(s.ehBancoSqlite && s.integridadeOk && s.chavesEstrangeirasOk &&
-              s.temTabelasEsperadas);
+              s.temTabelasEsperadas && s.migracoesConferem && s.esquemaConfere &&
+              s.dadosConferem && s.ensaioOk)
+      << s.problema;
   EXPECT_FALSE(s.arquivoIlegivel);
-  EXPECT_EQ(s.versaoEsquemaCopia, 4);
-  EXPECT_EQ(s.versaoEsquemaApp, 6);
+  EXPECT_EQ(s.versaoEsquemaCopia, versaoEsquemaDoApp());
+  EXPECT_EQ(codigo(classificarCopia(s)), std::string("ok"));
 
   const Sondagem naoEBanco =
-      inspecionarBanco(roteiro({{"integrity_check", "file is not a database"}}, boas));
+      inspecionarBanco(roteiro({{"sqlite_schema", "file is not a database"}}, boas));
   EXPECT_FALSE(naoEBanco.ehBancoSqlite);
   EXPECT_FALSE(naoEBanco.integridadeOk || naoEBanco.temTabelasEsperadas ||
                naoEBanco.versaoEsquemaCopia);
 
-  const Sondagem ilegivel =
-      inspecionarBanco(roteiro({{"integrity_check", "database disk image is malformed"}}, boas));
-  EXPECT_TRUE(ilegivel.ehBancoSqlite && ilegivel.arquivoIlegivel && ilegivel.temTabelasEsperadas);
-  EXPECT_FALSE(ilegivel.integridadeOk);
+  for (const char* consulta : {"sqlite_schema", "FROM _schema_migrations", "integrity_check"}) {
+    const Sondagem ilegivel =
+        inspecionarBanco(roteiro({{consulta, "database disk image is malformed"}}, boas));
+    EXPECT_TRUE(ilegivel.ehBancoSqlite && ilegivel.arquivoIlegivel) << consulta;
+    EXPECT_EQ(codigo(classificarCopia(ilegivel)), std::string("danificada")) << consulta;
+  }
 
-  const Sondagem semTabela =
-      inspecionarBanco(roteiro({{"MAX(version)", "no such table: _schema_migrations"}}, boas));
+  const Sondagem semTabela = inspecionarBanco(
+      roteiro({{"FROM _schema_migrations", "no such table: _schema_migrations"}}, boas));
   EXPECT_TRUE(semTabela.ehBancoSqlite);
   EXPECT_EQ(semTabela.versaoEsquemaCopia, std::nullopt);
 
-  const Sondagem versaoNula =
-      inspecionarBanco(roteiro({}, {{"MAX(version)", {{{"version", host::Valor{}}}}}}));
-  EXPECT_EQ(versaoNula.versaoEsquemaCopia, std::nullopt);
-  EXPECT_FALSE(versaoNula.integridadeOk);  // no answer is not "ok"
-
-  EXPECT_THROW(inspecionarBanco(roteiro({{"sqlite_master", "no such table: sqlite_master"}}, boas)),
-               host::ErroBanco);
   EXPECT_THROW(inspecionarBanco(roteiro({{"foreign_key_check", "disk I/O error"}}, boas)),
                host::ErroBanco);
 
-  const Sondagem duasLinhas = inspecionarBanco(roteiro(
-      {}, {{"integrity_check",
-            {{{"integrity_check", std::string("ok")}}, {{"integrity_check", std::string("ok")}}}},
-           {"foreign_key_check", {{{"table", std::string("lancamentos")}}}}}));
-  EXPECT_FALSE(duasLinhas.integridadeOk);
-  EXPECT_FALSE(duasLinhas.chavesEstrangeirasOk);
+  // Stops at the first check that fails: nothing after it is asked.
+  auto duasLinhas = boas;
+  duasLinhas["integrity_check"] = {{{"integrity_check", std::string("ok")}},
+                                   {{"integrity_check", std::string("ok")}}};
+  const Sondagem integridade = inspecionarBanco(
+      roteiro({{"foreign_key_check", "não devia ser consultado"}}, duasLinhas));
+  EXPECT_FALSE(integridade.integridadeOk);
+  EXPECT_FALSE(integridade.chavesEstrangeirasOk);
+
+  auto tipoErrado = boas;
+  tipoErrado["count(*)"] = {{{"n", std::int64_t{1}}}};
+  const Sondagem dados = inspecionarBanco(roteiro({}, tipoErrado));
+  EXPECT_TRUE(dados.esquemaConfere);
+  EXPECT_FALSE(dados.dadosConferem);
+  EXPECT_EQ(codigo(classificarCopia(dados)), std::string("danificada"));
 }
 
 // Prepared files: this application's database (with enough rows to span many
@@ -246,16 +276,18 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
       {"migrações todas com success 0",
        variante("s0.db", "UPDATE _schema_migrations SET success = 0"),
        ResultadoInspecao::Tipo::recusada, Veredito::nao_e_copia},
-      {"versão 3", variante("v3.db", "DELETE FROM _schema_migrations WHERE version > 3"),
-       ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
-      {"versão 5", variante("v5.db", "DELETE FROM _schema_migrations WHERE version > 5"),
-       ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
-      {"versão 6", variante("v6.db"), ResultadoInspecao::Tipo::pronta, Veredito::ok},
-      {"versão 7",
-       variante("v7.db",
+      // Rows of version 3 over the tables of version 5: the loader would
+      // fail on the next migration, so it is no usable copy.
+      {"linhas da versão 3 sobre tabelas da 5",
+       variante("v3.db", "DELETE FROM _schema_migrations WHERE version > 3"),
+       ResultadoInspecao::Tipo::recusada, Veredito::danificada},
+      {"versão 5", variante("v5.db"), ResultadoInspecao::Tipo::pronta, Veredito::ok},
+      {"versão seguinte à do app",
+       variante("v6.db",
                 "INSERT INTO _schema_migrations (version, description, success, checksum, "
                 "execution_time) "
-                "VALUES (7, 'futura', 1, x'00', 1)"),
+                "VALUES (" +
+                    std::to_string(versaoEsquemaDoApp() + 1) + ", 'futura', 1, x'00', 1)"),
        ResultadoInspecao::Tipo::recusada, Veredito::versao_mais_nova},
       {"lançamento com categoria inexistente",
        variante("fk.db",
@@ -340,7 +372,7 @@ TEST(InspecionarArquivoDeTrabalho, FechaAntesDeDecidirEApagaEmFalhaQueNaoEhVered
   };
   ops.abrirCopiaParaInspecao = [&](const std::string&) {
     CopiaAberta a;
-    a.db = roteiro({{"foreign_key_check", "disk I/O error"}}, {});
+    a.db = roteiro({{"foreign_key_check", "disk I/O error"}}, respostasBoas());
     a.fechar = [&] {
       passos.push_back("fechar");
       throw std::runtime_error("não fechou");

@@ -20,6 +20,7 @@
 
 #include "apoio/avisos.h"
 #include "host/arquivos.h"
+#include "host/migracoes.h"
 #include "host/servicos.h"
 #include "safety/operacoes.h"
 
@@ -119,6 +120,41 @@ inline std::int64_t contarLinhas(const std::string& arquivo, const std::string& 
   }
   sqlite3_close(db);
   return n;
+}
+
+// A database in WAL mode with `total` rows in `entradas`, every one of them
+// committed only to its "-wal" file, as a run that was cut short leaves it.
+inline void bancoComEntradasNoLog(const std::string& arquivo, int total,
+                                  const std::string& origem = "velho") {
+  std::filesystem::create_directories(std::filesystem::path(arquivo).parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(arquivo.c_str(), &db), SQLITE_OK);
+  executarSql(db, "PRAGMA journal_mode=WAL");
+  executarSql(db, "CREATE TABLE IF NOT EXISTS entradas (id INTEGER PRIMARY KEY, origem TEXT)");
+  executarSql(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  executarSql(db, "PRAGMA wal_autocheckpoint=0");
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  executarSql(db, "BEGIN");
+  for (int i = 0; i < total; ++i)
+    executarSql(db, "INSERT INTO entradas (origem) VALUES ('" + origem + "')");
+  executarSql(db, "COMMIT");
+  sqlite3_close(db);
+  ASSERT_TRUE(std::filesystem::exists(arquivo + "-wal")) << arquivo;
+}
+
+// A new database file of this application made by its first `versao`
+// migrations, as an older version of the app left it.
+inline std::string bancoNaVersao(const std::filesystem::path& pasta, const std::string& nome,
+                                 std::int64_t versao) {
+  std::filesystem::create_directories(pasta);
+  host::ServicoBanco servico(pasta.string());
+  std::vector<host::Migracao> ate;
+  for (const auto& m : host::migracoesDoApp())
+    if (m.versao <= versao) ate.push_back(m);
+  servico.registrarMigracoes("sqlite:" + nome, ate);
+  servico.carregar("sqlite:" + nome);
+  servico.fechar();
+  return (pasta / nome).string();
 }
 
 // The entry names of a folder, sorted; none when it does not exist.

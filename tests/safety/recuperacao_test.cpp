@@ -50,6 +50,14 @@ TEST(InterpretarNomePastaAntesDeRecuperar, SoDataEHoraReais) {
       {"2026-03-15_09a0", false},
       {"", false},
       {"lixo", false},
+      // Later safety copies of the same minute.
+      {"2026-03-15_0930-2", true},
+      {"2026-03-15_0930-99", true},
+      {"2026-03-15_0930-1", false},
+      {"2026-03-15_0930-02", false},
+      {"2026-03-15_0930-100", false},
+      {"2026-03-15_0930-", false},
+      {"2026-03-15_0930_2", false},
   };
   for (const auto& c : casos)
     EXPECT_EQ(interpretarNomePastaAntesDeRecuperar(c.nome).has_value(), c.aceito) << c.nome;
@@ -131,16 +139,21 @@ TEST_F(RecuperacaoTest, CopiaGuardadaLevaAConfirmacaoComONomeDoArquivo) {
 }
 
 TEST_F(RecuperacaoTest, VersoesDoEsquemaDecidemAtualizarOuRecusar) {
-  dialogo_->resposta = copiaFora("antiga.db", "DELETE FROM _schema_migrations WHERE version > 3");
-  const auto antiga = prepararRecuperacao();
-  ASSERT_EQ(antiga.resultado, SituacaoRecuperacao::pronta) << antiga.detalhe;
-  EXPECT_EQ(antiga.classificacao, Veredito::ok_precisa_atualizar);
-  fs::remove_all(dados("trabalho"));
+  // Every older version the app knows is accepted, to be brought up to date.
+  for (std::int64_t versao = 1; versao < versaoEsquemaDoApp(); ++versao) {
+    dialogo_->resposta = teste::bancoNaVersao(temp_.caminho() / "pendrive",
+                                              "antiga-" + std::to_string(versao) + ".db", versao);
+    const auto antiga = prepararRecuperacao();
+    ASSERT_EQ(antiga.resultado, SituacaoRecuperacao::pronta) << versao << " " << antiga.detalhe;
+    EXPECT_EQ(antiga.classificacao, Veredito::ok_precisa_atualizar);
+    fs::remove_all(dados("trabalho"));
+  }
 
   dialogo_->resposta =
       copiaFora("nova.db",
                 "INSERT INTO _schema_migrations (version, description, success, checksum, "
-                "execution_time) VALUES (7, 'futura', 1, x'00', 1)");
+                "execution_time) VALUES (" +
+                    std::to_string(versaoEsquemaDoApp() + 1) + ", 'futura', 1, x'00', 1)");
   const auto nova = prepararRecuperacao();
   EXPECT_EQ(nova.resultado, SituacaoRecuperacao::recusada);
   EXPECT_EQ(nova.motivo, MotivoRecuperacao::versao_mais_nova);

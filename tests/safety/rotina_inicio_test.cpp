@@ -75,11 +75,17 @@ TEST_F(Restauracao, TrocaGuardandoOsDadosAnteriores) {
   EXPECT_FALSE(existe(copia()));
   EXPECT_FALSE(existe(dados() / "trabalho" / "recuperar-1.db-wal"));
   EXPECT_FALSE(existe(agendamento()));
+  // One database file: the log was folded into it, in app.db first and in
+  // the safety copy's own working folder before it was published.
+  EXPECT_EQ(teste::nomesEm(antes()), std::vector<std::string>{kMinuto});
+  EXPECT_EQ(teste::nomesEm(antes() / kMinuto), std::vector<std::string>{"app.db"});
   EXPECT_EQ(ler(antes() / kMinuto / "app.db"), "velho");
-  EXPECT_EQ(ler(antes() / kMinuto / "app.db-wal"), "wal");
-  EXPECT_EQ(ler(antes() / kMinuto / "app.db-shm"), "shm");
   EXPECT_EQ(ler(resultado()), serializarResultado(esperado));
-  EXPECT_EQ(consolidados_, std::vector<std::string>{(dados() / "app.db").string()});
+  ASSERT_EQ(consolidados_.size(), 2u);
+  EXPECT_EQ(consolidados_[0], (dados() / "app.db").string());
+  EXPECT_EQ(consolidados_[1].rfind((antes() / ("." + std::string(kMinuto) + ".tmp-")).string(), 0),
+            0u);
+  EXPECT_FALSE(existe(dados() / kArquivoAndamento));
   EXPECT_EQ(lerAvisoRestauracao(ops_), (AvisoRestauracao{"trocado", true}));
 }
 
@@ -137,29 +143,35 @@ TEST_F(Restauracao, CadaFalhaDeixaOQueDeve) {
       {"testar a pasta de segurança", nada,
        [](auto& o) { teste::falharEm(o.existe, "antes-de-recuperar"); }, "falha_ao_verificar",
        Fica::nao, Fica::nao, std::nullopt, semCopiaSeguranca},
-      {"pasta de segurança deste minuto já existe",
-       [](Restauracao& t) { escrever(t.antes() / kMinuto / "app.db", "da primeira troca"); },
-       semFalha, "falha_ao_guardar_copia_de_seguranca", Fica::nao, Fica::nao, std::nullopt,
-       [&](Restauracao& t) {
-         intocado(t);
-         EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "da primeira troca");
-         EXPECT_FALSE(existe(t.antes() / kMinuto / "app.db-wal"));
-       }},
       {"encher a pasta de segurança", nada,
-       [](auto& o) { teste::falharEm(o.copiarArquivo, "app.db-shm"); },
+       [](auto& o) { teste::falharEm(o.copiarArquivo, "app.db-wal"); },
        "falha_ao_guardar_copia_de_seguranca", Fica::nao, Fica::nao, std::nullopt,
        semCopiaSeguranca},
-      {"remover app.db-wal", nada, [](auto& o) { teste::falharEm(o.apagarArquivo, "app.db-wal"); },
-       "falha_ao_trocar", Fica::nao, Fica::nao, kMinuto,
-       [&](Restauracao& t) {
-         intocado(t);  // the shm file was removed, then put back from the safety copy
-         EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "velho");
-       }},
-      {"mover a cópia sobre app.db", nada, [](auto& o) { teste::falharSempre(o.renomear); },
-       "falha_ao_trocar", Fica::nao, Fica::nao, kMinuto,
+      {"publicar a pasta de segurança", nada, [](auto& o) { teste::falharEm(o.renomear, ".tmp-"); },
+       "falha_ao_guardar_copia_de_seguranca", Fica::nao, Fica::nao, std::nullopt,
+       semCopiaSeguranca},
+      {"gravar o andamento", nada,
+       [](auto& o) { teste::falharEm(o.escreverTexto, kArquivoAndamento); }, "falha_ao_trocar",
+       Fica::nao, Fica::nao, kMinuto,
        [&](Restauracao& t) {
          intocado(t);
-         EXPECT_EQ(ler(t.antes() / kMinuto / "app.db-wal"), "wal");
+         EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "velho");
+       }},
+      {"remover app.db-wal", nada,
+       [](auto& o) { teste::falharEm(o.apagarArquivo, "dados/app.db-wal"); },
+       "falha_ao_trocar", Fica::nao, Fica::nao, kMinuto,
+       [&](Restauracao& t) {
+         // app.db was folded before: its index file is rebuilt when it opens.
+         EXPECT_EQ(ler(t.dados() / "app.db"), "velho");
+         EXPECT_EQ(ler(t.dados() / "app.db-wal"), "wal");
+         EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "velho");
+       }},
+      {"mover a cópia sobre app.db", nada,
+       [](auto& o) { teste::falharEm(o.renomear, "recuperar-1.db"); }, "falha_ao_trocar",
+       Fica::nao, Fica::nao, kMinuto,
+       [&](Restauracao& t) {
+         EXPECT_EQ(ler(t.dados() / "app.db"), "velho");
+         EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "velho");
        }},
   };
   for (const auto& c : casos) {
@@ -178,6 +190,8 @@ TEST_F(Restauracao, CadaFalhaDeixaOQueDeve) {
     EXPECT_EQ(existe(agendamento()), c.agendamentoFica == Fica::sim);
     EXPECT_EQ(existe(copia()), c.copiaFica == Fica::sim);
     EXPECT_EQ(lerAvisoRestauracao(ops_), (AvisoRestauracao{"nao_trocou", false}));
+    EXPECT_FALSE(existe(dados() / kArquivoAndamento));
+    for (const auto& nome : teste::nomesEm(antes())) EXPECT_NE(nome[0], '.') << nome;
     c.confere(*this);
   }
 }
@@ -199,7 +213,7 @@ TEST_F(Restauracao, FalhaAoGravarOResultadoDepoisDaTroca) {
   EXPECT_TRUE(avisos.contem("restauracao: falha_ao_gravar_resultado"));
 }
 
-TEST_F(Restauracao, AgendamentoQueNaoSaiDepoisDaTrocaFalhaNoInicioSeguinte) {
+TEST_F(Restauracao, AgendamentoQueNaoSaiDepoisDaTrocaTerminaNoInicioSeguinte) {
   bancoAtual();
   agendar();
   auto ops = ops_;
@@ -208,11 +222,66 @@ TEST_F(Restauracao, AgendamentoQueNaoSaiDepoisDaTrocaFalhaNoInicioSeguinte) {
   EXPECT_TRUE(existe(agendamento()));
   EXPECT_EQ(ler(dados() / "app.db"), "novo");
 
+  // The next start tells the truth: the swap happened, with its safety copy.
   ops_.agora = [] { return teste::instanteFixo(60 * 24); };
   const auto seguinte = aplicarRestauracaoAgendada(ops_);
-  EXPECT_EQ(seguinte.resultado->codigo, "arquivo_agendado_ausente");
+  EXPECT_EQ(seguinte.resultado, (ResultadoRestauracao{"2026-03-15", "ok", std::nullopt, kMinuto}));
   EXPECT_EQ(ler(dados() / "app.db"), "novo");
   EXPECT_FALSE(existe(agendamento()));
+  EXPECT_FALSE(existe(dados() / kArquivoAndamento));
+  EXPECT_EQ(lerAvisoRestauracao(ops_), (AvisoRestauracao{"trocado", true}));
+  EXPECT_EQ(aplicarRestauracaoAgendada(ops_).acao, "nada");
+}
+
+// A start cut short around the swap leaves its progress record; the next one
+// reads what app.db holds from it and writes the true result.
+TEST_F(Restauracao, AndamentoDeUmInicioInterrompido) {
+  struct Caso {
+    const char* nome;
+    bool agendamento;
+    bool copiaExiste;
+    ResultadoRestauracao esperado;
+    const char* banco;
+  };
+  const Caso casos[] = {
+      {"depois da troca, antes de tirar o agendamento", true, false,
+       {"2026-03-14", "ok", std::nullopt, kMinuto}, "novo"},
+      {"depois de tirar o agendamento, antes do resultado", false, false,
+       {"2026-03-14", "ok", std::nullopt, kMinuto}, "novo"},
+      {"antes da troca: a troca é feita agora", true, true,
+       {"2026-03-15", "ok", std::nullopt, std::string(kMinuto) + "-2"}, "novo"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(dados());
+    escrever(antes() / kMinuto / "app.db", "velho");
+    escrever(dados() / "app.db", c.copiaExiste ? "velho" : "novo");
+    if (c.agendamento) agendar();
+    if (!c.copiaExiste) fs::remove(copia());
+    escrever(dados() / kArquivoAndamento,
+             R"({"arquivo":"trabalho/recuperar-1.db","quandoISO":"2026-03-14","copiaSeguranca":")" +
+                 std::string(kMinuto) + "\"}");
+    const auto d = aplicarRestauracaoAgendada(ops_);
+    EXPECT_EQ(d.resultado, c.esperado);
+    EXPECT_EQ(ler(resultado()), serializarResultado(c.esperado));
+    EXPECT_EQ(ler(dados() / "app.db"), c.banco);
+    EXPECT_FALSE(existe(agendamento()));
+    EXPECT_FALSE(existe(dados() / kArquivoAndamento));
+    EXPECT_EQ(ler(antes() / kMinuto / "app.db"), "velho");
+  }
+}
+
+TEST_F(Restauracao, SegundaTrocaNoMesmoMinutoGuardaOutraCopia) {
+  escrever(antes() / kMinuto / "app.db", "da primeira troca");
+  bancoAtual();
+  agendar();
+  const auto d = aplicarRestauracaoAgendada(ops_);
+  const std::string segunda = std::string(kMinuto) + "-2";
+  EXPECT_EQ(d.resultado, (ResultadoRestauracao{"2026-03-15", "ok", std::nullopt, segunda}));
+  EXPECT_EQ(ler(antes() / kMinuto / "app.db"), "da primeira troca");
+  EXPECT_EQ(ler(antes() / segunda / "app.db"), "velho");
+  EXPECT_EQ(ler(dados() / "app.db"), "novo");
+  ASSERT_TRUE(interpretarResultado(ler(resultado())));
 }
 
 TEST_F(Restauracao, RotacaoMantemCincoEPoupaACopiaNova) {
@@ -238,7 +307,7 @@ TEST_F(Restauracao, RotacaoMantemCincoEPoupaACopiaNova) {
     fs::remove_all(dados());
     bancoAtual();
     agendar();
-    for (const auto& n : antigas) fs::create_directories(antes() / n);
+    for (const auto& n : antigas) escrever(antes() / n / "app.db", "x");
     fs::create_directories(antes() / "outra-coisa");
     const int minutos = c.minutosDepois;
     ops_.agora = [minutos] { return teste::instanteFixo(minutos); };
@@ -253,6 +322,12 @@ TEST(PastasAntesDeRecuperarParaApagar, SoNomesReconhecidosAlemDosCinco) {
       "2026-03-05_0800", "2026-03-03_0800", "2026-03-04_0800",
       "2026-03-01_0800", "2026-03-00_x",    "2020-01-01_0800_v1.0.0"};
   EXPECT_EQ(pastasAntesDeRecuperarParaApagar(nomes), std::vector<std::string>{"2026-03-01_0800"});
+  // Later copies of one minute sort by their number, "-10" after "-9".
+  EXPECT_EQ(pastasAntesDeRecuperarParaApagar({"2026-03-15_0930", "2026-03-15_0930-10",
+                                              "2026-03-15_0930-9", "2026-03-15_0930-2"},
+                                             1),
+            (std::vector<std::string>{"2026-03-15_0930-9", "2026-03-15_0930-2",
+                                      "2026-03-15_0930"}));
   EXPECT_EQ(nomePastaAntesDeRecuperar("2026-03-15", "0930"), kMinuto);
   EXPECT_THROW(nomePastaAntesDeRecuperar("2026-3-15", "0930"), ErroRegra);
   EXPECT_THROW(nomePastaAntesDeRecuperar("2026-03-15", "930"), ErroRegra);

@@ -235,7 +235,7 @@ TEST(TrocaQueFalha, MantemAsEntradasQueSoEstavamNoWal) {
                   serializarAgendamento({"trabalho/recuperar-1.db", "2026-03-15"}));
   auto ops = operacoesNaPasta(dados.string());
   ops.agora = [] { return teste::instanteFixo(); };
-  teste::falharSempre(ops.renomear);
+  teste::falharEm(ops.renomear, "recuperar-1.db");
 
   const auto d = aplicarRestauracaoAgendada(ops);
   ASSERT_TRUE(d.resultado);

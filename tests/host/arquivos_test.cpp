@@ -142,5 +142,89 @@ TEST_F(Arquivos, GravarNoDispositivoAceitaArquivoExistente) {
   EXPECT_EQ(lerTexto(em("Lareo - 2026-03-15.db")), "copia");
 }
 
+// Every file and folder the service makes is the owner's only, whatever the
+// umask; a replaced file loses what group and others had.
+TEST_F(Arquivos, PermissoesSoDoDonoQualquerQueSejaAUmask) {
+  const auto modo = [](const std::string& c) {
+    struct stat info {};
+    EXPECT_EQ(::stat(c.c_str(), &info), 0) << c;
+    return info.st_mode & 0777;
+  };
+  for (const mode_t umask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
+    SCOPED_TRACE(umask);
+    const mode_t antiga = ::umask(umask);
+    fs::remove_all(em("p"));
+    criarPasta(em("p/q"));
+    escreverTexto(em("p/q/estado.json"), "{}");
+    copiar(em("p/q/estado.json"), em("p/copia.db"));
+    ::umask(antiga);
+    EXPECT_EQ(modo(em("p")), 0700u);
+    EXPECT_EQ(modo(em("p/q")), 0700u);
+    EXPECT_EQ(modo(em("p/q/estado.json")), 0600u);
+    EXPECT_EQ(modo(em("p/copia.db")), 0600u);
+  }
+  ASSERT_EQ(::chmod(em("p/copia.db").c_str(), 0644), 0);
+  escreverTexto(em("p/copia.db"), "nova");
+  EXPECT_EQ(modo(em("p/copia.db")), 0600u);
+}
+
+// Only a regular file is copied: a named pipe would wait for a writer for
+// ever, a device would never end.
+TEST_F(Arquivos, CopiarSoArquivoComum) {
+  const std::string cano = em("cano.db");
+  ASSERT_EQ(::mkfifo(cano.c_str(), 0600), 0);
+  for (const std::string& origem : {cano, std::string("/dev/zero")}) {
+    const auto erro =
+        lareo::teste::mensagemDe<ErroArquivo>([&] { copiar(origem, em("copia.db")); });
+    EXPECT_NE(erro.find("não é um arquivo comum"), std::string::npos) << erro;
+    EXPECT_FALSE(existe(em("copia.db")));
+  }
+  EXPECT_EQ(conteudo(""), std::vector<std::string>{"cano.db"});
+}
+
+TEST_F(Arquivos, LinksDentroDaBaseSaoRecusadosERemovidosComoLinks) {
+  criarPasta(em("fora"));
+  escreverTexto(em("fora/x.db"), "de fora");
+  criarPasta(em("base"));
+  fs::create_directory_symlink(em("fora"), em("base/trabalho"));
+  fs::create_symlink(em("fora/x.db"), em("base/app.db"));
+
+  for (const char* caminho : {"base/trabalho", "base/trabalho/x.db", "base/app.db"}) {
+    SCOPED_TRACE(caminho);
+    const auto erro =
+        lareo::teste::mensagemDe<ErroArquivo>([&] { conferirSemLinks(em("base"), em(caminho)); });
+    EXPECT_NE(erro.find("link simbólico"), std::string::npos) << erro;
+  }
+  // The link itself may be the last part when only the link is touched.
+  EXPECT_NO_THROW(conferirSemLinks(em("base"), em("base/app.db"), true));
+  EXPECT_THROW(conferirSemLinks(em("base"), em("base/trabalho/x.db"), true), ErroArquivo);
+  // Not below the base, or not there at all: nothing to refuse.
+  EXPECT_NO_THROW(conferirSemLinks(em("base"), em("fora/x.db")));
+  EXPECT_NO_THROW(conferirSemLinks(em("base"), em("base/nada/x.db")));
+
+  // A recursive removal takes links away, never what they lead to.
+  criarPasta(em("base/backups"));
+  fs::create_directory_symlink(em("fora"), em("base/backups/pasta"));
+  remover(em("base/backups"), true);
+  remover(em("base/trabalho"));
+  EXPECT_EQ(conteudo("fora"), std::vector<std::string>{"x.db"});
+  EXPECT_TRUE(ehLink(em("base/app.db")));
+  EXPECT_FALSE(ehLink(em("fora/x.db")));
+}
+
+TEST_F(Arquivos, ResolverLinksDaOAlvoFinal) {
+  criarPasta(em("pendrive"));
+  escreverTexto(em("pendrive/copia.db"), "antiga");
+  fs::create_symlink(em("pendrive/copia.db"), em("atalho.db"));
+  fs::create_symlink("atalho.db", em("atalho2.db"));            // relative, chained
+  fs::create_symlink(em("pendrive/nova.db"), em("pendente.db"));  // dangling
+  EXPECT_EQ(resolverLinks(em("atalho2.db")), em("pendrive/copia.db"));
+  EXPECT_EQ(resolverLinks(em("pendente.db")), em("pendrive/nova.db"));
+  EXPECT_EQ(resolverLinks(em("pendrive/copia.db")), em("pendrive/copia.db"));
+  fs::create_symlink(em("laco1"), em("laco2"));
+  fs::create_symlink(em("laco2"), em("laco1"));
+  EXPECT_THROW(resolverLinks(em("laco1")), ErroArquivo);
+}
+
 }  // namespace
 }  // namespace lareo::host::arquivos

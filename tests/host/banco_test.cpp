@@ -2,7 +2,9 @@
 // closing and concurrent use, on real files in a temporary folder.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -416,6 +418,81 @@ TEST_F(BancoTeste, EscritasELeiturasDeVariasThreadsAoMesmoTempo) {
   EXPECT_EQ(falhas.load(), 0);
   EXPECT_EQ(inteiro(sel("SELECT count(*) AS n FROM lancamentos").at(0), "n"),
             kThreads * kPorThread);
+}
+
+// A file from outside gets a time budget per request, and a close stops a
+// request in flight.
+TEST_F(BancoTeste, ArquivoExternoTemPrazoEParaAoFechar) {
+  prepararBancoDoApp();
+  servico_->fechar();
+  fs::copy_file(dados("app.db"), dados("externo.db"));
+  const std::string eterna =
+      "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT max(x) FROM r";
+  auto servico = servicoSemMigracoes();
+  OpcoesCarga opcoes;
+  opcoes.autoCreate = false;
+  opcoes.arquivoExterno = true;
+  opcoes.limiteMs = 200;
+  servico->carregar("sqlite:externo.db", opcoes);
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_THROW(servico->selecionar("sqlite:externo.db", eterna), ErroBanco);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+  // The connection serves the next request with a fresh budget.
+  EXPECT_EQ(servico->selecionar("sqlite:externo.db", "SELECT 1 AS um").size(), 1u);
+}
+
+TEST_F(BancoTeste, BancoNovoSoDoDonoEEnsaioDeMigracoesNaoMudaOArquivo) {
+  const mode_t antiga = ::umask(0);
+  prepararBancoDoApp();
+  ::umask(antiga);
+  for (const char* arquivo : {"app.db", "app.db-wal", "app.db-shm"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(dados(arquivo).c_str(), &info), 0) << arquivo;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << arquivo;
+  }
+  servico_->fechar();
+
+  // A copy at version 3: the trial brings a copy in memory to 5, the file stays at 3.
+  for (const char* arquivo : {"app.db", "app.db-wal", "app.db-shm"}) fs::remove(dados(arquivo));
+  {
+    auto velho = novaExecucao(primeirasMigracoes(3));
+    velho->carregar(kEnderecoApp);
+    velho->executar(kEnderecoApp, "VACUUM INTO $1", {dados("v3.db")});
+    velho->fechar();
+  }
+  auto servico = novaExecucao();
+  OpcoesCarga opcoes;
+  opcoes.autoCreate = false;
+  opcoes.arquivoExterno = true;
+  servico->carregar("sqlite:v3.db", opcoes);
+  EXPECT_NO_THROW(servico->ensaiarMigracoes("sqlite:v3.db"));
+  EXPECT_EQ(inteiro(servico->selecionar("sqlite:v3.db",
+                                        "SELECT max(version) AS v FROM _schema_migrations")
+                        .at(0),
+                    "v"),
+            3);
+  // A migration that cannot run on it fails the trial with the loader's error.
+  servico->executar("sqlite:v3.db", "CREATE TABLE dividas (x)");
+  EXPECT_THROW(servico->ensaiarMigracoes("sqlite:v3.db"), ErroBanco);
+}
+
+TEST(EsquemaDeReferencia, ObjetosDoCarregadorEmCadaVersao) {
+  const auto v3 = esquemaDeReferencia(migracoesDoApp(), 3);
+  const auto v5 = esquemaDeReferencia(migracoesDoApp(), 5);
+  const auto tem = [](const EsquemaReferencia& e, const std::string& nome) {
+    return std::any_of(e.objetos.begin(), e.objetos.end(),
+                       [&](const Linha& l) { return comoTexto(campo(l, "name")) == nome; });
+  };
+  EXPECT_TRUE(tem(v3, "_schema_migrations") && tem(v3, "parcelas") && !tem(v3, "dividas"));
+  EXPECT_TRUE(tem(v5, "dividas") && tem(v5, "trigger_lancamentos_atualizado_em"));
+  EXPECT_FALSE(v5.colunas.empty());
+
+  std::vector<Linha> gravadas;
+  for (const auto& m : migracoesDoApp())
+    gravadas.push_back({{"version", m.versao}, {"success", std::int64_t{1}}, {"checksum", sha384(m.sql)}});
+  EXPECT_EQ(problemaNasMigracoesGravadas(gravadas, migracoesDoApp()), std::nullopt);
+  gravadas[1]["checksum"] = std::string("x");
+  EXPECT_TRUE(problemaNasMigracoesGravadas(gravadas, migracoesDoApp()));
 }
 
 TEST(AjudantesDeValor, LeemSoOTipoCerto) {

@@ -297,6 +297,44 @@ TEST_F(GuardarCopiaTest, CadaFalhaDaSeuMotivoENaoDeixaArquivoDeTrabalho) {
   }
 }
 
+// A link on the desktop to a copy on the USB stick: the stick's file gets the
+// new copy, written beside it, and the link stays a link.
+TEST_F(GuardarCopiaTest, GuardarSobreUmLinkSubstituiOAlvo) {
+  teste::escrever(pendrive("Lareo.db"), "cópia antiga");
+  const std::string atalho = (temp_.caminho() / "atalho.db").string();
+  fs::create_symlink(pendrive("Lareo.db"), atalho);
+  dialogo_->resposta = atalho;
+  const auto r = guardarCopiaCom(operacoes(teste::instanteFixo()));
+  ASSERT_EQ(r.resultado, ResultadoGuardarCopia::Tipo::ok) << r.detalhe;
+  EXPECT_TRUE(fs::is_symlink(atalho));
+  EXPECT_EQ(teste::contarLinhas(pendrive("Lareo.db"), "SELECT count(*) FROM lancamentos"), 2);
+  EXPECT_EQ(nomesEm(temp_.caminho() / "pendrive"), std::vector<std::string>{"Lareo.db"});
+
+  // A link that leads into the data folder is refused like the folder itself.
+  const std::string paraDentro = (temp_.caminho() / "para-dentro.db").string();
+  fs::create_symlink(dados("backups.db"), paraDentro);
+  dialogo_->resposta = paraDentro;
+  EXPECT_EQ(guardarCopiaCom(operacoes(teste::instanteFixo())).motivo,
+            MotivoGuardar::destino_dentro_da_pasta_do_app);
+}
+
+// A save cut short leaves its hidden temporary file on the stick; the next
+// save to that folder removes ours, and nothing else.
+TEST_F(GuardarCopiaTest, ProximaCopiaLimpaOsTemporariosDoAppNoDestino) {
+  const std::vector<std::string> nossos = {".x.db.tmp-123-0-456789", ".Lareo - 2026-03-14.db.tmp-9-1-2"};
+  const std::vector<std::string> alheios = {".x.db.tmp-abc", ".foto.jpg.tmp-1-2-3", "notas.tmp-1-2-3",
+                                            ".x.db.tmp-1-2"};
+  for (const auto& n : nossos) teste::escrever(pendrive(n), "resto");
+  for (const auto& n : alheios) teste::escrever(pendrive(n), "de outro programa");
+  dialogo_->resposta = pendrive("x.db");
+  ASSERT_EQ(guardarCopiaCom(operacoes(teste::instanteFixo())).resultado,
+            ResultadoGuardarCopia::Tipo::ok);
+  auto esperados = alheios;
+  esperados.push_back("x.db");
+  std::sort(esperados.begin(), esperados.end());
+  EXPECT_EQ(nomesEm(temp_.caminho() / "pendrive"), esperados);
+}
+
 TEST_F(GuardarCopiaTest, MantemOsOutrosCamposDoEstado) {
   fs::create_directories(dados());
   std::ofstream(dados("estado-app.json"))

@@ -372,6 +372,41 @@ TEST_F(Restauracao, LimparOrfaosSoApagaArquivosDeTrabalhoSemAgendamento) {
   EXPECT_EQ(restam, esperadosRestam);
 }
 
+// What interrupted runs leave: temporary files of writes, a VACUUM INTO
+// journal, hidden working folders of backups, folders emptied halfway by a
+// removal, and a link in place of trabalho. All go; real backups stay.
+TEST_F(Restauracao, LimparOrfaosTiraRestosDeExecucoesInterrompidas) {
+  const fs::path fora = temp_.caminho() / "fora";
+  escrever(fora / "copia-1.db", "de fora");
+  escrever(dados() / ".estado-app.json.tmp-12-0-345", "x");
+  escrever(dados() / "trabalho" / ".recuperar-1.db.tmp-12-1-345", "x");
+  escrever(dados() / "trabalho" / "copia-1700000000000.db-journal", "x");
+  escrever(dados() / "backups/auto/.2026-03-15_0930_v0.4.0.tmp-1773567000000/app.db", "x");
+  escrever(dados() / "backups/auto/2026-03-14_0930_v0.4.0/app.db-wal", "x");
+  escrever(dados() / "backups/auto/2026-03-13_0930_v0.4.0/app.db", "inteira");
+  escrever(dados() / "backups/antes-de-recuperar/.2026-03-10_0800.apagando-17/app.db", "x");
+  escrever(dados() / "backups/antes-de-recuperar/2026-03-11_0800-2/app.db", "inteira");
+  fs::create_directories(dados() / "backups/antes-de-recuperar/2026-03-12_0800");
+  escrever(dados() / "backups/antes-de-recuperar/notas", "da pessoa");
+  escrever(dados() / "app.db", "banco");
+
+  const auto r = limparOrfaos(ops_);
+  EXPECT_EQ(r.apagados.size(), 7u);
+  EXPECT_EQ(teste::nomesEm(dados()),
+            (std::vector<std::string>{"app.db", "backups", "trabalho"}));
+  EXPECT_TRUE(teste::nomesEm(dados() / "trabalho").empty());
+  EXPECT_EQ(teste::nomesEm(dados() / "backups/auto"),
+            std::vector<std::string>{"2026-03-13_0930_v0.4.0"});
+  EXPECT_EQ(teste::nomesEm(dados() / "backups/antes-de-recuperar"),
+            (std::vector<std::string>{"2026-03-11_0800-2", "notas"}));
+
+  fs::remove_all(dados() / "trabalho");
+  fs::create_directory_symlink(fora, dados() / "trabalho");
+  limparOrfaos(ops_);
+  EXPECT_FALSE(fs::is_symlink(dados() / "trabalho"));
+  EXPECT_EQ(ler(fora / "copia-1.db"), "de fora");
+}
+
 TEST_F(Restauracao, AvisoLidoUmaVezEMarcadoComoVisto) {
   EXPECT_EQ(lerAvisoRestauracao(ops_), std::nullopt);
   escrever(resultado(), "{}");

@@ -252,8 +252,7 @@ void gravarNoDispositivo(const std::string& caminho) {
   sincronizarPasta(p.parent_path());
 }
 
-void conferirSemLinks(const std::string& base, const std::string& caminho,
-                      bool ultimoPodeSerLink) {
+void conferirSemLinks(const std::string& base, const std::string& caminho, bool ultimoPodeSerLink) {
   const fs::path b = fs::path(normalizar(base)).lexically_normal();
   const fs::path c = fs::path(normalizar(caminho)).lexically_normal();
   const fs::path relativo = c.lexically_relative(b);
@@ -267,8 +266,7 @@ void conferirSemLinks(const std::string& base, const std::string& caminho,
     struct stat info {};
     if (::lstat(atual.c_str(), &info) != 0) return;  // what does not exist is no link
     if (S_ISLNK(info.st_mode) && !(ultimoPodeSerLink && i + 1 == partes.size()))
-      throw ErroArquivo("recusei " + c.string() + ": " + atual.string() +
-                        " é um link simbólico");
+      throw ErroArquivo("recusei " + c.string() + ": " + atual.string() + " é um link simbólico");
   }
 }
 

@@ -25,7 +25,7 @@ void escreverTexto(const std::string& caminho, std::string_view texto);
 // Replaces the destination the same atomic way. Only a regular file is a
 // source: a pipe would block for ever and a device would never end.
 void copiar(const std::string& origem, const std::string& destino);
-void renomear(const std::string& antigo, const std::string& novo);   // replaces destination
+void renomear(const std::string& antigo, const std::string& novo);  // replaces destination
 void remover(const std::string& caminho, bool recursivo = false);
 // Folders it makes are the owner's only (0700), whatever the umask.
 void criarPasta(const std::string& caminho, bool recursivo = true);

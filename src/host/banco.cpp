@@ -464,7 +464,8 @@ std::string ServicoBanco::carregar(const std::string& endereco, const OpcoesCarg
       if (criado) {
         // Made here, owner-only, before SQLite opens it: its log and index
         // files take the permissions of the database file.
-        const int fd = ::open(aberto->caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(aberto->caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
           ::fchmod(fd, 0600);
           ::close(fd);
@@ -569,8 +570,7 @@ void ServicoBanco::ensaiarMigracoes(const std::string& endereco) {
   fecharConexao(memoria);
 }
 
-EsquemaReferencia esquemaDeReferencia(const std::vector<Migracao>& migracoes,
-                                      std::int64_t versao) {
+EsquemaReferencia esquemaDeReferencia(const std::vector<Migracao>& migracoes, std::int64_t versao) {
   std::vector<Migracao> ate;
   for (const auto& m : migracoes)
     if (m.versao <= versao) ate.push_back(m);

@@ -64,8 +64,7 @@ struct EsquemaReferencia {
   std::vector<Linha> objetos;
   std::vector<Linha> colunas;
 };
-EsquemaReferencia esquemaDeReferencia(const std::vector<Migracao>& migracoes,
-                                      std::int64_t versao);
+EsquemaReferencia esquemaDeReferencia(const std::vector<Migracao>& migracoes, std::int64_t versao);
 // The loader's rules on the rows of a database's _schema_migrations (version,
 // success, checksum): the first one broken, or nothing when it would load.
 std::optional<std::string> problemaNasMigracoesGravadas(const std::vector<Linha>& gravadas,

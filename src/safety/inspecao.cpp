@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/aviso.h"
 #include "host/arquivos.h"
@@ -233,8 +233,8 @@ Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migra
   // 3. Every table a new database at that version has.
   const auto referencia =
       host::esquemaDeReferencia(migracoes, std::clamp<std::int64_t>(v, 0, s.versaoEsquemaApp));
-  s.temTabelasEsperadas = std::all_of(
-      referencia.objetos.begin(), referencia.objetos.end(), [&](const host::Linha& l) {
+  s.temTabelasEsperadas =
+      std::all_of(referencia.objetos.begin(), referencia.objetos.end(), [&](const host::Linha& l) {
         return texto(l, "type") != "table" || temTabela(objetos, texto(l, "name"));
       });
   if (!s.temTabelasEsperadas) return falhou("faltam tabelas do app");
@@ -317,8 +317,7 @@ CopiaAberta abrirCopiaParaInspecao(const std::string& relativo, bool somenteLeit
   opcoes.somenteLeitura = somenteLeitura;
   opcoes.limiteMs = kLimiteConsultaMs;
   // A link in trabalho (or trabalho itself one) is never opened as a copy.
-  host::arquivos::conferirSemLinks(servico->pastaDados(),
-                                   servico->pastaDados() + "/" + relativo);
+  host::arquivos::conferirSemLinks(servico->pastaDados(), servico->pastaDados() + "/" + relativo);
   const std::string endereco = servico->carregar("sqlite:" + relativo, opcoes);
   CopiaAberta aberta;
   aberta.db = [servico, endereco](const std::string& sql) {

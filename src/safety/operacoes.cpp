@@ -28,8 +28,8 @@ std::string juntarPartes(const std::vector<std::string>& partes) {
 // and closes; closing the last connection also removes an emptied log.
 void consolidar(const std::string& caminho) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(caminho.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(caminho.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::string erro;
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, 2000);

@@ -33,10 +33,9 @@ bool ehTemporarioDoApp(std::string_view nome);
 // hidden working folders, and folders of a recognised name that hold no
 // app.db (what an interrupted removal left). Gives the removed paths; logs
 // failures under `tag`.
-std::vector<std::string> limparRestosDeCopias(const OperacoesArquivo& ops,
-                                              const std::string& pasta,
-                                              const std::function<bool(std::string_view)>& reconhecido,
-                                              const char* tag);
+std::vector<std::string> limparRestosDeCopias(
+    const OperacoesArquivo& ops, const std::string& pasta,
+    const std::function<bool(std::string_view)>& reconhecido, const char* tag);
 
 // Names of `nomes` whose folder under `pasta` holds app.db: only these count
 // as backups. A failed test leaves the name out.

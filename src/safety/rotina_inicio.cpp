@@ -149,10 +149,9 @@ std::vector<std::string> pastasAntesDeRecuperarParaApagar(const std::vector<std:
   std::vector<std::string> reconhecidos;
   for (const auto& nome : nomes)
     if (vistos.insert(nome).second && ehNomeAntesDeRecuperar(nome)) reconhecidos.push_back(nome);
-  std::sort(reconhecidos.begin(), reconhecidos.end(),
-            [](const std::string& a, const std::string& b) {
-              return maisNovaAntesDeRecuperar(a, b);
-            });
+  std::sort(
+      reconhecidos.begin(), reconhecidos.end(),
+      [](const std::string& a, const std::string& b) { return maisNovaAntesDeRecuperar(a, b); });
   if (reconhecidos.size() <= manter) return {};
   return {reconhecidos.begin() + static_cast<std::ptrdiff_t>(manter), reconhecidos.end()};
 }
@@ -386,10 +385,9 @@ ResultadoLimpeza limparOrfaos(const OperacoesArquivo& ops) {
   for (const auto& [pasta, reconhecido] :
        {std::pair{std::string("auto"), &ehNomeDeCopiaAutomatica},
         std::pair{std::string("antes-de-recuperar"), &ehNomeAntesDeRecuperar}}) {
-    const auto apagados =
-        limparRestosDeCopias(ops, ops.juntar({ops.pastaDados, "backups", pasta}),
-                             [f = reconhecido](std::string_view n) { return f(n); },
-                             "limpar-orfaos");
+    const auto apagados = limparRestosDeCopias(
+        ops, ops.juntar({ops.pastaDados, "backups", pasta}),
+        [f = reconhecido](std::string_view n) { return f(n); }, "limpar-orfaos");
     r.apagados.insert(r.apagados.end(), apagados.begin(), apagados.end());
   }
 

@@ -216,7 +216,7 @@ TEST_F(Arquivos, ResolverLinksDaOAlvoFinal) {
   criarPasta(em("pendrive"));
   escreverTexto(em("pendrive/copia.db"), "antiga");
   fs::create_symlink(em("pendrive/copia.db"), em("atalho.db"));
-  fs::create_symlink("atalho.db", em("atalho2.db"));            // relative, chained
+  fs::create_symlink("atalho.db", em("atalho2.db"));              // relative, chained
   fs::create_symlink(em("pendrive/nova.db"), em("pendente.db"));  // dangling
   EXPECT_EQ(resolverLinks(em("atalho2.db")), em("pendrive/copia.db"));
   EXPECT_EQ(resolverLinks(em("pendente.db")), em("pendrive/nova.db"));

@@ -466,11 +466,12 @@ TEST_F(BancoTeste, BancoNovoSoDoDonoEEnsaioDeMigracoesNaoMudaOArquivo) {
   opcoes.arquivoExterno = true;
   servico->carregar("sqlite:v3.db", opcoes);
   EXPECT_NO_THROW(servico->ensaiarMigracoes("sqlite:v3.db"));
-  EXPECT_EQ(inteiro(servico->selecionar("sqlite:v3.db",
-                                        "SELECT max(version) AS v FROM _schema_migrations")
-                        .at(0),
-                    "v"),
-            3);
+  EXPECT_EQ(
+      inteiro(
+          servico->selecionar("sqlite:v3.db", "SELECT max(version) AS v FROM _schema_migrations")
+              .at(0),
+          "v"),
+      3);
   // A migration that cannot run on it fails the trial with the loader's error.
   servico->executar("sqlite:v3.db", "CREATE TABLE dividas (x)");
   EXPECT_THROW(servico->ensaiarMigracoes("sqlite:v3.db"), ErroBanco);
@@ -489,7 +490,8 @@ TEST(EsquemaDeReferencia, ObjetosDoCarregadorEmCadaVersao) {
 
   std::vector<Linha> gravadas;
   for (const auto& m : migracoesDoApp())
-    gravadas.push_back({{"version", m.versao}, {"success", std::int64_t{1}}, {"checksum", sha384(m.sql)}});
+    gravadas.push_back(
+        {{"version", m.versao}, {"success", std::int64_t{1}}, {"checksum", sha384(m.sql)}});
   EXPECT_EQ(problemaNasMigracoesGravadas(gravadas, migracoesDoApp()), std::nullopt);
   gravadas[1]["checksum"] = std::string("x");
   EXPECT_TRUE(problemaNasMigracoesGravadas(gravadas, migracoesDoApp()));

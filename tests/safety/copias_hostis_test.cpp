@@ -55,10 +55,9 @@ class CopiasHostis : public teste::AmbienteTeste {
 
   std::int64_t lancamentosVivos() {
     return host::comoInteiro(
-               host::campo(store::obterBanco()
-                               ->selecionar("SELECT count(*) AS n FROM lancamentos")
-                               .at(0),
-                           "n"))
+               host::campo(
+                   store::obterBanco()->selecionar("SELECT count(*) AS n FROM lancamentos").at(0),
+                   "n"))
         .value_or(-1);
   }
 

@@ -321,9 +321,10 @@ TEST_F(GuardarCopiaTest, GuardarSobreUmLinkSubstituiOAlvo) {
 // A save cut short leaves its hidden temporary file on the stick; the next
 // save to that folder removes ours, and nothing else.
 TEST_F(GuardarCopiaTest, ProximaCopiaLimpaOsTemporariosDoAppNoDestino) {
-  const std::vector<std::string> nossos = {".x.db.tmp-123-0-456789", ".Lareo - 2026-03-14.db.tmp-9-1-2"};
-  const std::vector<std::string> alheios = {".x.db.tmp-abc", ".foto.jpg.tmp-1-2-3", "notas.tmp-1-2-3",
-                                            ".x.db.tmp-1-2"};
+  const std::vector<std::string> nossos = {".x.db.tmp-123-0-456789",
+                                           ".Lareo - 2026-03-14.db.tmp-9-1-2"};
+  const std::vector<std::string> alheios = {".x.db.tmp-abc", ".foto.jpg.tmp-1-2-3",
+                                            "notas.tmp-1-2-3", ".x.db.tmp-1-2"};
   for (const auto& n : nossos) teste::escrever(pendrive(n), "resto");
   for (const auto& n : alheios) teste::escrever(pendrive(n), "de outro programa");
   dialogo_->resposta = pendrive("x.db");

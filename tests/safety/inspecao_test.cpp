@@ -13,8 +13,8 @@
 
 #include "apoio/ambiente.h"
 #include "core/aviso.h"
-#include "safety/operacoes_teste.h"
 #include "host/migracoes.h"
+#include "safety/operacoes_teste.h"
 #include "store/conexao.h"
 
 namespace lareo::safety {
@@ -139,9 +139,8 @@ std::map<std::string, std::vector<host::Linha>> respostasBoas() {
   const auto& migracoes = host::migracoesDoApp();
   std::vector<host::Linha> gravadas;
   for (const auto& m : migracoes)
-    gravadas.push_back({{"version", m.versao},
-                        {"success", std::int64_t{1}},
-                        {"checksum", host::sha384(m.sql)}});
+    gravadas.push_back(
+        {{"version", m.versao}, {"success", std::int64_t{1}}, {"checksum", host::sha384(m.sql)}});
   return {
       {"sqlite_schema", host::esquemaDeReferencia(migracoes, versaoEsquemaDoApp()).objetos},
       {"FROM _schema_migrations", gravadas},
@@ -154,8 +153,8 @@ TEST(InspecionarBanco, TrataCadaFalhaPelaClasseEParaNaPrimeiraQueFalha) {
   const auto boas = respostasBoas();
   const Sondagem s = inspecionarBanco(roteiro({}, boas));
   EXPECT_TRUE(s.ehBancoSqlite && s.integridadeOk && s.chavesEstrangeirasOk &&
-              s.temTabelasEsperadas && s.migracoesConferem && s.esquemaConfere &&
-              s.dadosConferem && s.ensaioOk)
+              s.temTabelasEsperadas && s.migracoesConferem && s.esquemaConfere && s.dadosConferem &&
+              s.ensaioOk)
       << s.problema;
   EXPECT_FALSE(s.arquivoIlegivel);
   EXPECT_EQ(s.versaoEsquemaCopia, versaoEsquemaDoApp());
@@ -186,8 +185,8 @@ TEST(InspecionarBanco, TrataCadaFalhaPelaClasseEParaNaPrimeiraQueFalha) {
   auto duasLinhas = boas;
   duasLinhas["integrity_check"] = {{{"integrity_check", std::string("ok")}},
                                    {{"integrity_check", std::string("ok")}}};
-  const Sondagem integridade = inspecionarBanco(
-      roteiro({{"foreign_key_check", "não devia ser consultado"}}, duasLinhas));
+  const Sondagem integridade =
+      inspecionarBanco(roteiro({{"foreign_key_check", "não devia ser consultado"}}, duasLinhas));
   EXPECT_FALSE(integridade.integridadeOk);
   EXPECT_FALSE(integridade.chavesEstrangeirasOk);
 

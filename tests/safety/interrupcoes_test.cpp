@@ -137,7 +137,8 @@ TEST_F(Interrupcoes, RotinaDeInicioComTrocaCopiaAutomaticaELimpeza) {
     teste::executarSql((temp.caminho() / "modelo.db").string(),
                        "CREATE TABLE entradas (id INTEGER PRIMARY KEY, origem TEXT);"
                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                       "WHERE i < " + std::to_string(kVelhas) +
+                       "WHERE i < " +
+                           std::to_string(kVelhas) +
                            ") INSERT INTO entradas (origem) SELECT 'velho' FROM n");
     for (int i = 1; i <= 5; ++i) {
       const std::string dia = "2026-03-0" + std::to_string(i);
@@ -147,8 +148,9 @@ TEST_F(Interrupcoes, RotinaDeInicioComTrocaCopiaAutomaticaELimpeza) {
         fs::copy_file(temp.caminho() / "modelo.db", pasta / "app.db");
       }
     }
-    teste::escrever(dados / "estado-app.json",
-                    R"({"versaoUltimaExecucao":"0.3.0","ultimaCopiaISO":null,"ultimoLembreteISO":null})");
+    teste::escrever(
+        dados / "estado-app.json",
+        R"({"versaoUltimaExecucao":"0.3.0","ultimaCopiaISO":null,"ultimoLembreteISO":null})");
     // The copy to restore, and leftovers of a save cut short.
     {
       fs::create_directories(dados / "trabalho");
@@ -164,7 +166,8 @@ TEST_F(Interrupcoes, RotinaDeInicioComTrocaCopiaAutomaticaELimpeza) {
     teste::escrever(dados / "trabalho/copia-5.db-journal", "resto");
     teste::escrever(dados / ".estado-app.json.tmp-1-2-3", "resto");
 
-    const int codigo = interromperDepois(limite, [&] { rotinaInicio(fontesNa(dados, "0.4.0", 0)); });
+    const int codigo =
+        interromperDepois(limite, [&] { rotinaInicio(fontesNa(dados, "0.4.0", 0)); });
     ASSERT_TRUE(codigo == 0 || codigo == kInterrompido) << codigo;
     terminou = codigo == 0;
 
@@ -183,9 +186,9 @@ TEST_F(Interrupcoes, RotinaDeInicioComTrocaCopiaAutomaticaELimpeza) {
     if (atual == novo) {
       // The notice names the safety copy, and it holds the replaced data whole.
       ASSERT_TRUE(resultado->copiaSeguranca);
-      EXPECT_EQ(conteudo(dados / "backups/antes-de-recuperar" / *resultado->copiaSeguranca /
-                         "app.db"),
-                velho);
+      EXPECT_EQ(
+          conteudo(dados / "backups/antes-de-recuperar" / *resultado->copiaSeguranca / "app.db"),
+          velho);
     }
     for (const auto& pasta :
          oferecidas(dados / "backups/antes-de-recuperar", &ehNomeAntesDeRecuperar))

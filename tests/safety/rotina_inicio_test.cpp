@@ -158,8 +158,8 @@ TEST_F(Restauracao, CadaFalhaDeixaOQueDeve) {
          EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "velho");
        }},
       {"remover app.db-wal", nada,
-       [](auto& o) { teste::falharEm(o.apagarArquivo, "dados/app.db-wal"); },
-       "falha_ao_trocar", Fica::nao, Fica::nao, kMinuto,
+       [](auto& o) { teste::falharEm(o.apagarArquivo, "dados/app.db-wal"); }, "falha_ao_trocar",
+       Fica::nao, Fica::nao, kMinuto,
        [&](Restauracao& t) {
          // app.db was folded before: its index file is rebuilt when it opens.
          EXPECT_EQ(ler(t.dados() / "app.db"), "velho");
@@ -167,8 +167,8 @@ TEST_F(Restauracao, CadaFalhaDeixaOQueDeve) {
          EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "velho");
        }},
       {"mover a cópia sobre app.db", nada,
-       [](auto& o) { teste::falharEm(o.renomear, "recuperar-1.db"); }, "falha_ao_trocar",
-       Fica::nao, Fica::nao, kMinuto,
+       [](auto& o) { teste::falharEm(o.renomear, "recuperar-1.db"); }, "falha_ao_trocar", Fica::nao,
+       Fica::nao, kMinuto,
        [&](Restauracao& t) {
          EXPECT_EQ(ler(t.dados() / "app.db"), "velho");
          EXPECT_EQ(ler(t.antes() / kMinuto / "app.db"), "velho");
@@ -244,12 +244,21 @@ TEST_F(Restauracao, AndamentoDeUmInicioInterrompido) {
     const char* banco;
   };
   const Caso casos[] = {
-      {"depois da troca, antes de tirar o agendamento", true, false,
-       {"2026-03-14", "ok", std::nullopt, kMinuto}, "novo"},
-      {"depois de tirar o agendamento, antes do resultado", false, false,
-       {"2026-03-14", "ok", std::nullopt, kMinuto}, "novo"},
-      {"antes da troca: a troca é feita agora", true, true,
-       {"2026-03-15", "ok", std::nullopt, std::string(kMinuto) + "-2"}, "novo"},
+      {"depois da troca, antes de tirar o agendamento",
+       true,
+       false,
+       {"2026-03-14", "ok", std::nullopt, kMinuto},
+       "novo"},
+      {"depois de tirar o agendamento, antes do resultado",
+       false,
+       false,
+       {"2026-03-14", "ok", std::nullopt, kMinuto},
+       "novo"},
+      {"antes da troca: a troca é feita agora",
+       true,
+       true,
+       {"2026-03-15", "ok", std::nullopt, std::string(kMinuto) + "-2"},
+       "novo"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -323,11 +332,10 @@ TEST(PastasAntesDeRecuperarParaApagar, SoNomesReconhecidosAlemDosCinco) {
       "2026-03-01_0800", "2026-03-00_x",    "2020-01-01_0800_v1.0.0"};
   EXPECT_EQ(pastasAntesDeRecuperarParaApagar(nomes), std::vector<std::string>{"2026-03-01_0800"});
   // Later copies of one minute sort by their number, "-10" after "-9".
-  EXPECT_EQ(pastasAntesDeRecuperarParaApagar({"2026-03-15_0930", "2026-03-15_0930-10",
-                                              "2026-03-15_0930-9", "2026-03-15_0930-2"},
-                                             1),
-            (std::vector<std::string>{"2026-03-15_0930-9", "2026-03-15_0930-2",
-                                      "2026-03-15_0930"}));
+  EXPECT_EQ(
+      pastasAntesDeRecuperarParaApagar(
+          {"2026-03-15_0930", "2026-03-15_0930-10", "2026-03-15_0930-9", "2026-03-15_0930-2"}, 1),
+      (std::vector<std::string>{"2026-03-15_0930-9", "2026-03-15_0930-2", "2026-03-15_0930"}));
   EXPECT_EQ(nomePastaAntesDeRecuperar("2026-03-15", "0930"), kMinuto);
   EXPECT_THROW(nomePastaAntesDeRecuperar("2026-3-15", "0930"), ErroRegra);
   EXPECT_THROW(nomePastaAntesDeRecuperar("2026-03-15", "930"), ErroRegra);
@@ -392,8 +400,7 @@ TEST_F(Restauracao, LimparOrfaosTiraRestosDeExecucoesInterrompidas) {
 
   const auto r = limparOrfaos(ops_);
   EXPECT_EQ(r.apagados.size(), 7u);
-  EXPECT_EQ(teste::nomesEm(dados()),
-            (std::vector<std::string>{"app.db", "backups", "trabalho"}));
+  EXPECT_EQ(teste::nomesEm(dados()), (std::vector<std::string>{"app.db", "backups", "trabalho"}));
   EXPECT_TRUE(teste::nomesEm(dados() / "trabalho").empty());
   EXPECT_EQ(teste::nomesEm(dados() / "backups/auto"),
             std::vector<std::string>{"2026-03-13_0930_v0.4.0"});

@@ -79,19 +79,20 @@ ApplicationWindow {
             Layout.fillHeight: true
             active: Casca.carregado
             focus: true
-            sourceComponent: {
+            // By address, so a screen's QML is compiled only when first visited.
+            source: {
                 switch (Casca.telaAtual) {
-                case "boasVindas": return cBoasVindas
-                case "registrar": return cRegistrar
-                case "registros": return cRegistros
-                case "contas": return cContas
-                case "novaContaFixa": return cNovaContaFixa
-                case "novaCompraParcelada": return cNovaCompraParcelada
-                case "pagar": return cPagar
-                case "dividas": return cDividas
-                case "ajustes": return cAjustes
-                case "tipos": return cTipos
-                default: return cInicio
+                case "boasVindas": return "../boas_vindas/TelaBoasVindas.qml"
+                case "registrar": return "../registrar/TelaRegistrar.qml"
+                case "registros": return "../registros/TelaRegistros.qml"
+                case "contas": return "../contas/TelaContas.qml"
+                case "novaContaFixa": return "../contas/TelaNovaContaFixa.qml"
+                case "novaCompraParcelada": return "../contas/TelaNovaCompraParcelada.qml"
+                case "pagar": return "../contas/TelaPagar.qml"
+                case "dividas": return "../dividas/TelaDividas.qml"
+                case "ajustes": return "../ajustes/TelaAjustes.qml"
+                case "tipos": return "../tipos/TelaTipos.qml"
+                default: return "../inicio/TelaInicio.qml"
                 }
             }
         }
@@ -105,16 +106,4 @@ ApplicationWindow {
             onEscolher: (nomeTela) => Casca.irPara(nomeTela)
         }
     }
-
-    Component { id: cInicio; TelaInicio { } }
-    Component { id: cBoasVindas; TelaBoasVindas { } }
-    Component { id: cRegistrar; TelaRegistrar { } }
-    Component { id: cRegistros; TelaRegistros { } }
-    Component { id: cContas; TelaContas { } }
-    Component { id: cNovaContaFixa; TelaNovaContaFixa { } }
-    Component { id: cNovaCompraParcelada; TelaNovaCompraParcelada { } }
-    Component { id: cPagar; TelaPagar { } }
-    Component { id: cDividas; TelaDividas { } }
-    Component { id: cAjustes; TelaAjustes { } }
-    Component { id: cTipos; TelaTipos { } }
 }

@@ -244,6 +244,25 @@ Item {
                 text: TextosAjustes.sobreApoio
                 Layout.fillWidth: true
             }
+            // The keyboard shortcuts of the main places.
+            Label {
+                objectName: "tituloAtalhos"
+                text: TextosAtalhos.titulo
+                color: Tema.textoPrincipal
+                font.weight: Tema.pesoForte
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoSm
+            }
+            Repeater {
+                objectName: "atalhos"
+                model: [TextosAtalhos.saiu, TextosAtalhos.entrou, TextosAtalhos.abas, TextosAtalhos.desfazer]
+                delegate: Ajuda {
+                    required property string modelData
+                    text: modelData
+                    Layout.fillWidth: true
+                }
+            }
         }
     }
 

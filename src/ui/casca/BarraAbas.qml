@@ -53,6 +53,7 @@ Rectangle {
             delegate: TabButton {
                 id: aba
                 required property var modelData
+                required property int index
                 readonly property bool ativa: barra.atual === modelData.tela
                 objectName: "aba_" + modelData.tela
                 text: modelData.nome
@@ -75,6 +76,8 @@ Rectangle {
                 Keys.onReturnPressed: if (!ativa) barra.escolher(modelData.tela)
                 Keys.onSpacePressed: if (!ativa) barra.escolher(modelData.tela)
                 onClicked: if (!ativa) barra.escolher(modelData.tela)
+                ToolTip.visible: hovered
+                ToolTip.text: TextosAtalhos.dica(TextosAtalhos.teclaAba(index + 1))
 
                 background: Rectangle {
                     radius: Tema.raioBotao

@@ -106,4 +106,52 @@ ApplicationWindow {
             onEscolher: (nomeTela) => Casca.irPara(nomeTela)
         }
     }
+
+    // After a delete or a new entry: the message with "Desfazer", above the tab bar.
+    ToastDesfazer {
+        objectName: "toastDesfazer"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Tema.alturaBarra + Tema.espacamentoMd
+        width: Math.min(implicitWidth, parent.width - 2 * Tema.espacamentoMd)
+    }
+
+    // Keyboard: quick records and the four tabs from the main places, and
+    // Ctrl+Z while the message offers "Desfazer".
+    readonly property bool lugarPrincipal: Casca.carregado && Casca.mostrarBarra
+    Shortcut {
+        sequence: TextosAtalhos.teclaSaiu
+        enabled: janela.lugarPrincipal
+        onActivated: Casca.registrar("saiu")
+    }
+    Shortcut {
+        sequence: TextosAtalhos.teclaEntrou
+        enabled: janela.lugarPrincipal
+        onActivated: Casca.registrar("entrou")
+    }
+    Shortcut {
+        sequence: TextosAtalhos.teclaAba(1)
+        enabled: janela.lugarPrincipal
+        onActivated: Casca.irPara("inicio")
+    }
+    Shortcut {
+        sequence: TextosAtalhos.teclaAba(2)
+        enabled: janela.lugarPrincipal
+        onActivated: Casca.irPara("registros")
+    }
+    Shortcut {
+        sequence: TextosAtalhos.teclaAba(3)
+        enabled: janela.lugarPrincipal
+        onActivated: Casca.irPara("contas")
+    }
+    Shortcut {
+        sequence: TextosAtalhos.teclaAba(4)
+        enabled: janela.lugarPrincipal
+        onActivated: Casca.irPara("ajustes")
+    }
+    Shortcut {
+        sequence: TextosAtalhos.teclaDesfazer
+        enabled: ControleDesfazer.podeDesfazer
+        onActivated: ControleDesfazer.desfazer()
+    }
 }

@@ -107,10 +107,48 @@ void Casca::irPara(const QString& tela) {
     return;
   }
   if (tela == QLatin1String("pagar") && contaAPagar_.isEmpty()) return;
+  // Going somewhere by name never means editing: the forms open empty.
+  definirEdicao(0, 0);
   mudarTela(tela);
 }
 
+void Casca::definirEdicao(qint64 registro, qint64 conta) {
+  if (registro == registroEmEdicao_ && conta == contaEmEdicao_) return;
+  registroEmEdicao_ = registro;
+  contaEmEdicao_ = conta;
+  emit edicaoMudou();
+}
+
+// Each form reads what it edits as it is built, so that is set before the move.
+void Casca::editarRegistro(qint64 id) {
+  if (id <= 0) return;
+  if (telaAtual_ != QLatin1String("registrar")) voltaDoRegistro_ = telaAtual_;
+  definirEdicao(id, 0);
+  mudarTela(QStringLiteral("registrar"));
+}
+
+void Casca::sairDoRegistro() {
+  const QString volta = voltaDoRegistro_.isEmpty() ? QStringLiteral("inicio") : voltaDoRegistro_;
+  voltaDoRegistro_.clear();
+  definirEdicao(0, 0);
+  mudarTela(volta);
+}
+
+void Casca::editarContaFixa(qint64 id) {
+  if (id <= 0) return;
+  definirEdicao(0, id);
+  mudarTela(QStringLiteral("novaContaFixa"));
+}
+
+void Casca::editarCompraParcelada(qint64 id) {
+  if (id <= 0) return;
+  definirEdicao(0, id);
+  mudarTela(QStringLiteral("novaCompraParcelada"));
+}
+
 void Casca::registrar(const QString& tipo) {
+  voltaDoRegistro_.clear();
+  definirEdicao(0, 0);
   const QString t = tipo == QLatin1String("entrou") ? tipo : QStringLiteral("saiu");
   if (t != tipoRegistro_) {
     tipoRegistro_ = t;

@@ -27,6 +27,8 @@ class Casca : public QObject {
   Q_PROPERTY(QString mesContas READ mesContas NOTIFY mesContasMudou)
   Q_PROPERTY(QVariantMap contaAPagar READ contaAPagar NOTIFY contaAPagarMudou)
   Q_PROPERTY(bool comecando READ comecando NOTIFY comecandoMudou)
+  Q_PROPERTY(qint64 registroEmEdicao READ registroEmEdicao NOTIFY edicaoMudou)
+  Q_PROPERTY(qint64 contaEmEdicao READ contaEmEdicao NOTIFY edicaoMudou)
 
  public:
   explicit Casca(QObject* pai = nullptr);
@@ -53,6 +55,14 @@ class Casca : public QObject {
   // clears it and returns to the bills.
   Q_INVOKABLE void pagar(const QVariantMap& compromisso);
   Q_INVOKABLE void concluirPagamento();
+  // An entry card opens the record form on that entry; leaving the form goes
+  // back where the card was (a new entry goes back home).
+  Q_INVOKABLE void editarRegistro(qint64 id);
+  Q_INVOKABLE void sairDoRegistro();
+  // "Editar" on a fixed bill or a purchase opens its form filled in; the
+  // form goes back to the bills as for a new one.
+  Q_INVOKABLE void editarContaFixa(qint64 id);
+  Q_INVOKABLE void editarCompraParcelada(qint64 id);
 
   QString telaAtual() const { return telaAtual_; }
   QString tipoRegistro() const { return tipoRegistro_; }
@@ -66,6 +76,8 @@ class Casca : public QObject {
   QString mesContas() const { return mesContas_; }
   QVariantMap contaAPagar() const { return contaAPagar_; }
   bool comecando() const { return comecando_; }
+  qint64 registroEmEdicao() const { return registroEmEdicao_; }
+  qint64 contaEmEdicao() const { return contaEmEdicao_; }
 
   static bool telaConhecida(const QString& tela);
 
@@ -78,9 +90,11 @@ class Casca : public QObject {
   void mesContasMudou();
   void contaAPagarMudou();
   void comecandoMudou();
+  void edicaoMudou();
 
  private:
   void mudarTela(const QString& tela);
+  void definirEdicao(qint64 registro, qint64 conta);
   void responderLembrete();
 
   OperacoesCasca operacoes_;
@@ -95,6 +109,9 @@ class Casca : public QObject {
   QString mesContas_;
   QVariantMap contaAPagar_;
   bool comecando_ = false;
+  qint64 registroEmEdicao_ = 0;  // 0: the record form writes a new entry
+  QString voltaDoRegistro_;
+  qint64 contaEmEdicao_ = 0;  // 0: the bill forms register a new one
 };
 
 }  // namespace lareo::ui

@@ -7,7 +7,8 @@ import Lareo
 Rectangle {
     id: toast
     property string mensagem
-    visible: mensagem.length > 0
+    // The window's message with "Desfazer" takes its place when both say the same.
+    visible: mensagem.length > 0 && mensagem !== ControleDesfazer.mensagem
     z: 100
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined

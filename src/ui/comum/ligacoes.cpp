@@ -1,6 +1,7 @@
 #include "ligacoes.h"
 
 #include "bills/compromissos.h"
+#include "core/erros_recusa.h"
 #include "safety/lembrete.h"
 #include "safety/rotina_inicio.h"
 #include "store/categorias.h"
@@ -78,6 +79,17 @@ OperacoesRegistrar operacoesRegistrarReais() {
     novo.conta_id = n.contaId;
     return store::inserirLancamento(novo);
   };
+  o.buscarLancamento = [](std::int64_t id) { return store::buscarLancamento(id); };
+  o.editarLancamento = [](std::int64_t id, const store::EdicaoLancamento& e,
+                          const std::string& hoje) -> std::optional<std::string> {
+    try {
+      store::editarLancamento(id, e, hoje);
+    } catch (const Recusa& r) {
+      return std::string(r.what());
+    }
+    return std::nullopt;
+  };
+  o.apagarLancamento = [](std::int64_t id) { return store::apagarLancamentoGuardando(id); };
   return o;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "store/correcoes.h"
+
 namespace lareo::ui {
 
 struct AvisoRestauracao {
@@ -64,6 +66,13 @@ struct OperacoesRegistrar {
   std::function<std::vector<OpcaoCategoria>(const std::string& tipo)> listarCategorias;
   std::function<std::optional<std::int64_t>()> primeiraContaAtiva;
   std::function<std::int64_t(const NovoRegistro&)> inserirLancamento;
+  // The form in edit mode. `editarLancamento` gives back the text of a
+  // refusal meant for the person, or nothing when saved; other failures throw.
+  std::function<std::optional<store::LancamentoCompleto>(std::int64_t id)> buscarLancamento;
+  std::function<std::optional<std::string>(std::int64_t id, const store::EdicaoLancamento&,
+                                           const std::string& hoje)>
+      editarLancamento;
+  std::function<std::optional<store::LancamentoCompleto>(std::int64_t id)> apagarLancamento;
 };
 OperacoesRegistrar operacoesRegistrarReais();
 

@@ -18,6 +18,12 @@ Item {
         onConfirmacaoMudou: if (confirmando && !dialogo.opened) dialogo.abrir()
     }
 
+    // Something taken back changes the month's bills.
+    Connections {
+        target: ControleDesfazer
+        function onDesfeito() { vm.recarregar() }
+    }
+
     Pagina {
         objectName: "paginaContas"
         anchors.fill: parent
@@ -223,6 +229,23 @@ Item {
                                 implicitHeight: Math.max(Tema.botaoPagueiAltura, implicitContentHeight + topPadding + bottomPadding)
                                 Layout.fillWidth: true
                                 onClicked: Casca.pagar(vm.compromisso(cartaoConta.index))
+                            }
+                            Botao {
+                                objectName: "editarConta"
+                                visible: cartaoConta.modelData.podeApagar
+                                text: TextosContas.editar
+                                nomeAcessivel: TextosContas.editarItem(cartaoConta.modelData.nome)
+                                corFundo: "transparent"
+                                corTexto: Tema.textoPrincipal
+                                tamanhoTexto: Tema.rem
+                                implicitHeight: Math.max(Tema.botaoApagarMinimo, implicitContentHeight + topPadding + bottomPadding)
+                                Layout.fillWidth: true
+                                onClicked: {
+                                    if (cartaoConta.modelData.origem === "fixa")
+                                        Casca.editarContaFixa(cartaoConta.modelData.recorrenteId)
+                                    else
+                                        Casca.editarCompraParcelada(cartaoConta.modelData.parcelamentoId)
+                                }
                             }
                             Botao {
                                 objectName: "apagarConta"

@@ -11,7 +11,12 @@ Item {
 
     NovaCompraParceladaVM {
         id: vm
-        Component.onCompleted: iniciar()
+        Component.onCompleted: {
+            if (Casca.contaEmEdicao > 0)
+                abrirEdicao(Casca.contaEmEdicao)
+            else
+                iniciar()
+        }
         onVoltar: Casca.irPara("contas")
     }
 
@@ -22,7 +27,7 @@ Item {
         anchors.bottom: rodape.top
 
         CabecalhoTela {
-            titulo: TextosContas.novaCompraParcelada
+            titulo: vm.editando ? TextosContas.tituloEditarCompra : TextosContas.novaCompraParcelada
             enabled: !vm.salvando
             onVoltar: Casca.irPara("contas")
         }
@@ -30,6 +35,13 @@ Item {
         Cartao {
             Layout.fillWidth: true
             espacamento: Tema.espacamentoSm
+
+            Ajuda {
+                objectName: "avisoEdicao"
+                visible: vm.editando
+                text: TextosContas.avisoEdicaoCompra
+                Layout.fillWidth: true
+            }
 
             Rotulo { text: TextosContas.oQueFoiComprado; Layout.fillWidth: true }
             CampoTexto {
@@ -60,10 +72,14 @@ Item {
             }
             TextoErroCampo { objectName: "erroValor"; text: vm.erroValor; Layout.fillWidth: true }
 
-            Rotulo { text: TextosContas.quantasParcelas; Layout.fillWidth: true; Layout.topMargin: Tema.espacamentoMd }
+            Rotulo {
+                text: vm.editando ? TextosContas.quantasParcelasAoTodo : TextosContas.quantasParcelas
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoMd
+            }
             CampoTexto {
                 objectName: "campoQuantidade"
-                rotulo: TextosContas.quantasParcelas
+                rotulo: vm.editando ? TextosContas.quantasParcelasAoTodo : TextosContas.quantasParcelas
                 placeholderText: TextosContas.umA120
                 inputMethodHints: Qt.ImhDigitsOnly
                 comErro: vm.erroQuantidade.length > 0
@@ -76,6 +92,7 @@ Item {
 
             SeletorData {
                 objectName: "seletorData"
+                visible: !vm.editando
                 rotulo: TextosContas.quandoVence
                 oferecerOntem: false
                 permitirFuturo: true

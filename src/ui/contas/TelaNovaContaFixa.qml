@@ -10,7 +10,12 @@ Item {
 
     NovaContaFixaVM {
         id: vm
-        Component.onCompleted: iniciar()
+        Component.onCompleted: {
+            if (Casca.contaEmEdicao > 0)
+                abrirEdicao(Casca.contaEmEdicao)
+            else
+                iniciar()
+        }
         onVoltar: Casca.irPara("contas")
     }
 
@@ -21,7 +26,7 @@ Item {
         anchors.bottom: rodape.top
 
         CabecalhoTela {
-            titulo: TextosContas.novaContaFixa
+            titulo: vm.editando ? TextosContas.tituloEditarContaFixa : TextosContas.novaContaFixa
             enabled: !vm.salvando
             onVoltar: Casca.irPara("contas")
         }
@@ -29,6 +34,13 @@ Item {
         Cartao {
             Layout.fillWidth: true
             espacamento: Tema.espacamentoSm
+
+            Ajuda {
+                objectName: "avisoEdicao"
+                visible: vm.editando
+                text: TextosContas.avisoEdicaoFixa
+                Layout.fillWidth: true
+            }
 
             Rotulo { text: TextosContas.nomeDaConta; Layout.fillWidth: true }
             CampoTexto {

@@ -2,11 +2,13 @@
 
 #include "bills/compras_parceladas.h"
 #include "bills/contas_fixas.h"
-#include "contas_logica.h"
-#include "textos_contas.h"
-#include "core/datas.h"
+#include "bills/desfazer.h"
+#include "comum/controle_desfazer.h"
 #include "comum/datas_ui.h"
 #include "comum/relogio.h"
+#include "contas_logica.h"
+#include "core/datas.h"
+#include "textos_contas.h"
 
 namespace lareo::ui {
 
@@ -242,6 +244,10 @@ QString ContasVM::textoConfirmacao() const {
   return aApagar_->origem == bills::Origem::fixa ? TextosContas::pararTexto() : TextosContas::apagarCompraTexto();
 }
 
+void ContasVM::recarregar() {
+  carregarMes(false, true);
+}
+
 void ContasVM::confirmarApagar() {
   if (!aApagar_ || apagando_) return;
   apagando_ = true;
@@ -250,7 +256,7 @@ void ContasVM::confirmarApagar() {
                                                      : operacoes_.desativarCompraParcelada;
   emSegundoPlano(
       this, [trabalho, id = alvo.id] { trabalho(id); },
-      [this](Resultado<Nada> r) {
+      [this, alvo](Resultado<Nada> r) {
         apagando_ = false;
         if (!r.ok()) {
           // The dialog stays (or opens again) so the person can try again or cancel.
@@ -262,6 +268,10 @@ void ContasVM::confirmarApagar() {
         emit confirmacaoMudou();
         carregarMes(false, true);
         mostrarMensagem(TextosContas::apagado());
+        ControleDesfazer::instancia()->oferecer(
+            TextosContas::apagado(), alvo.origem == bills::Origem::fixa
+                                         ? bills::Desfazer(bills::DesfazerPararContaFixa{alvo.id})
+                                         : bills::Desfazer(bills::DesfazerApagarCompra{alvo.id}));
       });
 }
 

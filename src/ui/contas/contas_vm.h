@@ -61,6 +61,8 @@ class ContasVM : public QObject {
   Q_INVOKABLE void mesAnterior();
   Q_INVOKABLE void proximoMes();
   Q_INVOKABLE void tentarDeNovo();
+  // Reads the month and the following months again, the list staying in view.
+  Q_INVOKABLE void recarregar();
   Q_INVOKABLE void pedirApagar(int indice);
   Q_INVOKABLE void cancelarApagar();
   Q_INVOKABLE void confirmarApagar();

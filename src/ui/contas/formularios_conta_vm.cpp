@@ -1,12 +1,14 @@
 #include "formularios_conta_vm.h"
 
+#include "comum/relogio.h"
+#include "comum/textos_comum.h"
 #include "contas_logica.h"
 #include "contas_vm.h"
-#include "comum/textos_comum.h"
-#include "textos_contas.h"
 #include "core/datas.h"
-#include "comum/relogio.h"
+#include "core/dinheiro.h"
+#include "core/erros_recusa.h"
 #include "store/categorias.h"
+#include "textos_contas.h"
 
 namespace lareo::ui {
 
@@ -44,6 +46,26 @@ OperacoesFormulariosConta operacoesFormulariosContaReais() {
   o.registrarPagamentoDeDivida = [](const bills::EntradaPagamento& e) {
     return bills::registrarPagamentoDeDivida(e.dividaId.value_or(0), e.mesReferencia.value_or(""), e.valorCentavos,
                                              e.data, e.categoriaId);
+  };
+  o.buscarContaFixa = [](std::int64_t id) { return bills::buscarContaFixa(id); };
+  o.editarContaFixa = [](std::int64_t id,
+                         const bills::EdicaoContaFixa& e) -> std::optional<std::string> {
+    try {
+      bills::editarContaFixa(id, e);
+    } catch (const Recusa& r) {
+      return std::string(r.what());
+    }
+    return std::nullopt;
+  };
+  o.buscarCompraParcelada = [](std::int64_t id) { return bills::buscarCompraParcelada(id); };
+  o.editarCompraParcelada =
+      [](std::int64_t id, const bills::EdicaoCompraParcelada& e) -> std::optional<std::string> {
+    try {
+      bills::editarCompraParcelada(id, e);
+    } catch (const Recusa& r) {
+      return std::string(r.what());
+    }
+    return std::nullopt;
   };
   return o;
 }
@@ -125,6 +147,18 @@ void FormularioContaVM::concluir(const QString& texto) {
   temporizadorRetorno_->start();
 }
 
+void FormularioContaVM::terminarEdicao(const Resultado<std::optional<std::string>>& r,
+                                       const std::function<void(const QString&)>& recusado) {
+  if (r.ok() && !*r.valor) return concluir(TextosComum::salvo());
+  definirSalvando(false);
+  if (r.ok()) {
+    recusado(qs(**r.valor));
+    emit errosMudaram();
+  } else {
+    mostrarMensagem(TextosContas::erroSalvar());
+  }
+}
+
 // ---- "Nova conta fixa" ----
 
 NovaContaFixaVM::NovaContaFixaVM(QObject* pai)
@@ -142,6 +176,23 @@ void NovaContaFixaVM::definirDia(const QString& v) {
   if (trocar(dia_, v, erroDia_)) emit camposMudaram(), emit errosMudaram();
 }
 
+void NovaContaFixaVM::abrirEdicao(qint64 id) {
+  idEdicao_ = id;
+  emit edicaoMudou();
+  iniciar();
+  emSegundoPlano(
+      this, [buscar = operacoes_.buscarContaFixa, id] { return buscar(id); },
+      [this](Resultado<std::optional<bills::ContaFixa>> r) {
+        if (!r.ok() || !*r.valor) return mostrarMensagem(TextosContas::erroCarregar());
+        const auto& c = **r.valor;
+        nome_ = qs(c.nome);
+        valor_ = qs(formatarDecimal(c.valorCentavos));
+        dia_ = QString::number(c.diaVencimento);
+        emit camposMudaram();
+        if (c.categoriaId) definirCategoriaId(*c.categoriaId);
+      });
+}
+
 void NovaContaFixaVM::salvar() {
   if (salvando_) return;
   const auto c = checarContaFixa(nome_.toStdString(), valor_.toStdString(), dia_.toStdString(),
@@ -154,6 +205,18 @@ void NovaContaFixaVM::salvar() {
   if (!c.ok()) return;
 
   definirSalvando(true);
+  if (editando()) {
+    const bills::EdicaoContaFixa edicao{c.nome, c.valor, c.dia, categoriaEscolhida(categoriaId_)};
+    emSegundoPlano(
+        this,
+        [editar = operacoes_.editarContaFixa, id = idEdicao_, edicao] {
+          return editar(id, edicao);
+        },
+        [this](Resultado<std::optional<std::string>> r) {
+          terminarEdicao(r, [this](const QString& texto) { mostrarMensagem(texto); });
+        });
+    return;
+  }
   bills::NovaContaFixa nova;
   nova.nome = c.nome;
   nova.valorCentavos = c.valor;
@@ -201,11 +264,31 @@ void NovaCompraParceladaVM::definirOutroDia(const QString& v) {
   emit camposMudaram();
 }
 
+void NovaCompraParceladaVM::abrirEdicao(qint64 id) {
+  idEdicao_ = id;
+  emit edicaoMudou();
+  iniciar();
+  emSegundoPlano(
+      this, [buscar = operacoes_.buscarCompraParcelada, id] { return buscar(id); },
+      [this](Resultado<std::optional<bills::CompraParcelada>> r) {
+        if (!r.ok() || !*r.valor) return mostrarMensagem(TextosContas::erroCarregar());
+        const auto& c = **r.valor;
+        descricao_ = qs(c.descricao);
+        valor_ = qs(formatarDecimal(c.valorParcelaCentavos));
+        quantidade_ = QString::number(c.quantidade);
+        emit camposMudaram();
+        if (c.categoriaId) definirCategoriaId(*c.categoriaId);
+      });
+}
+
 void NovaCompraParceladaVM::salvar() {
   if (salvando_) return;
-  const auto c = checarCompraParcelada(descricao_.toStdString(), valor_.toStdString(), quantidade_.toStdString(),
-                                       escolhaData_.toStdString(), outroDia_.toStdString(),
-                                       categoriaEscolhida(categoriaId_), categoriasFalharam_);
+  // Editing keeps the due dates: the date choice is not asked, so it cannot fail.
+  const bool editandoCompra = editando();
+  const auto c = checarCompraParcelada(
+      descricao_.toStdString(), valor_.toStdString(), quantidade_.toStdString(),
+      editandoCompra ? "hoje" : escolhaData_.toStdString(), outroDia_.toStdString(),
+      categoriaEscolhida(categoriaId_), categoriasFalharam_);
   erroDescricao_ = qs(c.erroDescricao);
   erroValor_ = qs(c.erroValor);
   erroQuantidade_ = qs(c.erroQuantidade);
@@ -215,6 +298,20 @@ void NovaCompraParceladaVM::salvar() {
   if (!c.ok()) return;
 
   definirSalvando(true);
+  if (editandoCompra) {
+    const bills::EdicaoCompraParcelada edicao{c.descricao, c.valor, c.quantidade,
+                                              categoriaEscolhida(categoriaId_)};
+    emSegundoPlano(
+        this,
+        [editar = operacoes_.editarCompraParcelada, id = idEdicao_, edicao] {
+          return editar(id, edicao);
+        },
+        [this](Resultado<std::optional<std::string>> r) {
+          // The refusal there is about the number of instalments.
+          terminarEdicao(r, [this](const QString& texto) { erroQuantidade_ = texto; });
+        });
+    return;
+  }
   bills::NovaCompraParcelada nova;
   nova.descricao = c.descricao;
   nova.valorParcelaCentavos = c.valor;

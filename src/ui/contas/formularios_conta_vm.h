@@ -3,22 +3,23 @@
 // parcelada" and "Paguei". Each reads the spending categories when it opens,
 // checks what was typed when "Salvar" is pressed, saves on the worker pool and
 // goes back to the bills screen 1500 ms after a success.
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "comum/assincrono.h"
 #include "bills/compras_parceladas.h"
 #include "bills/compromissos.h"
 #include "bills/contas_fixas.h"
+#include "bills/edicoes.h"
+#include "comum/assincrono.h"
 #include "comum/ligacoes.h"
 
 namespace lareo::ui {
@@ -29,6 +30,14 @@ struct OperacoesFormulariosConta {
   std::function<std::int64_t(const bills::NovaCompraParcelada&)> criarCompraParcelada;
   std::function<bills::ResultadoPagamento(const bills::EntradaPagamento&)> registrarPagamentoDeConta;
   std::function<bills::ResultadoPagamento(const bills::EntradaPagamento&)> registrarPagamentoDeDivida;
+  // The two forms in edit mode. The edits give back the text of a refusal
+  // meant for the person, or nothing when saved; other failures throw.
+  std::function<std::optional<bills::ContaFixa>(std::int64_t id)> buscarContaFixa;
+  std::function<std::optional<std::string>(std::int64_t id, const bills::EdicaoContaFixa&)>
+      editarContaFixa;
+  std::function<std::optional<bills::CompraParcelada>(std::int64_t id)> buscarCompraParcelada;
+  std::function<std::optional<std::string>(std::int64_t id, const bills::EdicaoCompraParcelada&)>
+      editarCompraParcelada;
 };
 OperacoesFormulariosConta operacoesFormulariosContaReais();
 
@@ -41,6 +50,7 @@ class FormularioContaVM : public QObject {
   Q_PROPERTY(QString erroCategoria READ erroCategoria NOTIFY errosMudaram)
   Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoMudou)
   Q_PROPERTY(QString mensagem READ mensagem NOTIFY mensagemMudou)
+  Q_PROPERTY(bool editando READ editando NOTIFY edicaoMudou)
 
  public:
   FormularioContaVM(OperacoesFormulariosConta operacoes, QObject* pai);
@@ -56,8 +66,10 @@ class FormularioContaVM : public QObject {
   // Also true during the 1500 ms before a successful form goes back.
   bool salvando() const { return salvando_; }
   QString mensagem() const { return mensagem_; }
+  bool editando() const { return idEdicao_ > 0; }
 
  signals:
+  void edicaoMudou();
   void categoriasMudaram();
   void categoriaMudou();
   void errosMudaram();
@@ -73,6 +85,10 @@ class FormularioContaVM : public QObject {
   void mostrarMensagem(const QString& texto);
   // Shows `texto` and goes back 1500 ms later.
   void concluir(const QString& texto);
+  // The outcome of an edit: saved, refused with a text for the person (shown
+  // by `recusado`), or failed.
+  void terminarEdicao(const Resultado<std::optional<std::string>>& r,
+                      const std::function<void(const QString&)>& recusado);
 
   OperacoesFormulariosConta operacoes_;
   QVariantList categorias_;
@@ -84,6 +100,7 @@ class FormularioContaVM : public QObject {
   QString mensagem_;
   QTimer* temporizadorMensagem_;
   QTimer* temporizadorRetorno_;
+  qint64 idEdicao_ = 0;
 };
 
 class NovaContaFixaVM : public FormularioContaVM {
@@ -100,6 +117,9 @@ class NovaContaFixaVM : public FormularioContaVM {
   explicit NovaContaFixaVM(QObject* pai = nullptr);
   NovaContaFixaVM(OperacoesFormulariosConta operacoes, QObject* pai = nullptr);
   void salvar() override;
+  // "Editar" on the bills screen: the form reads the categories and the bill
+  // and saving changes it.
+  Q_INVOKABLE void abrirEdicao(qint64 id);
 
   QString nome() const { return nome_; }
   QString valor() const { return valor_; }
@@ -136,6 +156,8 @@ class NovaCompraParceladaVM : public FormularioContaVM {
   explicit NovaCompraParceladaVM(QObject* pai = nullptr);
   NovaCompraParceladaVM(OperacoesFormulariosConta operacoes, QObject* pai = nullptr);
   void salvar() override;
+  // As for a fixed bill; the due dates stay, so the date is not asked.
+  Q_INVOKABLE void abrirEdicao(qint64 id);
 
   QString descricao() const { return descricao_; }
   QString valor() const { return valor_; }

@@ -54,6 +54,12 @@ class TextosContas : public QObject {
   Q_PROPERTY(QString jaFoiPaga READ jaFoiPaga CONSTANT)
   Q_PROPERTY(QString prefixoMoeda READ prefixoMoeda CONSTANT)
 
+  Q_PROPERTY(QString tituloEditarContaFixa READ tituloEditarContaFixa CONSTANT)
+  Q_PROPERTY(QString tituloEditarCompra READ tituloEditarCompra CONSTANT)
+  Q_PROPERTY(QString editar READ editar CONSTANT)
+  Q_PROPERTY(QString avisoEdicaoFixa READ avisoEdicaoFixa CONSTANT)
+  Q_PROPERTY(QString avisoEdicaoCompra READ avisoEdicaoCompra CONSTANT)
+  Q_PROPERTY(QString quantasParcelasAoTodo READ quantasParcelasAoTodo CONSTANT)
  public:
   LAREO_TEXTO(titulo, "Contas do mês")
   LAREO_TEXTO(novaContaFixa, "Nova conta fixa")
@@ -102,6 +108,17 @@ class TextosContas : public QObject {
   LAREO_TEXTO(erroSalvar, "Não deu para salvar. Tente de novo.")
   LAREO_TEXTO(jaFoiPaga, "Essa conta já foi paga.")
   LAREO_TEXTO(prefixoMoeda, "R$")
+  LAREO_TEXTO(tituloEditarContaFixa, "Editar conta fixa")
+  LAREO_TEXTO(tituloEditarCompra, "Editar compra parcelada")
+  LAREO_TEXTO(editar, "Editar")
+  LAREO_TEXTO(avisoEdicaoFixa,
+              "Vale para os meses ainda sem pagamento. Os pagamentos já registrados não mudam.")
+  LAREO_TEXTO(avisoEdicaoCompra,
+              "Vale para as parcelas que faltam pagar. As parcelas já pagas não mudam.")
+  LAREO_TEXTO(quantasParcelasAoTodo, "Quantas parcelas ao todo?")
+  Q_INVOKABLE static QString editarItem(const QString& nome) {
+    return lareoPreencher(QString::fromUtf8("Editar {nome}"), "nome", nome);
+  }
   // Due lines of the list ("vence dia 5") and of the payment form ("vence dia 05").
   Q_INVOKABLE static QString venceDia(const QString& dia) {
     return lareoPreencher(QString::fromUtf8("vence dia {dia}"), "dia", dia);

@@ -169,6 +169,17 @@ Item {
                         }
                         Item { visible: cartaoDivida.modelData.quitada; Layout.fillWidth: true }
                         Botao {
+                            objectName: "editar_" + cartaoDivida.index
+                            text: TextosDividas.editar
+                            nomeAcessivel: TextosDividas.editarNome(cartaoDivida.modelData.nome)
+                            corFundo: "transparent"
+                            corTexto: Tema.textoPrincipal
+                            font.underline: true
+                            leftPadding: Tema.espacamentoSm
+                            rightPadding: Tema.espacamentoSm
+                            onClicked: vm.abrirEditar(cartaoDivida.modelData.id)
+                        }
+                        Botao {
                             objectName: "apagar_" + cartaoDivida.index
                             text: TextosDividas.apagar
                             nomeAcessivel: TextosDividas.apagarNome(cartaoDivida.modelData.nome)
@@ -213,6 +224,11 @@ Item {
         form: vm.atualizacao
         onFechar: vm.fecharDialogo()
     }
+    JanelaEditarDivida {
+        id: janelaEditar
+        form: vm.edicao
+        onFechar: vm.fecharDialogo()
+    }
     DialogoConfirmacao {
         id: confirmacao
         objectName: "confirmarApagarDivida"
@@ -224,11 +240,17 @@ Item {
         onCancelado: vm.fecharDialogo()
     }
 
+    // Something taken back changes the list.
+    Connections {
+        target: ControleDesfazer
+        function onDesfeito() { vm.carregar() }
+    }
     Connections {
         target: vm
         function onDialogoMudou() {
             if (vm.dialogo === "nova") janelaNova.open(); else janelaNova.close()
             if (vm.dialogo === "atualizar") janelaAtualizar.open(); else janelaAtualizar.close()
+            if (vm.dialogo === "editar") janelaEditar.open(); else janelaEditar.close()
             if (vm.dialogo === "apagar") { if (!confirmacao.opened) confirmacao.abrir() }
             else if (confirmacao.opened) confirmacao.close()
         }

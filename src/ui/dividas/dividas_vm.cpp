@@ -3,10 +3,12 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
-#include "core/datas.h"
-#include "core/dinheiro.h"
+#include "bills/desfazer.h"
+#include "comum/controle_desfazer.h"
 #include "comum/datas_ui.h"
 #include "comum/relogio.h"
+#include "core/datas.h"
+#include "core/dinheiro.h"
 #include "textos_dividas.h"
 
 namespace lareo::ui {
@@ -19,6 +21,10 @@ OperacoesDividas operacoesDividasReais() {
     return bills::atualizarQuantoFalta(id, Centavos(c), data);
   };
   o.apagarDivida = [](std::int64_t id) { return bills::apagarDivida(id); };
+  o.buscarDivida = [](std::int64_t id) { return bills::buscarDivida(id); };
+  o.editarDivida = [](std::int64_t id, const bills::EdicaoDivida& e) {
+    return bills::editarDivida(id, e);
+  };
   return o;
 }
 
@@ -289,6 +295,7 @@ DividasVM::DividasVM(OperacoesDividas operacoes, QObject* pai)
       operacoes_(std::move(operacoes)),
       nova_(new NovaDividaVM(operacoes_.criarDivida, this)),
       atualizacao_(new QuantoFaltaVM(operacoes_.atualizarQuantoFalta, this)),
+      edicao_(new EditarDividaVM(operacoes_.buscarDivida, operacoes_.editarDivida, this)),
       toast_(this) {
   toast_.setObjectName(QStringLiteral("toast"));
   toast_.setSingleShot(true);
@@ -299,6 +306,7 @@ DividasVM::DividasVM(OperacoesDividas operacoes, QObject* pai)
   });
   connect(nova_, &NovaDividaVM::salvo, this, &DividasVM::aposSalvar);
   connect(atualizacao_, &QuantoFaltaVM::salvo, this, &DividasVM::aposSalvar);
+  connect(edicao_, &EditarDividaVM::salvo, this, &DividasVM::aposSalvar);
 }
 
 void DividasVM::mostrarMensagem(const QString& texto) {
@@ -367,6 +375,11 @@ void DividasVM::abrirAtualizar(qint64 id) {
   abrirDialogo(QStringLiteral("atualizar"), id);
 }
 
+void DividasVM::abrirEditar(qint64 id) {
+  edicao_->abrir(id);
+  abrirDialogo(QStringLiteral("editar"), id);
+}
+
 void DividasVM::pedirApagar(qint64 id) {
   fecharErroApagar();
   abrirDialogo(QStringLiteral("apagar"), id);
@@ -389,9 +402,11 @@ void DividasVM::confirmarApagar() {
   fecharDialogo();
   emSegundoPlano(
       this, [f = operacoes_.apagarDivida, id] { return f(id); },
-      [this](Resultado<bills::ResultadoDivida> r) {
+      [this, id](Resultado<bills::ResultadoDivida> r) {
         if (r.ok() && r.valor->ok) {
           mostrarMensagem(TextosDividas::apagada());
+          ControleDesfazer::instancia()->oferecer(TextosDividas::apagada(),
+                                                  bills::DesfazerApagarDivida{id});
           carregar();
           fecharErroApagar();
           return;

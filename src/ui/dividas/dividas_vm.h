@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "comum/assincrono.h"
 #include "bills/dividas.h"
+#include "bills/edicoes.h"
+#include "comum/assincrono.h"
+#include "editar_divida_vm.h"
 
 namespace lareo::ui {
 
@@ -28,6 +30,8 @@ struct OperacoesDividas {
                                        const std::string& dataBase)>
       atualizarQuantoFalta;
   std::function<bills::ResultadoDivida(std::int64_t id)> apagarDivida;
+  std::function<std::optional<bills::Divida>(std::int64_t id)> buscarDivida;
+  std::function<bills::ResultadoDivida(std::int64_t id, const bills::EdicaoDivida&)> editarDivida;
 };
 OperacoesDividas operacoesDividasReais();
 
@@ -153,11 +157,12 @@ class DividasVM : public QObject {
   Q_PROPERTY(QString comecoPorNome READ comecoPorNome NOTIFY listaMudou)
   Q_PROPERTY(QString erroApagar READ erroApagar NOTIFY erroApagarMudou)
   Q_PROPERTY(QString mensagem READ mensagem NOTIFY mensagemMudou)
-  // "", "nova", "atualizar" or "apagar"; the last two for dialogoId.
+  // "", "nova", "atualizar", "editar" or "apagar"; the last three for dialogoId.
   Q_PROPERTY(QString dialogo READ dialogo NOTIFY dialogoMudou)
   Q_PROPERTY(qint64 dialogoId READ dialogoId NOTIFY dialogoMudou)
   Q_PROPERTY(NovaDividaVM* nova READ nova CONSTANT)
   Q_PROPERTY(QuantoFaltaVM* atualizacao READ atualizacao CONSTANT)
+  Q_PROPERTY(EditarDividaVM* edicao READ edicao CONSTANT)
 
  public:
   explicit DividasVM(QObject* pai = nullptr);
@@ -167,6 +172,7 @@ class DividasVM : public QObject {
   Q_INVOKABLE void tentarDeNovo();
   Q_INVOKABLE void abrirNova();
   Q_INVOKABLE void abrirAtualizar(qint64 id);
+  Q_INVOKABLE void abrirEditar(qint64 id);
   Q_INVOKABLE void pedirApagar(qint64 id);
   Q_INVOKABLE void confirmarApagar();
   Q_INVOKABLE void fecharDialogo();
@@ -182,6 +188,7 @@ class DividasVM : public QObject {
   qint64 dialogoId() const { return dialogoId_; }
   NovaDividaVM* nova() const { return nova_; }
   QuantoFaltaVM* atualizacao() const { return atualizacao_; }
+  EditarDividaVM* edicao() const { return edicao_; }
   int cargas() const { return contador_.atual(); }
 
  signals:
@@ -207,6 +214,7 @@ class DividasVM : public QObject {
   qint64 dialogoId_ = 0;
   NovaDividaVM* nova_;
   QuantoFaltaVM* atualizacao_;
+  EditarDividaVM* edicao_;
   QTimer toast_;
 };
 

@@ -54,6 +54,10 @@ class TextosDividas : public QObject {
   Q_PROPERTY(QString apagada READ apagada CONSTANT)
   Q_PROPERTY(QString erroApagar READ erroApagar CONSTANT)
 
+  Q_PROPERTY(QString editar READ editar CONSTANT)
+  Q_PROPERTY(QString editarTitulo READ editarTitulo CONSTANT)
+  Q_PROPERTY(QString editarTexto READ editarTexto CONSTANT)
+  Q_PROPERTY(QString naoEncontrada READ naoEncontrada CONSTANT)
  public:
   LAREO_TEXTO(titulo, "Minhas dívidas")
   LAREO_TEXTO(carregando, "Carregando…")
@@ -98,6 +102,15 @@ class TextosDividas : public QObject {
   LAREO_TEXTO(salvando, "Salvando…")
   LAREO_TEXTO(salvo, "Salvo!")
   LAREO_TEXTO(detalhe, "Detalhe: ")
+  LAREO_TEXTO(editar, "Editar")
+  LAREO_TEXTO(naoEncontrada, "Não encontrei essa dívida. Ela pode ter sido apagada.")
+  LAREO_TEXTO(editarTitulo, "Editar dívida")
+  LAREO_TEXTO(editarTexto,
+              "O quanto falta pagar não muda aqui: use “Atualizar quanto falta”. Os pagamentos "
+              "já feitos continuam como estão.")
+  Q_INVOKABLE static QString editarNome(const QString& nome) {
+    return lareoPreencher(QString::fromUtf8("Editar {nome}"), "nome", nome);
+  }
   LAREO_TEXTO(apagarTitulo, "Apagar esta dívida?")
   LAREO_TEXTO(apagarTexto, "Os pagamentos já feitos continuam em Registros.")
   LAREO_TEXTO(apagada, "Dívida apagada.")

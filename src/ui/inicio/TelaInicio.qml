@@ -13,6 +13,11 @@ Pagina {
         id: vm
         Component.onCompleted: carregar()
     }
+    // Something taken back changes the day's amount and the last entries.
+    Connections {
+        target: ControleDesfazer
+        function onDesfeito() { vm.carregar() }
+    }
     // Coming back from another program loads again.
     Connections {
         target: tela.Window.window
@@ -133,6 +138,9 @@ Pagina {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             onClicked: Casca.registrar("saiu")
+            Accessible.description: TextosAtalhos.dica(TextosAtalhos.teclaSaiu)
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.text: TextosAtalhos.dica(TextosAtalhos.teclaSaiu)
         }
         Botao {
             objectName: "entrouDinheiro"
@@ -147,6 +155,9 @@ Pagina {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             onClicked: Casca.registrar("entrou")
+            Accessible.description: TextosAtalhos.dica(TextosAtalhos.teclaEntrou)
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.text: TextosAtalhos.dica(TextosAtalhos.teclaEntrou)
         }
     }
 
@@ -181,15 +192,16 @@ Pagina {
         Repeater {
             objectName: "ultimos"
             model: vm.registros
-            delegate: RowLayout {
+            // Each card opens its entry in the record form.
+            delegate: ItemAtivavel {
                 id: linha
                 required property var modelData
                 required property int index
                 objectName: "registro_" + index
-                spacing: Tema.espacamentoMd
                 Layout.fillWidth: true
-                Accessible.role: Accessible.ListItem
-                Accessible.name: modelData.nome + ", " + modelData.detalhe + ", " + modelData.valor
+                nome: TextosRegistrar.editarItem(modelData.nome, modelData.valor)
+                descricao: modelData.detalhe
+                onAtivado: Casca.editarRegistro(modelData.id)
 
                 Rectangle {
                     implicitWidth: Tema.espacamentoXl + Tema.espacamentoSm

@@ -12,8 +12,13 @@ Item {
     RegistrarVM {
         id: vm
         tipo: Casca.tipoRegistro
-        Component.onCompleted: abrir()
-        onVoltar: Casca.irPara("inicio")
+        Component.onCompleted: {
+            if (Casca.registroEmEdicao > 0)
+                abrirEdicao(Casca.registroEmEdicao)
+            else
+                abrir()
+        }
+        onVoltar: Casca.sairDoRegistro()
     }
 
     Pagina {
@@ -25,12 +30,27 @@ Item {
 
         CabecalhoTela {
             titulo: vm.titulo
-            onVoltar: Casca.irPara("inicio")
+            onVoltar: Casca.sairDoRegistro()
+        }
+
+        CaixaErro {
+            objectName: "erroAbrirRegistro"
+            visible: vm.erroAbrir.length > 0
+            texto: vm.erroAbrir
+            Layout.fillWidth: true
         }
 
         Cartao {
             Layout.fillWidth: true
             espacamento: Tema.espacamentoSm
+            visible: vm.erroAbrir.length === 0
+
+            Ajuda {
+                objectName: "avisoPagamento"
+                visible: vm.ehPagamento
+                text: TextosRegistrar.avisoPagamento
+                Layout.fillWidth: true
+            }
 
             Rotulo {
                 text: TextosRegistrar.quanto
@@ -104,6 +124,16 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 Layout.fillWidth: true
             }
+
+            BotaoDestrutivo {
+                objectName: "apagarEsteRegistro"
+                visible: vm.editando && vm.erroAbrir.length === 0
+                text: TextosRegistrar.apagarRegistro
+                enabled: !vm.salvando
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoMd
+                onClicked: vm.apagar()
+            }
         }
     }
 
@@ -132,12 +162,12 @@ Item {
                 enabled: !vm.salvando
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                onClicked: Casca.irPara("inicio")
+                onClicked: Casca.sairDoRegistro()
             }
             BotaoPrincipal {
                 objectName: "salvar"
-                text: TextosComum.salvar
-                enabled: !vm.salvando
+                text: vm.editando ? TextosRegistrar.salvarAlteracoes : TextosComum.salvar
+                enabled: !vm.salvando && vm.erroAbrir.length === 0
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 onClicked: vm.salvar()

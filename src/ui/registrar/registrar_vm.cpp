@@ -2,10 +2,12 @@
 
 #include <QVariantMap>
 
+#include "bills/desfazer.h"
 #include "comum/assincrono.h"
-#include "core/dinheiro.h"
+#include "comum/controle_desfazer.h"
 #include "comum/relogio.h"
 #include "comum/textos_comum.h"
+#include "core/dinheiro.h"
 #include "textos_registrar.h"
 
 namespace lareo::ui {
@@ -54,15 +56,74 @@ void RegistrarVM::abrir() {
       },
       [this](Resultado<Aberto> r) {
         if (r.ok()) {
-          categorias_.clear();
-          for (const auto& c : r.valor->categorias) {
-            QVariantMap m;
-            m[QStringLiteral("id")] = QVariant::fromValue<qint64>(c.id);
-            m[QStringLiteral("nome")] = QString::fromStdString(c.nome);
-            categorias_.push_back(m);
-          }
+          definirCategorias(r.valor->categorias);
           conta_ = r.valor->conta;
-          emit categoriasMudaram();
+        }
+        aberto_ = true;
+        emit abertoMudou();
+      });
+}
+
+void RegistrarVM::definirCategorias(const std::vector<OpcaoCategoria>& categorias) {
+  categorias_.clear();
+  for (const auto& c : categorias) {
+    QVariantMap m;
+    m[QStringLiteral("id")] = QVariant::fromValue<qint64>(c.id);
+    m[QStringLiteral("nome")] = QString::fromStdString(c.nome);
+    categorias_.push_back(m);
+  }
+  emit categoriasMudaram();
+}
+
+void RegistrarVM::abrirEdicao(qint64 id) {
+  editando_ = true;
+  idEdicao_ = id;
+  emit edicaoMudou();
+  emit tipoMudou();
+  struct Aberto {
+    std::optional<store::LancamentoCompleto> registro;
+    std::vector<OpcaoCategoria> categorias;
+  };
+  emSegundoPlano(
+      this,
+      [ops = operacoes_, id]() {
+        Aberto a;
+        a.registro = ops.buscarLancamento(id);
+        // Without its categories the entry keeps the one it has.
+        if (a.registro) {
+          auto listar = [&] { return ops.listarCategorias(a.registro->tipo); };
+          a.categorias = executarProtegido(listar).valor.value_or(std::vector<OpcaoCategoria>{});
+        }
+        return a;
+      },
+      [this](Resultado<Aberto> r) {
+        if (!r.ok() || !r.valor->registro) {
+          erroAbrir_ = TextosRegistrar::erroAbrirRegistro();
+          emit edicaoMudou();
+        } else {
+          const auto& l = *r.valor->registro;
+          definirTipo(QString::fromStdString(l.tipo));
+          definirCategorias(r.valor->categorias);
+          ehPagamento_ = l.ehPagamento();
+          valorTexto_ = QString::fromStdString(formatarDecimal(l.valor_centavos));
+          categoria_ = l.categoria_id;
+          semCategoria_ = !l.categoria_id;
+          conta_ = l.conta_id;
+          const std::string dia = hoje();
+          if (l.data == dia) {
+            escolhaData_ = QStringLiteral("hoje");
+          } else if (l.data == diaAnterior(dia)) {
+            escolhaData_ = QStringLiteral("ontem");
+          } else {
+            escolhaData_ = QStringLiteral("outro");
+            outroDia_ = QString::fromStdString(l.data);
+          }
+          nota_ = l.nota ? QString::fromStdString(*l.nota) : QString();
+          emit valorMudou();
+          emit categoriaMudou();
+          emit dataMudou();
+          emit notaMudou();
+          emit edicaoMudou();
         }
         aberto_ = true;
         emit abertoMudou();
@@ -77,6 +138,7 @@ void RegistrarVM::definirTipo(const QString& tipo) {
 }
 
 QString RegistrarVM::titulo() const {
+  if (editando_) return TextosRegistrar::tituloEditar();
   return tipo_ == QLatin1String("entrou") ? TextosRegistrar::tituloEntrou() : TextosRegistrar::tituloSaiu();
 }
 
@@ -168,7 +230,8 @@ void RegistrarVM::salvar() {
 
   const auto valor = checarValor();
   if (!valor) return;
-  if (!categoria_) {
+  // An entry edited keeps having no category when it had none.
+  if (!categoria_ && !(editando_ && semCategoria_)) {
     erroCategoria_ = tipo_ == QLatin1String("entrou") ? TextosRegistrar::erroCategoriaEntrou()
                                                       : TextosRegistrar::erroCategoriaSaiu();
     emit errosMudaram();
@@ -191,19 +254,68 @@ void RegistrarVM::salvar() {
 
   salvando_ = true;
   emit salvandoMudou();
+  if (editando_) {
+    gravarEdicao(novo);
+  } else {
+    inserir(novo);
+  }
+}
+
+void RegistrarVM::terminarSalvar(const QString& mensagem, bool sucesso) {
+  mostrarMensagem(mensagem);
+  toast_.start();
+  if (sucesso) retorno_.start();
+  salvando_ = false;
+  emit salvandoMudou();
+}
+
+void RegistrarVM::inserir(const NovoRegistro& novo) {
   emSegundoPlano(
       this, [inserir = operacoes_.inserirLancamento, novo] { return inserir(novo); },
       [this](Resultado<std::int64_t> r) {
-        if (r.ok()) {
-          mostrarMensagem(TextosComum::salvo());
-          toast_.start();
-          retorno_.start();
-        } else {
-          mostrarMensagem(TextosComum::erroSalvar());
-          toast_.start();
-        }
+        if (!r.ok()) return terminarSalvar(TextosComum::erroSalvar(), false);
+        // The window's message says it too, with "Desfazer", after the form has left.
+        ControleDesfazer::instancia()->oferecer(TextosComum::salvo(),
+                                                bills::DesfazerNovoLancamento{*r.valor});
+        terminarSalvar(TextosComum::salvo(), true);
+      });
+}
+
+void RegistrarVM::gravarEdicao(const NovoRegistro& novo) {
+  const store::EdicaoLancamento edicao{Centavos(novo.valorCentavos), novo.data, novo.nota,
+                                       novo.categoriaId};
+  emSegundoPlano(
+      this,
+      [editar = operacoes_.editarLancamento, id = idEdicao_, edicao, dia = hoje()] {
+        return editar(id, edicao, dia);
+      },
+      [this](Resultado<std::optional<std::string>> r) {
+        if (!r.ok()) return terminarSalvar(TextosComum::erroSalvar(), false);
+        if (*r.valor) return terminarSalvar(QString::fromStdString(**r.valor), false);
+        terminarSalvar(TextosComum::salvo(), true);
+      });
+}
+
+void RegistrarVM::apagar() {
+  if (salvando_ || !editando_) return;
+  salvando_ = true;
+  emit salvandoMudou();
+  emSegundoPlano(
+      this, [apagar = operacoes_.apagarLancamento, id = idEdicao_] { return apagar(id); },
+      [this](Resultado<std::optional<store::LancamentoCompleto>> r) {
         salvando_ = false;
         emit salvandoMudou();
+        if (!r.ok()) {
+          mostrarMensagem(TextosRegistrar::erroApagar());
+          toast_.start();
+          return;
+        }
+        if (*r.valor) {
+          ControleDesfazer::instancia()->oferecer(TextosRegistrar::registroApagado(),
+                                                  bills::DesfazerApagarLancamento{**r.valor});
+        }
+        retorno_.stop();
+        emit voltar();
       });
 }
 

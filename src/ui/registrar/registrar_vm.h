@@ -38,6 +38,9 @@ class RegistrarVM : public QObject {
   Q_PROPERTY(QString contador READ contador NOTIFY notaMudou)
   Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoMudou)
   Q_PROPERTY(QString mensagem READ mensagem NOTIFY mensagemMudou)
+  Q_PROPERTY(bool editando READ editando NOTIFY edicaoMudou)
+  Q_PROPERTY(bool ehPagamento READ ehPagamento NOTIFY edicaoMudou)
+  Q_PROPERTY(QString erroAbrir READ erroAbrir NOTIFY edicaoMudou)
 
  public:
   explicit RegistrarVM(QObject* pai = nullptr);
@@ -49,6 +52,13 @@ class RegistrarVM : public QObject {
   Q_INVOKABLE void sairDoValor();
   Q_INVOKABLE void escolherCategoria(const QVariant& id);
   Q_INVOKABLE void salvar();
+  // Opens the form on an existing entry ("Editar registro"): reads it and the
+  // categories of its kind. Saving then changes that entry; its kind, account
+  // and links stay.
+  Q_INVOKABLE void abrirEdicao(qint64 id);
+  // "Apagar este registro": deletes the entry at once and leaves; the window's
+  // message offers to take the delete back.
+  Q_INVOKABLE void apagar();
 
   QString tipo() const { return tipo_; }
   void definirTipo(const QString& tipo);
@@ -70,6 +80,9 @@ class RegistrarVM : public QObject {
   QString mensagem() const { return mensagem_; }
   std::optional<std::int64_t> conta() const { return conta_; }
   bool aberto() const { return aberto_; }
+  bool editando() const { return editando_; }
+  bool ehPagamento() const { return ehPagamento_; }
+  QString erroAbrir() const { return erroAbrir_; }
 
  signals:
   void tipoMudou();
@@ -84,10 +97,15 @@ class RegistrarVM : public QObject {
   // The form is done: the shell goes back to the home screen.
   void voltar();
   void abertoMudou();
+  void edicaoMudou();
 
  private:
   std::optional<std::int64_t> checarValor();
   void mostrarMensagem(const QString& texto);
+  void definirCategorias(const std::vector<OpcaoCategoria>& categorias);
+  void inserir(const NovoRegistro& novo);
+  void gravarEdicao(const NovoRegistro& novo);
+  void terminarSalvar(const QString& mensagem, bool sucesso);
 
   OperacoesRegistrar operacoes_;
   QString tipo_ = QStringLiteral("saiu");
@@ -103,6 +121,11 @@ class RegistrarVM : public QObject {
   bool salvando_ = false;
   bool aberto_ = false;
   QString mensagem_;
+  bool editando_ = false;
+  qint64 idEdicao_ = 0;
+  bool ehPagamento_ = false;
+  bool semCategoria_ = false;
+  QString erroAbrir_;
   QTimer toast_;
   QTimer retorno_;
 };

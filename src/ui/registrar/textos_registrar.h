@@ -29,6 +29,13 @@ class TextosRegistrar : public QObject {
   Q_PROPERTY(QString formatoData READ formatoData CONSTANT)
   Q_PROPERTY(QString diaAnteriorBotao READ diaAnteriorBotao CONSTANT)
   Q_PROPERTY(QString diaSeguinteBotao READ diaSeguinteBotao CONSTANT)
+  Q_PROPERTY(QString tituloEditar READ tituloEditar CONSTANT)
+  Q_PROPERTY(QString salvarAlteracoes READ salvarAlteracoes CONSTANT)
+  Q_PROPERTY(QString apagarRegistro READ apagarRegistro CONSTANT)
+  Q_PROPERTY(QString avisoPagamento READ avisoPagamento CONSTANT)
+  Q_PROPERTY(QString erroApagar READ erroApagar CONSTANT)
+  Q_PROPERTY(QString registroApagado READ registroApagado CONSTANT)
+  Q_PROPERTY(QString erroAbrirRegistro READ erroAbrirRegistro CONSTANT)
 
  public:
   LAREO_TEXTO(tituloSaiu, "Saiu dinheiro")
@@ -54,6 +61,20 @@ class TextosRegistrar : public QObject {
   LAREO_TEXTO(formatoData, "DD/MM/AAAA")
   LAREO_TEXTO(diaAnteriorBotao, "Dia anterior")
   LAREO_TEXTO(diaSeguinteBotao, "Dia seguinte")
+  LAREO_TEXTO(tituloEditar, "Editar registro")
+  LAREO_TEXTO(salvarAlteracoes, "Salvar alterações")
+  LAREO_TEXTO(apagarRegistro, "Apagar este registro")
+  LAREO_TEXTO(avisoPagamento,
+              "Este registro paga uma conta. Dá para mudar o valor, o tipo, a data e a "
+              "anotação; ele continua pagando a mesma conta, no mesmo mês, como dinheiro que saiu.")
+  LAREO_TEXTO(erroApagar, "Não deu para apagar. Tente de novo.")
+  LAREO_TEXTO(registroApagado, "Registro apagado.")
+  LAREO_TEXTO(erroAbrirRegistro, "Não encontrei esse registro. Ele pode já ter sido apagado.")
+  // The name of an entry card that opens it for editing.
+  Q_INVOKABLE static QString editarItem(const QString& nome, const QString& valor) {
+    return lareoPreencher(lareoPreencher(QString::fromUtf8("Editar {nome}, {valor}"), "nome", nome),
+                          "valor", valor);
+  }
   Q_INVOKABLE static QString contador(const QString& n) {
     return lareoPreencher(QString::fromUtf8("{n}/80"), "n", n);
   }

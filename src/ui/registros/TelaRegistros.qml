@@ -180,9 +180,13 @@ Item {
                         Accessible.role: Accessible.ListItem
                         Accessible.name: modelData.categoria + ", " + modelData.valor
 
-                        RowLayout {
-                            spacing: Tema.espacamentoMd
+                        // The card opens its entry in the record form.
+                        ItemAtivavel {
+                            objectName: "registro_" + cartaoRegistro.modelData.id
                             Layout.fillWidth: true
+                            nome: TextosRegistrar.editarItem(cartaoRegistro.modelData.categoria, cartaoRegistro.modelData.valor)
+                            descricao: cartaoRegistro.modelData.nota
+                            onAtivado: Casca.editarRegistro(cartaoRegistro.modelData.id)
                             Rectangle {
                                 implicitWidth: Tema.espacamentoXl + Tema.espacamentoSm
                                 implicitHeight: implicitWidth
@@ -246,6 +250,12 @@ Item {
                 }
             }
         }
+    }
+
+    // Something taken back changes the month's entries.
+    Connections {
+        target: ControleDesfazer
+        function onDesfeito() { vm.recarregar(false) }
     }
 
     DialogoConfirmacao {

@@ -2,11 +2,13 @@
 
 #include <memory>
 
-#include "core/datas.h"
-#include "textos_registros.h"
+#include "bills/desfazer.h"
+#include "comum/controle_desfazer.h"
 #include "comum/datas_ui.h"
 #include "comum/relogio.h"
+#include "core/datas.h"
 #include "store/lancamentos.h"
+#include "textos_registros.h"
 
 namespace lareo::ui {
 
@@ -52,7 +54,7 @@ OperacoesRegistros operacoesRegistrosReais() {
     const auto t = store::totaisDoMes(mes);
     return TotaisRegistros{t.entradas.valor(), t.saidas.valor()};
   };
-  o.apagarLancamento = [](std::int64_t id) { store::apagarLancamento(id); };
+  o.apagarLancamento = [](std::int64_t id) { return store::apagarLancamentoGuardando(id); };
   return o;
 }
 
@@ -200,14 +202,20 @@ void RegistrosVM::confirmarApagar() {
   emit confirmacaoMudou();
   auto apagar = operacoes_.apagarLancamento;
   emSegundoPlano(
-      this, [apagar, id] { apagar(id); },
-      [this](Resultado<Nada> r) {
+      this, [apagar, id] { return apagar(id); },
+      [this](Resultado<std::optional<store::LancamentoCompleto>> r) {
         if (!r.ok()) {
           mostrarMensagem(TextosRegistros::erroApagar());
           return;
         }
         // The message waits for the reload, so totals and list are already right when it shows.
-        carregar([this] { mostrarMensagem(TextosRegistros::registroApagado()); });
+        carregar([this, apagado = *r.valor] {
+          mostrarMensagem(TextosRegistros::registroApagado());
+          if (apagado) {
+            ControleDesfazer::instancia()->oferecer(TextosRegistros::registroApagado(),
+                                                    bills::DesfazerApagarLancamento{*apagado});
+          }
+        });
       });
 }
 

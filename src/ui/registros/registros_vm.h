@@ -2,12 +2,12 @@
 // View-model of the records screen: one month of entries with its totals,
 // spending chart and day groups, stepping month by month, and deleting an
 // entry after confirmation.
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "comum/assincrono.h"
 #include "registros_logica.h"
+#include "store/correcoes.h"
 
 namespace lareo::ui {
 
@@ -27,7 +28,8 @@ struct TotaisRegistros {
 struct OperacoesRegistros {
   std::function<std::vector<RegistroDoMes>(const std::string& mes)> listarLancamentosDoMes;
   std::function<TotaisRegistros(const std::string& mes)> totaisDoMes;
-  std::function<void(std::int64_t id)> apagarLancamento;
+  // The entry deleted, whole, so the delete can be taken back (none: nothing was there).
+  std::function<std::optional<store::LancamentoCompleto>(std::int64_t id)> apagarLancamento;
 };
 OperacoesRegistros operacoesRegistrosReais();
 

@@ -168,6 +168,11 @@ Item {
         onCancelado: modelo.cancelarApagar()
     }
 
+    // Something taken back changes the list.
+    Connections {
+        target: ControleDesfazer
+        function onDesfeito() { modelo.carregar() }
+    }
     Connections {
         target: modelo
         function onNomeMudou() {

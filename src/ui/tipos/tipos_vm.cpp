@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include "bills/desfazer.h"
+#include "comum/controle_desfazer.h"
 #include "textos_tipos.h"
 
 namespace lareo::ui {
@@ -17,7 +19,7 @@ OperacoesTipos operacoesTiposReais() {
   };
   o.contarUsos = [](std::int64_t id) { return store::contarUsosDaCategoria(id); };
   o.apagar = [](std::int64_t id, std::optional<std::int64_t> destino) {
-    return store::apagarCategoria(id, destino);
+    return store::apagarCategoriaGuardando(id, destino);
   };
   return o;
 }
@@ -109,6 +111,13 @@ bool TiposVM::noLimite(const char* tipo) const {
   for (const auto& c : categorias_)
     if (c.tipo == tipo && c.padrao == 0) ++criadas;
   return !store::podeCriarCategoria(criadas);
+}
+
+void TiposVM::apagou(const store::CategoriaApagada& apagada) {
+  sucesso(TextosTipos::apagado());
+  // The delete, and the moves it made, can be taken back from the window's message.
+  ControleDesfazer::instancia()->oferecer(TextosTipos::apagado(),
+                                          bills::DesfazerApagarCategoria{apagada});
 }
 
 void TiposVM::sucesso(const QString& mensagem) {
@@ -245,9 +254,9 @@ void TiposVM::confirmarApagar() {
   emSegundoPlano(this, protegerRegra([f = operacoes_.apagar, id = candidato_->id] {
                    return f(id, std::nullopt);
                  }),
-                 [this](Resultado<Saida<std::int64_t>> r) {
+                 [this](Resultado<Saida<store::CategoriaApagada>> r) {
                    if (deuCerto(r)) {
-                     sucesso(TextosTipos::apagado());
+                     apagou(*r.valor->valor);
                      return;
                    }
                    limparCandidato();
@@ -333,9 +342,9 @@ void TiposVM::apagarPara(std::int64_t destino) {
   emSegundoPlano(this, protegerRegra([f = operacoes_.apagar, id = candidato_->id, destino] {
                    return f(id, destino);
                  }),
-                 [this, destino](Resultado<Saida<std::int64_t>> r) {
+                 [this, destino](Resultado<Saida<store::CategoriaApagada>> r) {
                    if (deuCerto(r)) {
-                     sucesso(TextosTipos::apagado());
+                     apagou(*r.valor->valor);
                      return;
                    }
                    erroLevar_ = criada_ && *criada_ == destino

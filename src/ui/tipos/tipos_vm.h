@@ -17,6 +17,7 @@
 
 #include "comum/assincrono.h"
 #include "store/categorias.h"
+#include "store/categorias_desfazer.h"
 
 namespace lareo::ui {
 
@@ -27,7 +28,9 @@ struct OperacoesTipos {
   std::function<store::Categoria(const std::string& nome, const std::string& tipo)> criar;
   std::function<store::Categoria(std::int64_t id, const std::string& nome)> renomear;
   std::function<std::int64_t(std::int64_t id)> contarUsos;
-  std::function<std::int64_t(std::int64_t id, std::optional<std::int64_t> destino)> apagar;
+  // What the delete did, so it can be taken back.
+  std::function<store::CategoriaApagada(std::int64_t id, std::optional<std::int64_t> destino)>
+      apagar;
 };
 OperacoesTipos operacoesTiposReais();
 
@@ -113,6 +116,7 @@ class TiposVM : public QObject {
  private:
   QVariantList doTipo(const char* tipo) const;
   bool noLimite(const char* tipo) const;
+  void apagou(const store::CategoriaApagada& apagada);
   void sucesso(const QString& mensagem);
   void apagarPara(std::int64_t destino);
   void limparCandidato();

@@ -82,10 +82,9 @@ TEST_F(Caminho, SaiuDinheiroDozeECinquentaNoMercadoApareceNoInicio) {
   // After 1,500 ms the form goes back home on its own.
   ASSERT_TRUE(j.esperar([&] { return j.visivel("registro_0"); }, 15000));
   QQuickItem* primeiro = j.achar("registro_0");
-  bool achou = false;
-  for (QQuickItem* filho : primeiro->childItems())
-    if (filho->objectName() == "valor") achou = filho->property("text").toString() == "Saiu R$" + nbsp + "12,50";
-  EXPECT_TRUE(achou);
+  QQuickItem* valorDoPrimeiro = primeiro->findChild<QQuickItem*>("valor");
+  ASSERT_NE(valorDoPrimeiro, nullptr);
+  EXPECT_EQ(valorDoPrimeiro->property("text").toString(), "Saiu R$" + nbsp + "12,50");
   // (220000 - 1250) / 22 = 9943,18...
   EXPECT_EQ(j.achar("valorGrande")->property("text").toString(), "R$" + nbsp + "99,43");
   const auto l = store::listarUltimosLancamentos(1).front();

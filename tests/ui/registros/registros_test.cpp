@@ -154,7 +154,9 @@ TEST_F(Registros, ApagarOUnicoGastoTiraOGrafico) {
 TEST_F(Registros, FalhasDeApagarEDeCarregarGuardamOConteudo) {
   lancar("saiu", 100, "2026-03-05", 1);
   auto operacoes = operacoesRegistrosReais();
-  operacoes.apagarLancamento = [](std::int64_t) { throw std::runtime_error("disco cheio"); };
+  operacoes.apagarLancamento = [](std::int64_t) -> std::optional<store::LancamentoCompleto> {
+    throw std::runtime_error("disco cheio");
+  };
   bool falharLeitura = false;
   auto listar = operacoes.listarLancamentosDoMes;
   operacoes.listarLancamentosDoMes = [&falharLeitura, listar](const std::string& mes) {

@@ -1,0 +1,106 @@
+#include "controle_desfazer.h"
+
+#include <QJSEngine>
+
+#include "assincrono.h"
+#include "core/erros_recusa.h"
+#include "textos_desfazer.h"
+
+namespace lareo::ui {
+
+namespace {
+
+// What an undo ended with: empty, or the refusal's own text.
+struct Desfecho {
+  std::optional<std::string> recusa;
+};
+
+}  // namespace
+
+ControleDesfazer::ControleDesfazer(QObject* pai) : QObject(pai), prazo_(this) {
+  prazo_.setObjectName(QStringLiteral("prazoDesfazer"));
+  prazo_.setSingleShot(true);
+  connect(&prazo_, &QTimer::timeout, this, &ControleDesfazer::fechar);
+}
+
+ControleDesfazer* ControleDesfazer::instancia() {
+  static auto* unico = new ControleDesfazer();
+  return unico;
+}
+
+ControleDesfazer* ControleDesfazer::create(QQmlEngine*, QJSEngine*) {
+  auto* c = instancia();
+  c->reiniciar();
+  QJSEngine::setObjectOwnership(c, QJSEngine::CppOwnership);
+  return c;
+}
+
+void ControleDesfazer::mostrar(const QString& mensagem, int ms) {
+  mensagem_ = mensagem;
+  prazo_.start(ms);
+  emit mudou();
+}
+
+void ControleDesfazer::oferecer(const QString& mensagem, bills::Desfazer acao) {
+  ++geracao_;
+  acao_ = std::move(acao);
+  mostrar(mensagem, kOfertaDesfazerMs);
+}
+
+void ControleDesfazer::fechar() {
+  prazo_.stop();
+  acao_.reset();
+  mensagem_.clear();
+  emit mudou();
+}
+
+void ControleDesfazer::desfazer() {
+  if (!podeDesfazer()) return;
+  desfazendo_ = true;
+  prazo_.stop();
+  emit mudou();
+  const int geracao = geracao_;
+  emSegundoPlano(
+      this,
+      [acao = *acao_, operacao = operacao_] {
+        Desfecho d;
+        try {
+          operacao ? operacao(acao) : bills::desfazer(acao);
+        } catch (const Recusa& r) {
+          d.recusa = r.what();
+        }
+        return d;
+      },
+      [this, geracao](Resultado<Desfecho> r) {
+        desfazendo_ = false;
+        if (geracao != geracao_) {
+          emit mudou();  // a newer offer came meanwhile and keeps its message
+          return;
+        }
+        if (!r.ok()) {
+          // A failure of the database: the offer stays, so it can be tried again.
+          mostrar(TextosDesfazer::erro(), kOfertaDesfazerMs);
+          return;
+        }
+        acao_.reset();
+        if (r.valor->recusa) {
+          mostrar(QString::fromStdString(*r.valor->recusa), kAvisoDesfazerMs);
+          return;
+        }
+        mostrar(TextosDesfazer::desfeito(), kAvisoDesfazerMs);
+        emit desfeito();
+      });
+}
+
+void ControleDesfazer::definirOperacao(Operacao operacao) {
+  operacao_ = std::move(operacao);
+}
+
+void ControleDesfazer::reiniciar() {
+  ++geracao_;
+  desfazendo_ = false;
+  operacao_ = nullptr;
+  fechar();
+}
+
+}  // namespace lareo::ui

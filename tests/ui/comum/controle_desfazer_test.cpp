@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "apoio_ui/janela_teste.h"
+#include "comum/assincrono.h"
 #include "core/erros_recusa.h"
 #include "store/correcoes.h"
 #include "store/lancamentos.h"

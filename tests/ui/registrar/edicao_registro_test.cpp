@@ -9,6 +9,7 @@
 #include "apoio_ui/janela_teste.h"
 #include "bills/compromissos.h"
 #include "bills/contas_fixas.h"
+#include "comum/assincrono.h"
 #include "comum/controle_desfazer.h"
 #include "comum/relogio.h"
 #include "registrar/registrar_vm.h"

@@ -103,6 +103,11 @@ void abrirDialogo(QQmlApplicationEngine* engine, const host::OpcoesDialogo& opco
     }
     dialogo->setProperty("currentFolder", QUrl::fromLocalFile(QFileInfo(sugerido).absolutePath()));
     dialogo->setProperty("selectedFile", QUrl::fromLocalFile(sugerido));
+  } else if (!paraSalvar) {
+    // Opening starts in the documents folder (home when there is none), not the working directory.
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) pasta = QDir::homePath();
+    dialogo->setProperty("currentFolder", QUrl::fromLocalFile(pasta));
   }
   auto* resposta = new RespostaDialogo(dialogo, std::move(responder));
   QObject::connect(dialogo, SIGNAL(accepted()), resposta, SLOT(aceito()));

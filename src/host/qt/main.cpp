@@ -1,6 +1,7 @@
 // Start-up: the window system, the data folder, the host services, the screens.
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
@@ -9,6 +10,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QThreadPool>
+#include <QTranslator>
 #include <QUrl>
 #include <atomic>
 #include <cstdio>
@@ -110,6 +112,12 @@ int main(int argc, char* argv[]) {
   // The portal's answer usually arrives while the screens load.
   lareo::ui::pedirModoEscuroCedo();
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  // Qt's own texts (the file dialogs) in pt-BR: "qt_pt_BR" brings qtbase's and
+  // qtdeclarative's catalogues; English stays when they are not installed.
+  QTranslator traducaoQt;
+  if (traducaoQt.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&traducaoQt);
   QGuiApplication::setWindowIcon(lareo::hostqt::iconeDoLareo());
   // The screens draw their own look over the Basic controls; naming it spares
   // loading the platform's default style (Fusion) as well.

@@ -185,29 +185,32 @@ Item {
                 Accessible.name: TextosAjustes.aparenciaTitulo
 
                 Repeater {
+                    id: opcoesAparencia
                     model: [
                         { valor: "automatico", texto: TextosAjustes.aparenciaAutomatico },
                         { valor: "claro", texto: TextosAjustes.aparenciaClaro },
                         { valor: "escuro", texto: TextosAjustes.aparenciaEscuro }
                     ]
-                    delegate: Botao {
+                    delegate: BotaoOpcao {
                         id: opcao
                         required property var modelData
-                        readonly property bool escolhida: vm.aparencia === modelData.valor
+                        required property int index
+                        escolhida: vm.aparencia === modelData.valor
                         objectName: "aparencia_" + modelData.valor
                         text: modelData.texto
                         corFundo: escolhida ? Tema.destaque : Tema.fundoPagina
                         corTexto: escolhida ? Tema.destaqueTexto : Tema.textoPrincipal
                         corBorda: escolhida ? Tema.destaque : Tema.bordaCampo
-                        corFundoPassando: escolhida ? Tema.destaque : Tema.bordaCampo
-                        espessuraBorda: Tema.bordaCampoEspessura
-                        leftPadding: Tema.espacamentoSm
-                        rightPadding: Tema.espacamentoSm
+                        corFundoPassando: escolhida ? Tema.destaque : Tema.fundoPassando
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        Accessible.checkable: true
-                        Accessible.checked: escolhida
-                        onClicked: vm.escolherAparencia(opcao.modelData.valor)
+                        onEscolher: vm.escolherAparencia(opcao.modelData.valor)
+                        onMover: (passo) => {
+                            var n = opcoesAparencia.count
+                            var outra = opcoesAparencia.itemAt((index + passo + n) % n)
+                            vm.escolherAparencia(outra.modelData.valor)
+                            outra.forceActiveFocus(Qt.TabFocusReason)
+                        }
                     }
                 }
             }
@@ -269,6 +272,5 @@ Item {
     Toast {
         objectName: "toast"
         mensagem: vm.mensagem
-        anchors.bottomMargin: Tema.espacamentoMd
     }
 }

@@ -54,9 +54,12 @@ Flickable {
                     Accessible.role: Accessible.ListItem
                     Accessible.name: modelData
                     Rectangle {
-                        width: Tema.pontoDestaque
-                        height: Tema.pontoDestaque
-                        radius: width / 2
+                        // A row layout sizes by implicit and preferred sizes, not `width`.
+                        implicitWidth: Tema.pontoDestaque
+                        implicitHeight: Tema.pontoDestaque
+                        Layout.preferredWidth: Tema.pontoDestaque
+                        Layout.preferredHeight: Tema.pontoDestaque
+                        radius: Tema.pontoDestaque / 2
                         color: Tema.destaque
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 6

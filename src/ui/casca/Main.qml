@@ -51,25 +51,52 @@ ApplicationWindow {
         visible: Casca.carregado
         spacing: Tema.espacamentoMd
 
-        CartaoAviso {
-            objectName: "cartaoAviso"
-            visible: Casca.aviso.length > 0
-            tipo: Casca.aviso
-            comCopia: Casca.avisoComCopia
-            Layout.topMargin: Tema.espacamentoMd
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Math.min(Tema.larguraMaxima, janela.width) - 2 * Tema.espacamentoMd
-            onEntendi: Casca.entendiAviso()
-        }
-        CartaoLembrete {
-            objectName: "cartaoLembrete"
-            visible: Casca.mostrarLembrete
-            tipo: Casca.lembrete
-            Layout.topMargin: Tema.espacamentoMd
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Math.min(Tema.larguraMaxima, janela.width) - 2 * Tema.espacamentoMd
-            onAgoraNao: Casca.agoraNao()
-            onGuardarAgora: Casca.guardarAgora()
+        // The notice and the reminder exist only while shown (a hidden item
+        // would stay in the accessibility tree), and together take at most a
+        // third of the window, scrolling inside, so the screen stays usable.
+        Flickable {
+            id: avisos
+            visible: avisoCarregado.active || lembreteCarregado.active
+            clip: true
+            contentWidth: width
+            contentHeight: colunaAvisos.implicitHeight + Tema.espacamentoMd
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { }
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, janela.height / 3)
+
+            ColumnLayout {
+                id: colunaAvisos
+                y: Tema.espacamentoMd
+                width: Math.min(Tema.larguraMaxima, avisos.width) - 2 * Tema.espacamentoMd
+                x: (avisos.width - width) / 2
+                spacing: Tema.espacamentoMd
+
+                Loader {
+                    id: avisoCarregado
+                    active: Casca.aviso.length > 0
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: CartaoAviso {
+                        objectName: "cartaoAviso"
+                        tipo: Casca.aviso
+                        comCopia: Casca.avisoComCopia
+                        onEntendi: Casca.entendiAviso()
+                    }
+                }
+                Loader {
+                    id: lembreteCarregado
+                    active: Casca.mostrarLembrete
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: CartaoLembrete {
+                        objectName: "cartaoLembrete"
+                        tipo: Casca.lembrete
+                        onAgoraNao: Casca.agoraNao()
+                        onGuardarAgora: Casca.guardarAgora()
+                    }
+                }
+            }
         }
 
         Loader {

@@ -43,8 +43,9 @@ Button {
         lineHeight: Tema.alturaLinha
         horizontalAlignment: botao.alinhamento
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        wrapMode: Text.NoWrap
+        // A long label wraps onto a second line at narrow widths instead of
+        // losing its end (a date, a time).
+        wrapMode: Text.Wrap
         Accessible.ignored: true
     }
 

@@ -6,6 +6,6 @@ Botao {
     corFundo: Tema.fundoPagina
     corTexto: Tema.textoPrincipal
     corBorda: Tema.bordaCampo
-    corFundoPassando: Tema.bordaCampo
+    corFundoPassando: Tema.fundoPassando
     espessuraBorda: Tema.bordaCampoEspessura
 }

@@ -14,6 +14,7 @@ Rectangle {
     border.width: 1
     Accessible.role: Accessible.AlertMessage
     Accessible.name: texto
+    Accessible.ignored: !visible
 
     Label {
         id: rotulo

@@ -27,11 +27,23 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(Tema.larguraMaximaDialogo, (parent ? parent.width : Tema.larguraMaximaDialogo) - 2 * Tema.espacamentoMd)
     padding: Tema.espacamentoLg
+    // One dialog node, named by its title: the popup's own (inner items add none).
+    Accessible.role: Accessible.Dialog
+    Accessible.name: titulo
 
     Overlay.modal: Rectangle { color: Tema.fundoSobreposicao }
 
     onOpened: cancelar.forceActiveFocus(Qt.TabFocusReason)
-    onClosed: if (!respondido) { respondido = true; cancelado() }
+    // Focus goes back to the control that opened it.
+    property Item abridor: null
+    onAboutToShow: {
+        var w = parent ? parent.Window.window : null
+        abridor = w ? w.activeFocusItem : null
+    }
+    onClosed: {
+        if (!respondido) { respondido = true; cancelado() }
+        if (abridor) { abridor.forceActiveFocus(Qt.OtherFocusReason); abridor = null }
+    }
 
     background: Rectangle {
         radius: Tema.raioCartao
@@ -42,8 +54,6 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: Tema.espacamentoMd
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialogo.titulo
 
         TituloSecao {
             text: dialogo.titulo

@@ -19,6 +19,16 @@ Popup {
     width: Math.min(Tema.larguraMaximaDialogo, (parent ? parent.width : Tema.larguraMaximaDialogo) * 0.92)
     height: Math.min(coluna.implicitHeight + 2 * Tema.espacamentoLg, (parent ? parent.height : 600) * 0.9)
     padding: 0
+    // One dialog node, named by its title: the popup's own (inner items add none).
+    Accessible.role: Accessible.Dialog
+    Accessible.name: titulo
+    // Focus goes back to the control that opened it.
+    property Item abridor: null
+    onAboutToShow: {
+        var w = parent ? parent.Window.window : null
+        abridor = w ? w.activeFocusItem : null
+    }
+    onClosed: if (abridor) { abridor.forceActiveFocus(Qt.OtherFocusReason); abridor = null }
 
     Overlay.modal: Rectangle { color: Tema.fundoSobreposicao }
 
@@ -36,8 +46,28 @@ Popup {
         contentHeight: coluna.implicitHeight + 2 * Tema.espacamentoLg
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
-        Accessible.role: Accessible.Dialog
-        Accessible.name: janela.titulo
+
+        // Keeps the control with keyboard focus in view, so Tab never leads
+        // past the card's visible edge.
+        Connections {
+            target: janela.opened ? rolagem.Window.window : null
+            function onActiveFocusItemChanged() {
+                var item = rolagem.Window.window ? rolagem.Window.window.activeFocusItem : null
+                if (!item) return
+                var dentro = false
+                for (var p = item.parent; p; p = p.parent) {
+                    if (p === coluna) { dentro = true; break }
+                }
+                if (!dentro) return
+                var topo = item.mapToItem(rolagem.contentItem, 0, 0).y
+                var base = topo + item.height
+                if (topo < rolagem.contentY)
+                    rolagem.contentY = Math.max(0, topo - Tema.espacamentoMd)
+                else if (base > rolagem.contentY + rolagem.height)
+                    rolagem.contentY = Math.max(0, Math.min(rolagem.contentHeight - rolagem.height,
+                                                            base - rolagem.height + Tema.espacamentoMd))
+            }
+        }
 
         ColumnLayout {
             id: coluna

@@ -19,6 +19,17 @@ Flickable {
     ScrollBar.vertical: ScrollBar { }
     Keys.onUpPressed: pagina.flick(0, 800)
     Keys.onDownPressed: pagina.flick(0, -800)
+    // Keys a focused control leaves unused scroll the page a screen at a time, or to either end.
+    readonly property real topoMaximo: Math.max(0, contentHeight - height)
+    Keys.onPressed: (evento) => {
+        var passo = height - 2 * Tema.espacamentoXl
+        if (evento.key === Qt.Key_PageDown) contentY = Math.min(topoMaximo, contentY + passo)
+        else if (evento.key === Qt.Key_PageUp) contentY = Math.max(0, contentY - passo)
+        else if (evento.key === Qt.Key_Home) contentY = 0
+        else if (evento.key === Qt.Key_End) contentY = topoMaximo
+        else return
+        evento.accepted = true
+    }
 
     // Keeps the item with keyboard focus in view, so Tab never leads off screen.
     Connections {

@@ -16,6 +16,16 @@ ColumnLayout {
     signal escolher(var id)
 
     readonly property bool saiu: tipo !== "entrou"
+    readonly property bool algumaEscolhida: categorias.some(c => c.id === escolhida)
+    // One Tab stop for the whole group; the arrow keys move the choice.
+    function mover(indice, passo) {
+        var n = categorias.length
+        if (n === 0) return
+        var novo = (indice + passo + n) % n
+        seletor.escolher(categorias[novo].id)
+        var item = repetidor.itemAt(novo)
+        if (item) item.forceActiveFocus(Qt.TabFocusReason)
+    }
     spacing: Tema.espacamentoSm
     Accessible.role: Accessible.Grouping
     Accessible.name: saiu ? TextosRegistrar.grupoSaiu : TextosRegistrar.grupoEntrou
@@ -32,16 +42,29 @@ ColumnLayout {
         Layout.fillWidth: true
 
         Repeater {
+            id: repetidor
             model: seletor.categorias
             delegate: RadioButton {
                 id: opcao
                 required property var modelData
+                required property int index
                 readonly property bool marcada: modelData.id === seletor.escolhida
                 objectName: "categoria_" + modelData.nome
                 text: modelData.nome
-                focusPolicy: Qt.StrongFocus
+                focusPolicy: (marcada || (!seletor.algumaEscolhida && index === 0)) ? Qt.StrongFocus : Qt.ClickFocus
                 checkable: false
                 checked: marcada
+                // A screen reader's "toggle" sets the state directly: choose in the view-model too.
+                onCheckedChanged: {
+                    if (checked === marcada) return
+                    if (checked) seletor.escolher(modelData.id)
+                    checked = Qt.binding(() => opcao.marcada)
+                }
+                Accessible.onToggleAction: seletor.escolher(modelData.id)
+                Keys.onLeftPressed: seletor.mover(index, -1)
+                Keys.onUpPressed: seletor.mover(index, -1)
+                Keys.onRightPressed: seletor.mover(index, 1)
+                Keys.onDownPressed: seletor.mover(index, 1)
                 indicator: null
                 spacing: 0
                 Layout.fillWidth: true
@@ -57,7 +80,7 @@ ColumnLayout {
                     radius: Tema.raioCampo
                     color: opcao.marcada ? (seletor.saiu ? Tema.saiuSuave : Tema.destaqueSuave) : Tema.fundoCartao
                     border.width: Tema.bordaCampoEspessura
-                    border.color: opcao.marcada ? (seletor.saiu ? Tema.saiu : Tema.destaqueSobreFundo) : Tema.borda
+                    border.color: opcao.marcada ? (seletor.saiu ? Tema.saiu : Tema.destaqueSobreFundo) : Tema.bordaCampo
                     Rectangle {
                         visible: opcao.visualFocus
                         anchors.fill: parent

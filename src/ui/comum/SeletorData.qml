@@ -21,11 +21,27 @@ ColumnLayout {
 
     spacing: Tema.espacamentoSm
 
+    // Said under the field when a typed date could not be kept as typed.
+    property string aviso
+
     function aplicarTexto(texto) {
         var iso = DatasUi.paraISO(texto)
-        if (iso.length > 0 && !seletor.permitirFuturo && iso > seletor.hoje) iso = seletor.hoje
+        seletor.aviso = ""
+        if (iso.length === 0 && texto.trim().length > 0) seletor.aviso = TextosRegistrar.avisoDataInvalida
+        if (iso.length > 0 && !seletor.permitirFuturo && iso > seletor.hoje) {
+            iso = seletor.hoje
+            seletor.aviso = TextosRegistrar.avisoDataFutura
+        }
         seletor.mudarOutroDia(iso)
         campo.text = DatasUi.paraPessoas(iso)
+    }
+    // One Tab stop for the whole group; the arrow keys move the choice.
+    function mover(indice, passo) {
+        var n = repetidor.count
+        var novo = (indice + passo + n) % n
+        var item = repetidor.itemAt(novo)
+        seletor.escolher(item.modelData.chave)
+        item.forceActiveFocus(Qt.TabFocusReason)
     }
     function passo(dias) {
         var base = seletor.outroDia.length > 0 ? seletor.outroDia : seletor.hoje
@@ -45,6 +61,7 @@ ColumnLayout {
         Accessible.name: TextosAcessibilidade.seletorData
 
         Repeater {
+            id: repetidor
             model: seletor.oferecerOntem
                    ? [{ chave: "hoje", nome: TextosRegistrar.hoje }, { chave: "ontem", nome: TextosRegistrar.ontem },
                       { chave: "outro", nome: TextosRegistrar.outroDia }]
@@ -52,12 +69,24 @@ ColumnLayout {
             delegate: RadioButton {
                 id: opcao
                 required property var modelData
+                required property int index
                 readonly property bool marcada: seletor.escolha === modelData.chave
                 objectName: "data_" + modelData.chave
                 text: modelData.nome
-                focusPolicy: Qt.StrongFocus
+                focusPolicy: marcada ? Qt.StrongFocus : Qt.ClickFocus
                 checkable: false
                 checked: marcada
+                // A screen reader's "toggle" sets the state directly: choose in the form too.
+                onCheckedChanged: {
+                    if (checked === marcada) return
+                    if (checked) seletor.escolher(modelData.chave)
+                    checked = Qt.binding(() => opcao.marcada)
+                }
+                Accessible.onToggleAction: seletor.escolher(modelData.chave)
+                Keys.onLeftPressed: seletor.mover(index, -1)
+                Keys.onUpPressed: seletor.mover(index, -1)
+                Keys.onRightPressed: seletor.mover(index, 1)
+                Keys.onDownPressed: seletor.mover(index, 1)
                 indicator: null
                 spacing: 0
                 width: Math.max(Tema.larguraMinimaOpcaoData,
@@ -73,7 +102,7 @@ ColumnLayout {
                     radius: Tema.raioCampo
                     color: opcao.marcada ? Tema.destaque : Tema.fundoCartao
                     border.width: Tema.bordaCampoEspessura
-                    border.color: opcao.marcada ? Tema.destaque : Tema.borda
+                    border.color: opcao.marcada ? Tema.destaque : Tema.bordaCampo
                     Rectangle {
                         visible: opcao.visualFocus
                         anchors.fill: parent
@@ -142,5 +171,11 @@ ColumnLayout {
             enabled: seletor.permitirFuturo || seletor.outroDia.length === 0 || seletor.outroDia < seletor.hoje
             onClicked: seletor.passo(1)
         }
+    }
+    TextoErroCampo {
+        objectName: "avisoData"
+        visible: seletor.escolha === "outro" && text.length > 0
+        text: seletor.aviso
+        Layout.fillWidth: true
     }
 }

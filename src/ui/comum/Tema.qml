@@ -18,6 +18,8 @@ QtObject {
     readonly property color textoSecundario: cor("#52606d", "#a9b4bf")
     readonly property color borda: cor("#d9d2c5", "#343c45")
     readonly property color bordaCampo: cor("#857e70", "#6b7886")
+    // Under the pointer: light enough for main text to keep 4.5:1.
+    readonly property color fundoPassando: cor("#ebe5da", "#2a323a")
     readonly property color entrou: cor("#1e6b52", "#5cc9a1")
     readonly property color saiu: cor("#b3412e", "#f08f7c")
     readonly property color destaque: "#1e6b52"

@@ -3,11 +3,6 @@ import QtQuick.Controls
 import Lareo
 
 // A screen's main heading, centred.
-Label {
-    color: Tema.textoPrincipal
-    font.pixelSize: Tema.tamanhoTitulo
-    font.weight: Tema.pesoForte
+TituloSecao {
     horizontalAlignment: Text.AlignHCenter
-    wrapMode: Text.Wrap
-    Accessible.name: text
 }

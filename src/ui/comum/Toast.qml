@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Lareo
 
-// A short message centred at the bottom of the window, above the tab bar's
-// height, read out as a status. Its timing belongs to the screen's view-model.
+// A short message centred at the bottom of the screen (which already ends above
+// the tab bar), read out as a status; `afastamento` lifts it above a fixed
+// footer. Its timing belongs to the screen's view-model.
 Rectangle {
     id: toast
     property string mensagem
@@ -12,7 +13,8 @@ Rectangle {
     z: 100
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
-    anchors.bottomMargin: Tema.alturaBarra + Tema.espacamentoMd
+    property real afastamento: Tema.espacamentoMd
+    anchors.bottomMargin: afastamento
     width: Math.min(texto.implicitWidth + 2 * Tema.espacamentoLg, (parent ? parent.width : 0) - 2 * Tema.espacamentoMd)
     height: texto.implicitHeight + 2 * Tema.espacamentoMd
     radius: Tema.raioBotao

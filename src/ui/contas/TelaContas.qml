@@ -85,39 +85,62 @@ Item {
                 anchors.fill: parent
                 anchors.margins: Tema.espacamentoLg
                 spacing: Tema.espacamentoSm
-                RowLayout {
+                // Side by side while both amounts fit; stacked otherwise, and an
+                // amount wider than the panel shrinks to fit.
+                GridLayout {
+                    id: gradeResumo
+                    readonly property bool empilhar:
+                        valorJaPago.implicitWidth + valorFalta.implicitWidth + Tema.espacamentoLg > colunaResumo.width
+                    columns: empilhar ? 1 : 2
+                    columnSpacing: Tema.espacamentoLg
+                    rowSpacing: Tema.espacamentoSm
                     Layout.fillWidth: true
                     ColumnLayout {
                         spacing: Tema.espacamentoXs
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Label {
                             text: TextosContas.jaPago
                             color: Tema.sobreDestaque
                             font.pixelSize: Tema.rem
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
                         }
                         Label {
+                            id: valorJaPago
                             objectName: "jaPago"
                             text: vm.jaPago
                             color: Tema.sobreDestaque
                             font.pixelSize: Tema.tamanhoValorResumo
                             font.weight: Tema.pesoForte
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: Tema.rem
+                            Layout.fillWidth: true
                         }
                     }
-                    Item { Layout.fillWidth: true }
                     ColumnLayout {
                         spacing: Tema.espacamentoXs
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Label {
                             text: TextosContas.faltaPagar
                             color: Tema.sobreDestaque
                             font.pixelSize: Tema.rem
-                            Layout.alignment: Qt.AlignRight
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: gradeResumo.empilhar ? Text.AlignLeft : Text.AlignRight
+                            Layout.fillWidth: true
                         }
                         Label {
+                            id: valorFalta
                             objectName: "faltaPagar"
                             text: vm.faltaPagar
                             color: Tema.sobreDestaque
                             font.pixelSize: Tema.tamanhoValorResumo
                             font.weight: Tema.pesoForte
-                            Layout.alignment: Qt.AlignRight
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: Tema.rem
+                            horizontalAlignment: gradeResumo.empilhar ? Text.AlignLeft : Text.AlignRight
+                            Layout.fillWidth: true
                         }
                     }
                 }
@@ -273,7 +296,7 @@ Item {
                     anchors.bottomMargin: Tema.raioCartao / 2
                     width: Tema.faixaConta
                     radius: width / 2
-                    color: cartaoConta.modelData.pago ? Tema.destaque : Tema.textoSecundario
+                    color: cartaoConta.modelData.pago ? Tema.destaqueSobreFundo : Tema.textoSecundario
                     Accessible.ignored: true
                 }
             }

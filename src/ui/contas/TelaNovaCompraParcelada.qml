@@ -27,6 +27,7 @@ Item {
         anchors.bottom: rodape.top
 
         CabecalhoTela {
+            tituloAbaixo: true
             titulo: vm.editando ? TextosContas.tituloEditarCompra : TextosContas.novaCompraParcelada
             enabled: !vm.salvando
             onVoltar: Casca.irPara("contas")
@@ -128,5 +129,6 @@ Item {
     Toast {
         objectName: "toast"
         mensagem: vm.mensagem
+        afastamento: rodape.height + Tema.espacamentoMd
     }
 }

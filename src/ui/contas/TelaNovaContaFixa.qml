@@ -26,6 +26,7 @@ Item {
         anchors.bottom: rodape.top
 
         CabecalhoTela {
+            tituloAbaixo: true
             titulo: vm.editando ? TextosContas.tituloEditarContaFixa : TextosContas.novaContaFixa
             enabled: !vm.salvando
             onVoltar: Casca.irPara("contas")
@@ -109,5 +110,6 @@ Item {
     Toast {
         objectName: "toast"
         mensagem: vm.mensagem
+        afastamento: rodape.height + Tema.espacamentoMd
     }
 }

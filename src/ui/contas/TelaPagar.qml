@@ -24,6 +24,7 @@ Item {
         anchors.bottom: rodape.top
 
         CabecalhoTela {
+            tituloAbaixo: true
             titulo: TextosContas.paguei
             enabled: !vm.salvando
             onVoltar: Casca.concluirPagamento()
@@ -104,5 +105,6 @@ Item {
     Toast {
         objectName: "toast"
         mensagem: vm.mensagem
+        afastamento: rodape.height + Tema.espacamentoMd
     }
 }

@@ -15,6 +15,13 @@ std::string_view aparado(std::string_view texto) {
   return texto;
 }
 
+// Names lose every Unicode blank around them (no-break spaces of pasted text too).
+std::string nomeAparado(std::string_view texto) {
+  return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()))
+      .trimmed()
+      .toStdString();
+}
+
 std::string diaDoVencimento(std::string_view vencimento, bool doisDigitos) {
   if (vencimento.size() < 10) return std::string(vencimento);
   auto dia = std::string(vencimento.substr(8, 2));
@@ -75,7 +82,7 @@ std::optional<int> numeroDigitado(std::string_view texto, int minimo, int maximo
 ChecagemContaFixa checarContaFixa(std::string_view nome, std::string_view valor, std::string_view dia,
                                   std::optional<std::int64_t> categoriaId, bool erroCategorias) {
   ChecagemContaFixa c;
-  c.nome = std::string(aparado(nome));
+  c.nome = nomeAparado(nome);
   if (c.nome.empty()) c.erroNome = TextosContas::erroNomeConta().toStdString();
   if (auto v = valorPositivo(valor)) c.valor = *v; else c.erroValor = TextosContas::erroValor().toStdString();
   if (auto d = numeroDigitado(dia, 1, 31)) c.dia = *d; else c.erroDia = TextosContas::erroDia().toStdString();
@@ -89,7 +96,7 @@ ChecagemCompraParcelada checarCompraParcelada(std::string_view descricao, std::s
                                               std::string_view outroDia,
                                               std::optional<std::int64_t> categoriaId, bool erroCategorias) {
   ChecagemCompraParcelada c;
-  c.descricao = std::string(aparado(descricao));
+  c.descricao = nomeAparado(descricao);
   if (c.descricao.empty()) c.erroDescricao = TextosContas::erroDescricao().toStdString();
   if (auto v = valorPositivo(valor)) c.valor = *v; else c.erroValor = TextosContas::erroValor().toStdString();
   if (auto q = numeroDigitado(quantidade, 1, 120)) c.quantidade = *q; else c.erroQuantidade = TextosContas::erroQuantidade().toStdString();

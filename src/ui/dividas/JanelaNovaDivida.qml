@@ -70,22 +70,26 @@ JanelaModal {
         Accessible.role: Accessible.Grouping
         Accessible.name: TextosDividas.temParcela
         Repeater {
+            id: opcoesParcela
             model: [ { valor: true, texto: TextosDividas.sim }, { valor: false, texto: TextosDividas.nao } ]
-            delegate: Botao {
+            delegate: BotaoOpcao {
                 id: opcao
                 required property var modelData
-                readonly property bool escolhida: janela.form.temParcela === modelData.valor
+                required property int index
+                escolhida: janela.form.temParcela === modelData.valor
                 objectName: modelData.valor ? "parcelaSim" : "parcelaNao"
                 text: modelData.texto
                 enabled: !janela.form.salvando
-                corFundo: Tema.fundoCartao
                 corBorda: escolhida ? Tema.destaque : Tema.bordaCampo
                 espessuraBorda: escolhida ? Tema.focoEspessura : Tema.bordaCampoEspessura
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                Accessible.checkable: true
-                Accessible.checked: escolhida
-                onClicked: janela.form.temParcela = opcao.modelData.valor
+                onEscolher: janela.form.temParcela = opcao.modelData.valor
+                onMover: (passo) => {
+                    var outra = opcoesParcela.itemAt((index + passo + 2) % 2)
+                    janela.form.temParcela = outra.modelData.valor
+                    outra.forceActiveFocus(Qt.TabFocusReason)
+                }
             }
         }
     }

@@ -133,6 +133,8 @@ Item {
                         Selo {
                             visible: cartaoDivida.modelData.quitada
                             text: TextosDividas.seloQuitada
+                            // The card is drawn at 70 %: main text keeps the badge at 4.5:1.
+                            color: Tema.textoPrincipal
                         }
                     }
                     Label {

@@ -227,13 +227,28 @@ Pagina {
                         Layout.fillWidth: true
                         Accessible.ignored: true
                     }
-                    Label {
-                        text: linha.modelData.detalhe
-                        color: Tema.textoSecundario
-                        font.pixelSize: Tema.tamanhoAjuda
-                        elide: Text.ElideRight
+                    RowLayout {
+                        spacing: 0
                         Layout.fillWidth: true
-                        Accessible.ignored: true
+                        Label {
+                            objectName: "notaRegistro"
+                            visible: text.length > 0
+                            text: linha.modelData.nota
+                            color: Tema.textoSecundario
+                            font.pixelSize: Tema.tamanhoAjuda
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            objectName: "dataRegistro"
+                            text: linha.modelData.data
+                            color: Tema.textoSecundario
+                            font.pixelSize: Tema.tamanhoAjuda
+                            Layout.minimumWidth: implicitWidth
+                            Accessible.ignored: true
+                        }
                     }
                 }
                 Label {

@@ -45,6 +45,11 @@ QVariantList linhas(const std::vector<RegistroRecente>& registros) {
     m[QStringLiteral("nome")] = nome;
     m[QStringLiteral("detalhe")] =
         r.nota.empty() ? data : TextosInicio::notaEData(QString::fromStdString(r.nota), data);
+    // Drawn apart so that a long note is cut and the date stays in view.
+    m[QStringLiteral("nota")] =
+        r.nota.empty() ? QString()
+                       : TextosInicio::notaEData(QString::fromStdString(r.nota), QString());
+    m[QStringLiteral("data")] = data;
     m[QStringLiteral("valor")] =
         r.tipo == "entrou" ? TextosInicio::entrouValor(valor) : TextosInicio::saiuValor(valor);
     lista.push_back(m);

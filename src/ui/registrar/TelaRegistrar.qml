@@ -178,5 +178,6 @@ Item {
     Toast {
         objectName: "toast"
         mensagem: vm.mensagem
+        afastamento: rodape.height + Tema.espacamentoMd
     }
 }

@@ -264,7 +264,11 @@ void RegistrarVM::salvar() {
 void RegistrarVM::terminarSalvar(const QString& mensagem, bool sucesso) {
   mostrarMensagem(mensagem);
   toast_.start();
-  if (sucesso) retorno_.start();
+  if (sucesso) {
+    // Stays "saving" until the form closes, so a second click cannot store it again.
+    retorno_.start();
+    return;
+  }
   salvando_ = false;
   emit salvandoMudou();
 }

@@ -7,6 +7,8 @@ class TextosRegistrar : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(QString tituloSaiu READ tituloSaiu CONSTANT)
+  Q_PROPERTY(QString avisoDataInvalida READ avisoDataInvalida CONSTANT)
+  Q_PROPERTY(QString avisoDataFutura READ avisoDataFutura CONSTANT)
   Q_PROPERTY(QString tituloEntrou READ tituloEntrou CONSTANT)
   Q_PROPERTY(QString quanto READ quanto CONSTANT)
   Q_PROPERTY(QString prefixoMoeda READ prefixoMoeda CONSTANT)
@@ -40,6 +42,8 @@ class TextosRegistrar : public QObject {
  public:
   LAREO_TEXTO(tituloSaiu, "Saiu dinheiro")
   LAREO_TEXTO(tituloEntrou, "Entrou dinheiro")
+  LAREO_TEXTO(avisoDataInvalida, "Essa data não existe. Escreva como DD/MM/AAAA.")
+  LAREO_TEXTO(avisoDataFutura, "Esse dia ainda não chegou: ficou o dia de hoje.")
   LAREO_TEXTO(quanto, "Quanto?")
   LAREO_TEXTO(prefixoMoeda, "R$")
   LAREO_TEXTO(exemploValor, "Ex.: 12,50")

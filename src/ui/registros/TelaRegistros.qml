@@ -234,6 +234,7 @@ Item {
                                     objectName: "apagarRegistro"
                                     text: TextosRegistros.apagar
                                     nomeAcessivel: TextosNavegacao.apagarRegistro(cartaoRegistro.modelData.categoria)
+                                    Accessible.description: cartaoRegistro.modelData.descricao
                                     corFundo: "transparent"
                                     corTexto: Tema.saiu
                                     tamanhoTexto: Tema.rem

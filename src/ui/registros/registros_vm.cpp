@@ -35,6 +35,8 @@ QVariantMap itemDoRegistro(const RegistroDoMes& r) {
           {QStringLiteral("categoria"), qs(nome)},
           {QStringLiteral("letra"), letraInicial(nome)},
           {QStringLiteral("nota"), qs(r.nota)},
+          {QStringLiteral("descricao"),
+           TextosRegistros::descricaoApagar(qs(valor), DatasUi::paraPessoas(qs(r.data)))},
           {QStringLiteral("valor"), r.tipo == "entrou" ? TextosRegistros::entrouValor(qs(valor))
                                                        : TextosRegistros::saiuValor(qs(valor))}};
 }

@@ -56,6 +56,11 @@ class TextosRegistros : public QObject {
     auto t = lareoPreencher(QString::fromUtf8("{valor} em {data} ({categoria})."), "valor", valor);
     return lareoPreencher(lareoPreencher(t, "data", data), "categoria", categoria);
   }
+  // What tells the "Apagar" buttons of one category apart: "R$ 45,90 em 05/03/2026".
+  Q_INVOKABLE static QString descricaoApagar(const QString& valor, const QString& data) {
+    return lareoPreencher(lareoPreencher(QString::fromUtf8("{valor} em {data}"), "data", data),
+                          "valor", valor);
+  }
   // "(34%)"; a share that rounds to nothing reads "(menos de 1%)".
   Q_INVOKABLE static QString percentual(int valor) {
     return QStringLiteral("(") + (valor == 0 ? menosDeUmPorCento() : QString::number(valor) + QLatin1Char('%')) +

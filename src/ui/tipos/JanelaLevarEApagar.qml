@@ -11,6 +11,7 @@ JanelaModal {
     objectName: "janelaLevarEApagar"
     required property TiposVM vm
     titulo: TextosTipos.levarTitulo(vm.usos)
+    readonly property bool temDestino: vm.destino !== undefined && vm.destino !== null
 
     onOpened: primeiraEscolha.forceActiveFocus(Qt.TabFocusReason)
 
@@ -20,6 +21,7 @@ JanelaModal {
     }
 
     CabecalhoTela {
+        tituloAbaixo: true
         titulo: TextosTipos.levarTitulo(janela.vm.usos)
         enabled: !janela.vm.trabalhando
         onVoltar: janela.vm.cancelarApagar()
@@ -35,31 +37,35 @@ JanelaModal {
         Accessible.name: TextosTipos.levarPara
 
         Repeater {
+            id: destinos
             model: {
                 var lista = janela.vm.destinos.slice()
                 if (janela.vm.podeCriarNovo) lista.push({ id: "novo", nome: TextosTipos.criarNovo })
                 return lista
             }
-            delegate: Botao {
+            delegate: BotaoOpcao {
                 id: escolha
                 required property var modelData
                 required property int index
-                readonly property bool escolhida: String(janela.vm.destino) === String(modelData.id)
+                escolhida: String(janela.vm.destino) === String(modelData.id)
+                // Before any choice the first option is the group's Tab stop.
+                paradaTab: escolhida || (index === 0 && !janela.temDestino)
                 objectName: modelData.id === "novo" ? "destinoNovo" : "destino_" + modelData.nome
                 text: modelData.nome
                 enabled: !janela.vm.trabalhando
                 corFundo: escolhida ? Tema.destaque : Tema.fundoCartao
                 corTexto: escolhida ? Tema.destaqueTexto : Tema.textoPrincipal
                 corBorda: escolhida ? Tema.destaque : Tema.bordaCampo
-                espessuraBorda: Tema.bordaCampoEspessura
-                leftPadding: Tema.espacamentoSm
-                rightPadding: Tema.espacamentoSm
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                Accessible.checkable: true
-                Accessible.checked: escolhida
                 Component.onCompleted: if (index === 0) primeiraEscolha.alvo = escolha
-                onClicked: janela.vm.escolherDestino(modelData.id)
+                onEscolher: janela.vm.escolherDestino(modelData.id)
+                onMover: (passo) => {
+                    var n = destinos.count
+                    var outra = destinos.itemAt((index + passo + n) % n)
+                    janela.vm.escolherDestino(outra.modelData.id)
+                    outra.forceActiveFocus(Qt.TabFocusReason)
+                }
             }
         }
     }
@@ -106,7 +112,7 @@ JanelaModal {
         BotaoDestrutivo {
             objectName: "levarEApagar"
             text: janela.vm.trabalhando ? TextosTipos.apagando : TextosTipos.levarEApagar
-            enabled: !janela.vm.trabalhando && janela.vm.destino !== undefined && janela.vm.destino !== null
+            enabled: !janela.vm.trabalhando && janela.temDestino
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             onClicked: janela.vm.levarEApagar()

@@ -71,6 +71,25 @@ TEST(ChecarContaFixa, TodosOsErrosJuntos) {
     EXPECT_EQ(checarContaFixa("Luz", valor, "1", 1, false).erroValor, "Digite um valor maior que zero.") << valor;
 }
 
+TEST_F(Hoje, NomesPerdemTodoBrancoUnicodeEmVolta) {
+  // No-break space, ideographic space, thin space, tab: all blanks around a pasted name.
+  const std::pair<const char*, const char*> casos[] = {
+      {"\u00a0", ""},
+      {"\u00a0\u3000\t", ""},
+      {"\u00a0Luz\u00a0", "Luz"},
+      {"\u2009Conta de luz \u00a0", "Conta de luz"},
+      {"Luz\u00a0da casa", "Luz\u00a0da casa"},  // inside a name it stays
+  };
+  for (const auto& [digitado, esperado] : casos) {
+    const auto fixa = checarContaFixa(digitado, "10", "5", 1, false);
+    EXPECT_EQ(fixa.nome, esperado) << digitado;
+    EXPECT_EQ(fixa.erroNome.empty(), *esperado != '\0') << digitado;
+    const auto compra = checarCompraParcelada(digitado, "300", "3", "hoje", "", 1, false);
+    EXPECT_EQ(compra.descricao, esperado) << digitado;
+    EXPECT_EQ(compra.erroDescricao.empty(), *esperado != '\0') << digitado;
+  }
+}
+
 TEST_F(Hoje, CompraParceladaQuantidadeDataETodosJuntos) {
   const std::vector<std::pair<std::string, bool>> quantidades = {
       {"0", false}, {"121", false}, {"120", true}, {"1", true}, {"", false}, {"2.5", false}};

@@ -30,7 +30,8 @@ class RegistrarTeste : public AmbienteUi {
   static void salvarEEsperar(ui::RegistrarVM& vm) {
     vm.salvar();
     if (!vm.salvando()) return;  // stopped at a check
-    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando(); }));
+    // A stored entry keeps the form "saving" until it closes; a failure ends it.
+    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando() || !vm.mensagem().isEmpty(); }));
   }
   static QVariant primeiraCategoria(ui::RegistrarVM& vm) {
     return vm.categorias().front().toMap()["id"];
@@ -178,8 +179,14 @@ TEST_F(RegistrarTeste, SucessoMostraSalvoEVoltaDepoisDe1500ms) {
   vm.escolherCategoria(primeiraCategoria(vm));
   vm.salvar();
   EXPECT_TRUE(vm.salvando());
-  ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando(); }));
+  vm.salvar();  // a double click
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.mensagem().isEmpty(); }));
   EXPECT_EQ(vm.mensagem(), "Salvo!");
+  // The button stays off until the form has closed: clicks during the 1,500 ms store nothing.
+  EXPECT_TRUE(vm.salvando());
+  vm.salvar();
+  ui::esperarTrabalhos();
+  EXPECT_EQ(store::listarUltimosLancamentos(10).size(), 1u);
   auto* retorno = vm.findChild<QTimer*>("retorno");
   auto* toast = vm.findChild<QTimer*>("toast");
   ASSERT_NE(retorno, nullptr);

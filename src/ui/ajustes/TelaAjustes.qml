@@ -208,8 +208,8 @@ Item {
                         onMover: (passo) => {
                             var n = opcoesAparencia.count
                             var outra = opcoesAparencia.itemAt((index + passo + n) % n)
-                            vm.escolherAparencia(outra.modelData.valor)
                             outra.forceActiveFocus(Qt.TabFocusReason)
+                            vm.escolherAparencia(outra.modelData.valor)
                         }
                     }
                 }

@@ -33,15 +33,10 @@ RadioButton {
     leftPadding: Tema.espacamentoSm
     rightPadding: Tema.espacamentoSm
 
-    // A screen reader's "toggle" may set the state directly: choose too.
-    onCheckedChanged: {
-        if (checked === escolhida) return
-        if (checked) escolher()
-        checked = Qt.binding(() => opcao.escolhida)
-    }
     onClicked: escolher()
     Accessible.name: text
     Accessible.onPressAction: if (enabled) escolher()
+    // A screen reader's "toggle" chooses in the view-model, as a click does.
     Accessible.onToggleAction: if (enabled) escolher()
     Keys.onReturnPressed: if (enabled) escolher()
     Keys.onEnterPressed: if (enabled) escolher()

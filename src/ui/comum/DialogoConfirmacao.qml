@@ -27,9 +27,6 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(Tema.larguraMaximaDialogo, (parent ? parent.width : Tema.larguraMaximaDialogo) - 2 * Tema.espacamentoMd)
     padding: Tema.espacamentoLg
-    // One dialog node, named by its title: the popup's own (inner items add none).
-    Accessible.role: Accessible.Dialog
-    Accessible.name: titulo
 
     Overlay.modal: Rectangle { color: Tema.fundoSobreposicao }
 
@@ -54,6 +51,8 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: Tema.espacamentoMd
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialogo.titulo
 
         TituloSecao {
             text: dialogo.titulo

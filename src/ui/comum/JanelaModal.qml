@@ -19,9 +19,6 @@ Popup {
     width: Math.min(Tema.larguraMaximaDialogo, (parent ? parent.width : Tema.larguraMaximaDialogo) * 0.92)
     height: Math.min(coluna.implicitHeight + 2 * Tema.espacamentoLg, (parent ? parent.height : 600) * 0.9)
     padding: 0
-    // One dialog node, named by its title: the popup's own (inner items add none).
-    Accessible.role: Accessible.Dialog
-    Accessible.name: titulo
     // Focus goes back to the control that opened it.
     property Item abridor: null
     onAboutToShow: {
@@ -46,6 +43,8 @@ Popup {
         contentHeight: coluna.implicitHeight + 2 * Tema.espacamentoLg
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
+        Accessible.role: Accessible.Dialog
+        Accessible.name: janela.titulo
 
         // Keeps the control with keyboard focus in view, so Tab never leads
         // past the card's visible edge.

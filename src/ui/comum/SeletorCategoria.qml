@@ -22,9 +22,9 @@ ColumnLayout {
         var n = categorias.length
         if (n === 0) return
         var novo = (indice + passo + n) % n
-        seletor.escolher(categorias[novo].id)
         var item = repetidor.itemAt(novo)
         if (item) item.forceActiveFocus(Qt.TabFocusReason)
+        seletor.escolher(categorias[novo].id)
     }
     spacing: Tema.espacamentoSm
     Accessible.role: Accessible.Grouping
@@ -54,12 +54,7 @@ ColumnLayout {
                 focusPolicy: (marcada || (!seletor.algumaEscolhida && index === 0)) ? Qt.StrongFocus : Qt.ClickFocus
                 checkable: false
                 checked: marcada
-                // A screen reader's "toggle" sets the state directly: choose in the view-model too.
-                onCheckedChanged: {
-                    if (checked === marcada) return
-                    if (checked) seletor.escolher(modelData.id)
-                    checked = Qt.binding(() => opcao.marcada)
-                }
+                // A screen reader's "toggle" chooses in the view-model, as a click does.
                 Accessible.onToggleAction: seletor.escolher(modelData.id)
                 Keys.onLeftPressed: seletor.mover(index, -1)
                 Keys.onUpPressed: seletor.mover(index, -1)

@@ -40,8 +40,8 @@ ColumnLayout {
         var n = repetidor.count
         var novo = (indice + passo + n) % n
         var item = repetidor.itemAt(novo)
-        seletor.escolher(item.modelData.chave)
         item.forceActiveFocus(Qt.TabFocusReason)
+        seletor.escolher(item.modelData.chave)
     }
     function passo(dias) {
         var base = seletor.outroDia.length > 0 ? seletor.outroDia : seletor.hoje
@@ -76,12 +76,7 @@ ColumnLayout {
                 focusPolicy: marcada ? Qt.StrongFocus : Qt.ClickFocus
                 checkable: false
                 checked: marcada
-                // A screen reader's "toggle" sets the state directly: choose in the form too.
-                onCheckedChanged: {
-                    if (checked === marcada) return
-                    if (checked) seletor.escolher(modelData.chave)
-                    checked = Qt.binding(() => opcao.marcada)
-                }
+                // A screen reader's "toggle" chooses in the view-model, as a click does.
                 Accessible.onToggleAction: seletor.escolher(modelData.chave)
                 Keys.onLeftPressed: seletor.mover(index, -1)
                 Keys.onUpPressed: seletor.mover(index, -1)

@@ -21,6 +21,7 @@ Rectangle {
     color: Tema.toastFundo
     Accessible.role: Accessible.StatusBar
     Accessible.name: mensagem
+    Accessible.ignored: !visible
 
     Label {
         id: texto

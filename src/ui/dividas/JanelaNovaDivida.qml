@@ -87,8 +87,8 @@ JanelaModal {
                 onEscolher: janela.form.temParcela = opcao.modelData.valor
                 onMover: (passo) => {
                     var outra = opcoesParcela.itemAt((index + passo + 2) % 2)
-                    janela.form.temParcela = outra.modelData.valor
                     outra.forceActiveFocus(Qt.TabFocusReason)
+                    janela.form.temParcela = outra.modelData.valor
                 }
             }
         }
@@ -146,6 +146,13 @@ JanelaModal {
             font.pixelSize: Tema.tamanhoBase
             Layout.fillWidth: true
             Accessible.name: TextosDividas.mesLabel
+            // Drawn like the text fields.
+            background: Rectangle {
+                radius: Tema.raioCampo
+                color: Tema.fundoCartao
+                border.width: Tema.bordaCampoEspessura
+                border.color: escolhaMes.activeFocus ? Tema.foco : Tema.bordaCampo
+            }
             Accessible.description: janela.form.erroMes
             onActivated: janela.form.mesInicio = currentValue
         }

@@ -197,11 +197,15 @@ Item {
                 Rectangle {
                     visible: cartaoDivida.modelData.ehComecePor || cartaoDivida.modelData.quitada
                     color: cartaoDivida.modelData.quitada ? Tema.textoSecundario : Tema.destaqueSobreFundo
-                    width: 6
-                    radius: 3
+                    // Inside the card's rounded corners, like the bills' stripe.
+                    width: Tema.faixaConta
+                    radius: width / 2
                     anchors.left: parent.left
+                    anchors.leftMargin: 1
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
+                    anchors.topMargin: Tema.raioCartao / 2
+                    anchors.bottomMargin: Tema.raioCartao / 2
                     Accessible.ignored: true
                 }
             }

@@ -63,8 +63,8 @@ JanelaModal {
                 onMover: (passo) => {
                     var n = destinos.count
                     var outra = destinos.itemAt((index + passo + n) % n)
-                    janela.vm.escolherDestino(outra.modelData.id)
                     outra.forceActiveFocus(Qt.TabFocusReason)
+                    janela.vm.escolherDestino(outra.modelData.id)
                 }
             }
         }

@@ -84,9 +84,15 @@ TEST_F(TelasContas, ContaFixaPagaEDespagaPeloRegistro) {
   j.digitar(j.achar("campoNome"), "Luz");
   j.digitar(j.achar("campoValor"), "150,00");
   j.digitar(j.achar("campoDia"), "5");
-  // The category boxes lie below the fold of a 600 px window: reached with Tab,
-  // which brings them into view, and chosen with the space bar.
-  ASSERT_TRUE(focarPorTab("categoria_Casa"));
+  // The category boxes lie below the fold of a 600 px window: the group is one
+  // Tab stop, which brings it into view; the arrows move to "Casa" and choose it.
+  auto nomeDoFoco = [&] {
+    QQuickItem* foco = j.janela()->activeFocusItem();
+    return foco ? foco->objectName() : QString();
+  };
+  for (int i = 0; i < 60 && !nomeDoFoco().startsWith("categoria_"); ++i) j.tecla(Qt::Key_Tab);
+  for (int i = 0; i < 20 && nomeDoFoco() != "categoria_Casa"; ++i) j.tecla(Qt::Key_Down);
+  ASSERT_EQ(nomeDoFoco(), "categoria_Casa");
   QQuickItem* casa = j.achar("categoria_Casa");
   const QPointF naJanela = casa->mapToScene(QPointF(0, casa->height()));
   EXPECT_LE(naJanela.y(), j.achar("salvar")->mapToScene(QPointF(0, 0)).y());

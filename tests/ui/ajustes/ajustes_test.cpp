@@ -543,9 +543,10 @@ TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
     if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
   }
   for (const char* nome :
-       {"campoRenda", "salvarRenda", "ajustarTipos", "guardarCopia", "recuperarCopia",
-        "aparencia_automatico", "aparencia_claro", "aparencia_escuro", "voltar"})
+       {"campoRenda", "salvarRenda", "ajustarTipos", "guardarCopia", "recuperarCopia", "voltar"})
     EXPECT_TRUE(alcancados.contains(nome)) << nome << ": " << alcancados.join(',').toStdString();
+  // The appearance choice is one Tab stop (its chosen option); the arrows move within it.
+  EXPECT_FALSE(alcancados.filter("aparencia_").isEmpty()) << alcancados.join(',').toStdString();
 
   // A copy saved outside the data folder, then chosen for restoring.
   dialogo_->resposta = pendrive("Lareo - copia.db");

@@ -339,7 +339,8 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
       j.tecla(Qt::Key_Tab);
       if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
     }
-    for (const char* o : {"campoNomeDivida", "campoQuantoFalta", "parcelaSim", "parcelaNao",
+    // "Sim"/"Não" is one Tab stop: the chosen "Sim".
+    for (const char* o : {"campoNomeDivida", "campoQuantoFalta", "parcelaSim",
                           "campoParcela", "campoDia", "escolhaMes", "cancelarNova", "salvarNova"})
       EXPECT_TRUE(alcancados.contains(o)) << o << ": " << alcancados.join(',').toStdString();
     j.fotografar(QStringLiteral("/tmp/ui3/dividas-nova-%1.png").arg(cor));

@@ -45,7 +45,8 @@ class EdicaoRegistro : public AmbienteUi {
   }
   static void salvarEEsperar(ui::RegistrarVM& vm) {
     vm.salvar();
-    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando(); }));
+    // A stored entry keeps the form "saving" until it closes; a failure ends it.
+    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando() || !vm.mensagem().isEmpty(); }));
   }
 };
 

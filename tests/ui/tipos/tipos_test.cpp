@@ -310,7 +310,7 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
       if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
     }
     for (const char* o :
-         {"destinoNovo", "destino_Gasto 1", "campoNomeNovo", "cancelarLevar", "levarEApagar"})
+         {"destinoNovo", "campoNomeNovo", "cancelarLevar", "levarEApagar"})
       EXPECT_TRUE(alcancados.contains(QString::fromUtf8(o)))
           << o << ": " << alcancados.join(',').toStdString();
     j.fotografar(QStringLiteral("/tmp/ui3/tipos-levar-%1.png").arg(cor));

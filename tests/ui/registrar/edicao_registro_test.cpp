@@ -46,7 +46,7 @@ class EdicaoRegistro : public AmbienteUi {
   static void salvarEEsperar(ui::RegistrarVM& vm) {
     vm.salvar();
     // A stored entry keeps the form "saving" until it closes; a failure ends it.
-    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando() || !vm.mensagem().isEmpty(); }));
+    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando() || vm.mensagem() == "Salvo!"; }));
   }
 };
 

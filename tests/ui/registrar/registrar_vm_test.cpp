@@ -31,7 +31,7 @@ class RegistrarTeste : public AmbienteUi {
     vm.salvar();
     if (!vm.salvando()) return;  // stopped at a check
     // A stored entry keeps the form "saving" until it closes; a failure ends it.
-    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando() || !vm.mensagem().isEmpty(); }));
+    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.salvando() || vm.mensagem() == "Salvo!"; }));
   }
   static QVariant primeiraCategoria(ui::RegistrarVM& vm) {
     return vm.categorias().front().toMap()["id"];

@@ -1,0 +1,315 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// Importing a statement: the open dialog, the column mapping of an unknown
+// CSV, the preview to check (tick, category, card signs) with its totals, the
+// import and its undo.
+Item {
+    id: tela
+    readonly property bool estreita: width <= Tema.larguraEstreita
+
+    ImportarVM {
+        id: vm
+        Component.onCompleted: escolherArquivo()
+    }
+
+    ColumnLayout {
+        id: coluna
+        objectName: "paginaImportar"
+        y: Tema.espacamentoMd
+        width: Math.min(Tema.larguraMaxima, tela.width) - 2 * Tema.espacamentoMd
+        height: tela.height - Tema.espacamentoMd - Tema.alturaBarra
+        x: (tela.width - width) / 2
+        spacing: Tema.espacamentoMd
+
+        CabecalhoTela {
+            titulo: TextosImportar.titulo
+            onVoltar: Casca.irPara(Casca.telaAnterior)
+        }
+
+        // Choosing the file.
+        Ajuda {
+            visible: vm.fase === "escolher" || vm.fase === "lendo"
+            text: TextosImportar.ajuda
+            Layout.fillWidth: true
+        }
+        BotaoPrincipal {
+            objectName: "escolherArquivo"
+            visible: vm.fase === "escolher"
+            text: TextosImportar.escolherArquivo
+            Layout.fillWidth: true
+            onClicked: vm.escolherArquivo()
+        }
+        TextoCarregando {
+            objectName: "lendo"
+            visible: vm.fase === "lendo"
+            text: TextosImportar.lendo
+            Layout.fillWidth: true
+        }
+        CaixaErro {
+            objectName: "erroImportar"
+            visible: vm.erro.length > 0
+            texto: vm.erro
+            Layout.fillWidth: true
+        }
+
+        // The columns of an unknown CSV.
+        Cartao {
+            objectName: "mapeamento"
+            visible: vm.fase === "mapear"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosImportar.mapearTitulo
+
+            TituloSecao {
+                text: TextosImportar.mapearTitulo
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosImportar.mapearAjuda
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosImportar.exemplos
+                font.weight: Tema.pesoForte
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: vm.exemplos
+                delegate: Ajuda {
+                    required property string modelData
+                    text: modelData
+                    elide: Text.ElideRight
+                    wrapMode: Text.NoWrap
+                    Layout.fillWidth: true
+                }
+            }
+            Repeater {
+                id: escolhas
+                model: [
+                    { nome: "colunaData", rotulo: TextosImportar.colunaData, inicial: 0, sempre: true },
+                    { nome: "colunaDescricao", rotulo: TextosImportar.colunaDescricao, inicial: 1, sempre: true },
+                    { nome: "colunaValor", rotulo: TextosImportar.colunaValor, inicial: 2, sempre: false, valor: true },
+                    { nome: "colunaDebito", rotulo: TextosImportar.colunaDebito, inicial: 2, sempre: false, valor: false },
+                    { nome: "colunaCredito", rotulo: TextosImportar.colunaCredito, inicial: 3, sempre: false, valor: false }
+                ]
+                delegate: RowLayout {
+                    id: escolhaColuna
+                    required property var modelData
+                    property alias indice: combo.currentIndex
+                    visible: modelData.sempre || (modelData.valor === !separadas.checked)
+                    Layout.fillWidth: true
+                    spacing: Tema.espacamentoSm
+                    Label {
+                        text: escolhaColuna.modelData.rotulo
+                        color: Tema.textoPrincipal
+                        Layout.preferredWidth: tela.estreita ? implicitWidth : Tema.larguraColunaConta
+                        Accessible.ignored: true
+                    }
+                    ComboBox {
+                        id: combo
+                        objectName: escolhaColuna.modelData.nome
+                        model: vm.colunas
+                        currentIndex: Math.min(escolhaColuna.modelData.inicial, vm.colunas.length - 1)
+                        implicitHeight: Tema.botaoAlturaMinima
+                        font.pixelSize: Tema.tamanhoBase
+                        Layout.fillWidth: true
+                        Accessible.name: escolhaColuna.modelData.rotulo
+                    }
+                }
+            }
+            CheckBox {
+                id: separadas
+                objectName: "debitoECredito"
+                text: TextosImportar.debitoECredito
+                Layout.fillWidth: true
+            }
+            BotaoPrincipal {
+                objectName: "continuarMapeamento"
+                text: TextosImportar.continuar
+                Layout.fillWidth: true
+                onClicked: {
+                    function indice(i) { return escolhas.itemAt(i).indice }
+                    vm.aplicarMapeamento(indice(0), indice(1), indice(2), separadas.checked,
+                                         indice(3), indice(4))
+                }
+            }
+        }
+
+        // The preview.
+        Label {
+            objectName: "nomeArquivo"
+            visible: vm.fase === "previa" || vm.fase === "importando"
+            text: vm.nomeArquivo
+            color: Tema.textoSecundario
+            elide: Text.ElideMiddle
+            Layout.fillWidth: true
+        }
+        CheckBox {
+            objectName: "inverterSinais"
+            visible: vm.fase === "previa" || vm.fase === "importando"
+            enabled: vm.fase === "previa"
+            text: TextosImportar.inverter
+            checked: vm.sinaisInvertidos
+            Layout.fillWidth: true
+            onToggled: vm.definirSinaisInvertidos(checked)
+        }
+        ListView {
+            id: lista
+            objectName: "linhasPrevia"
+            visible: vm.fase === "previa" || vm.fase === "importando"
+            model: vm.linhas
+            clip: true
+            spacing: Tema.espacamentoXs
+            reuseItems: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical: ScrollBar { }
+            Accessible.role: Accessible.List
+            Accessible.name: TextosImportar.listaTitulo
+
+            delegate: Rectangle {
+                id: linha
+                required property int index
+                required property string quando
+                required property string descricao
+                required property string valor
+                required property bool entrou
+                required property bool marcada
+                required property string marca
+                required property int indiceCategoria
+                width: ListView.view.width
+                implicitHeight: grade.implicitHeight + 2 * Tema.espacamentoSm
+                radius: Tema.raioCampo
+                color: marcada ? Tema.fundoCartao : Tema.fundoPagina
+                border.color: Tema.borda
+                border.width: 1
+                Accessible.role: Accessible.ListItem
+                Accessible.name: quando + ", " + descricao + ", " + valor + (marca.length > 0 ? ", " + marca : "")
+
+                function mostrar() { lista.positionViewAtIndex(linha.index, ListView.Contain) }
+
+                GridLayout {
+                    id: grade
+                    anchors.fill: parent
+                    anchors.margins: Tema.espacamentoSm
+                    columns: tela.estreita ? 2 : 4
+                    columnSpacing: Tema.espacamentoSm
+                    rowSpacing: Tema.espacamentoXs
+
+                    CheckBox {
+                        objectName: "marcarLinha"
+                        checked: linha.marcada
+                        enabled: vm.fase === "previa"
+                        Accessible.name: TextosImportar.marcarLinha(linha.descricao, linha.valor)
+                        onToggled: vm.alternarMarcada(linha.index)
+                        onActiveFocusChanged: if (activeFocus) linha.mostrar()
+                    }
+                    ColumnLayout {
+                        spacing: 0
+                        Layout.fillWidth: true
+                        Label {
+                            text: linha.descricao
+                            color: Tema.textoPrincipal
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            text: linha.marca.length > 0 ? linha.quando + " · " + linha.marca : linha.quando
+                            color: linha.marca.length > 0 ? Tema.erroTexto : Tema.textoSecundario
+                            font.pixelSize: Tema.tamanhoAjuda
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                            Accessible.ignored: true
+                        }
+                    }
+                    Label {
+                        text: linha.valor
+                        color: linha.entrou ? Tema.entrou : Tema.saiu
+                        font.weight: Tema.pesoForte
+                        Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                        Layout.leftMargin: tela.estreita ? Tema.espacamentoXl : 0
+                        Accessible.ignored: true
+                    }
+                    ComboBox {
+                        objectName: "categoriaLinha"
+                        model: linha.entrou ? vm.categoriasEntrou : vm.categoriasSaiu
+                        currentIndex: linha.indiceCategoria
+                        enabled: vm.fase === "previa"
+                        implicitHeight: Tema.botaoAlturaMinima
+                        font.pixelSize: Tema.tamanhoBase
+                        Layout.preferredWidth: Tema.larguraColunaConta
+                        Layout.fillWidth: tela.estreita
+                        Accessible.name: TextosImportar.tipoDe(linha.descricao)
+                        onActivated: (i) => vm.definirCategoria(linha.index, i)
+                        onActiveFocusChanged: if (activeFocus) linha.mostrar()
+                    }
+                }
+            }
+        }
+        Label {
+            objectName: "totaisImportar"
+            visible: vm.fase === "previa" || vm.fase === "importando"
+            text: vm.textoTotais
+            color: Tema.textoPrincipal
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Ajuda {
+            visible: (vm.fase === "previa" || vm.fase === "importando") && text.length > 0
+            text: vm.textoIgnoradas
+            Layout.fillWidth: true
+        }
+        BotaoPrincipal {
+            objectName: "importar"
+            visible: vm.fase === "previa" || vm.fase === "importando"
+            enabled: vm.fase === "previa" && vm.quantidade > 0
+            text: vm.fase === "importando" ? TextosImportar.importando : vm.textoImportar
+            Layout.fillWidth: true
+            onClicked: vm.importar()
+        }
+
+        // After the import.
+        Label {
+            objectName: "resultadoImportar"
+            visible: vm.fase === "importado"
+            text: vm.resultado
+            color: Tema.textoPrincipal
+            font.weight: Tema.pesoForte
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: text
+        }
+        BotaoSecundario {
+            objectName: "desfazerImportacao"
+            visible: vm.fase === "importado" && vm.podeDesfazer
+            text: TextosImportar.desfazer
+            Layout.fillWidth: true
+            onClicked: vm.desfazer()
+        }
+        BotaoPrincipal {
+            objectName: "verRegistros"
+            visible: vm.fase === "importado"
+            text: TextosImportar.verRegistros
+            Layout.fillWidth: true
+            onClicked: Casca.irPara("registros")
+        }
+        BotaoSecundario {
+            objectName: "outroArquivo"
+            visible: vm.fase === "importado"
+            text: TextosImportar.outroArquivo
+            Layout.fillWidth: true
+            onClicked: vm.escolherArquivo()
+        }
+        Item {
+            visible: vm.fase !== "previa" && vm.fase !== "importando"
+            Layout.fillHeight: true
+        }
+    }
+}

@@ -1,0 +1,145 @@
+#pragma once
+// View-model of the statement import: choose a file, choose its columns when
+// a CSV's are not recognised, check the preview (tick, category, the signs of
+// a card statement), import, and undo right after.
+#include <QAbstractListModel>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "importacao/importacao.h"
+#include "store/categorias.h"
+
+namespace lareo::ui {
+
+// The application-layer calls of the screen; tests replace single ones.
+struct OperacoesImportar {
+  // The open dialog; nothing when the person cancels.
+  std::function<std::optional<std::string>()> escolherArquivo;
+  std::function<importacao::Preparo(const std::string& caminho,
+                                    const std::optional<importacao::MapeamentoCsv>& mapeamento)>
+      preparar;
+  std::function<importacao::ResultadoImportacao(const importacao::Previa&)> importar;
+  std::function<std::int64_t(std::int64_t importacaoId)> desfazer;
+  std::function<std::vector<store::Categoria>()> listarCategorias;
+};
+OperacoesImportar operacoesImportarReais();
+
+// The preview's lines for the list; the view-model owns the preview.
+class ModeloPrevia : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  enum Papel {
+    Data = Qt::UserRole + 1,
+    Descricao,
+    Valor,
+    Entrou,
+    Marcada,
+    Marca,
+    IndiceCategoria,
+  };
+  ModeloPrevia(const std::optional<importacao::Previa>& previa,
+               const std::vector<store::Categoria>& entrou,
+               const std::vector<store::Categoria>& saiu, QObject* pai);
+  int rowCount(const QModelIndex& pai = {}) const override;
+  QVariant data(const QModelIndex& indice, int papel) const override;
+  QHash<int, QByteArray> roleNames() const override;
+  void recomecar();
+  void linhaMudou(int linha);
+  void tudoMudou();
+
+ private:
+  const std::optional<importacao::Previa>& previa_;
+  const std::vector<store::Categoria>& entrou_;
+  const std::vector<store::Categoria>& saiu_;
+};
+
+class ImportarVM : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // "escolher", "lendo", "mapear", "previa", "importando", "importado"
+  Q_PROPERTY(QString fase READ fase NOTIFY faseMudou)
+  Q_PROPERTY(QString erro READ erro NOTIFY erroMudou)
+  Q_PROPERTY(QString nomeArquivo READ nomeArquivo NOTIFY previaMudou)
+  Q_PROPERTY(QAbstractListModel* linhas READ linhas CONSTANT)
+  Q_PROPERTY(bool sinaisInvertidos READ sinaisInvertidos NOTIFY previaMudou)
+  Q_PROPERTY(int quantidade READ quantidade NOTIFY totaisMudaram)
+  Q_PROPERTY(QString textoImportar READ textoImportar NOTIFY totaisMudaram)
+  Q_PROPERTY(QString textoTotais READ textoTotais NOTIFY totaisMudaram)
+  Q_PROPERTY(QString textoIgnoradas READ textoIgnoradas NOTIFY previaMudou)
+  Q_PROPERTY(QStringList categoriasEntrou READ categoriasEntrou NOTIFY categoriasMudaram)
+  Q_PROPERTY(QStringList categoriasSaiu READ categoriasSaiu NOTIFY categoriasMudaram)
+  Q_PROPERTY(QStringList colunas READ colunas NOTIFY pedidoMudou)
+  Q_PROPERTY(QVariantList exemplos READ exemplos NOTIFY pedidoMudou)
+  Q_PROPERTY(QString resultado READ resultado NOTIFY faseMudou)
+  Q_PROPERTY(bool podeDesfazer READ podeDesfazer NOTIFY faseMudou)
+
+ public:
+  explicit ImportarVM(QObject* pai = nullptr);
+  ImportarVM(OperacoesImportar operacoes, QObject* pai = nullptr);
+
+  // Opens the dialog; a chosen file is read into its preview.
+  Q_INVOKABLE void escolherArquivo();
+  // The mapping step's answer: column indexes, debit and credit only when
+  // `separadas`.
+  Q_INVOKABLE void aplicarMapeamento(int data, int descricao, int valor, bool separadas, int debito,
+                                     int credito);
+  Q_INVOKABLE void alternarMarcada(int linha);
+  Q_INVOKABLE void definirCategoria(int linha, int indice);
+  Q_INVOKABLE void definirSinaisInvertidos(bool invertidos);
+  Q_INVOKABLE void importar();
+  Q_INVOKABLE void desfazer();
+
+  QString fase() const { return fase_; }
+  QString erro() const { return erro_; }
+  QString nomeArquivo() const;
+  QAbstractListModel* linhas() const { return modelo_; }
+  bool sinaisInvertidos() const { return previa_ && previa_->sinaisInvertidos; }
+  int quantidade() const;
+  QString textoImportar() const;
+  QString textoTotais() const;
+  QString textoIgnoradas() const;
+  QStringList categoriasEntrou() const { return nomes(entrou_); }
+  QStringList categoriasSaiu() const { return nomes(saiu_); }
+  QStringList colunas() const;
+  QVariantList exemplos() const;
+  QString resultado() const { return resultado_; }
+  bool podeDesfazer() const { return importacaoId_ > 0; }
+  const std::optional<importacao::Previa>& previa() const { return previa_; }
+
+ signals:
+  void faseMudou();
+  void erroMudou();
+  void previaMudou();
+  void totaisMudaram();
+  void categoriasMudaram();
+  void pedidoMudou();
+  // A piece of work handed to the pool has come back and was applied.
+  void concluido();
+
+ private:
+  void preparar(std::optional<importacao::MapeamentoCsv> mapeamento);
+  void mudarFase(const QString& fase);
+  void mostrarErro(const QString& texto);
+  static QStringList nomes(const std::vector<store::Categoria>& lista);
+
+  OperacoesImportar operacoes_;
+  QString fase_ = QStringLiteral("escolher");
+  QString erro_;
+  std::string caminho_;
+  std::optional<importacao::Previa> previa_;
+  std::optional<importacao::PedidoMapeamento> pedido_;
+  std::vector<store::Categoria> entrou_;
+  std::vector<store::Categoria> saiu_;
+  ModeloPrevia* modelo_;
+  QString resultado_;
+  std::int64_t importacaoId_ = 0;
+};
+
+}  // namespace lareo::ui

@@ -1,0 +1,217 @@
+// The statement import screen: its view-model against a real temporary
+// database and the corpus files, and the screen offscreen from the records
+// screen's button, by mouse and keyboard, wide and narrow.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QtQml/qqml.h>
+
+#include "apoio_ui/janela_teste.h"
+#include "casca/casca.h"
+#include "host/banco.h"
+#include "importar/importar_vm.h"
+#include "store/conexao.h"
+
+namespace lareo::ui {
+namespace {
+
+std::string extrato(const std::string& nome) {
+  return std::string(PASTA_EXTRATOS) + "/" + nome;
+}
+
+class DialogoDeTeste : public host::Dialogos {
+ public:
+  std::optional<std::string> resposta;
+  int pedidos = 0;
+  std::optional<std::string> abrir(const host::OpcoesDialogo&) override {
+    ++pedidos;
+    return resposta;
+  }
+  std::optional<std::string> salvar(const host::OpcoesDialogo&) override { return resposta; }
+};
+
+class Importar : public teste::AmbienteUi {
+ protected:
+  void SetUp() override {
+    AmbienteUi::SetUp();
+    dialogo_ = std::make_shared<DialogoDeTeste>();
+    host_->dialogos = dialogo_;
+  }
+  static std::int64_t lancamentos() {
+    return *host::comoInteiro(host::campo(
+        store::obterBanco()->selecionar("SELECT COUNT(*) AS n FROM lancamentos").front(), "n"));
+  }
+  static void esperar(ImportarVM& vm, const std::function<void()>& acao) {
+    QSignalSpy spy(&vm, &ImportarVM::concluido);
+    acao();
+    ASSERT_TRUE(spy.wait(10000));
+  }
+  static QVariant papel(ImportarVM& vm, int linha, ModeloPrevia::Papel p) {
+    return vm.linhas()->data(vm.linhas()->index(linha), p);
+  }
+  std::shared_ptr<DialogoDeTeste> dialogo_;
+};
+
+TEST_F(Importar, EscolherConferirImportarEDesfazer) {
+  dialogo_->resposta = extrato("banco_1252.ofx");
+  ImportarVM vm;
+  esperar(vm, [&] { vm.escolherArquivo(); });
+  ASSERT_EQ(vm.fase(), "previa") << vm.erro().toStdString();
+  EXPECT_EQ(vm.nomeArquivo(), "banco_1252.ofx");
+  ASSERT_EQ(vm.linhas()->rowCount(), 3);
+  EXPECT_EQ(papel(vm, 0, ModeloPrevia::Data).toString(), "02/03/2026");
+  EXPECT_EQ(papel(vm, 0, ModeloPrevia::Valor).toString(), QString::fromUtf8("Saiu R$\u00a045,90"));
+  EXPECT_EQ(vm.textoImportar(), QString::fromUtf8("Importar 3 lançamentos"));
+  EXPECT_EQ(vm.textoIgnoradas(),
+            QString::fromUtf8("1 linha sem valor (saldo ou aviso) ficou de fora."));
+  EXPECT_EQ(vm.categoriasSaiu().first(), "Sem tipo");
+
+  vm.alternarMarcada(1);
+  EXPECT_EQ(vm.textoImportar(), QString::fromUtf8("Importar 2 lançamentos"));
+  EXPECT_EQ(vm.textoTotais(),
+            QString::fromUtf8("Entram R$\u00a00,00 · Saem R$\u00a01.280,46"));
+  vm.definirCategoria(0, 1);  // the first money-out category, Mercado
+  EXPECT_EQ(papel(vm, 0, ModeloPrevia::IndiceCategoria).toInt(), 1);
+
+  esperar(vm, [&] { vm.importar(); });
+  EXPECT_EQ(vm.fase(), "importado");
+  EXPECT_EQ(vm.resultado(), QString::fromUtf8("2 lançamentos importados."));
+  EXPECT_EQ(lancamentos(), 2);
+  EXPECT_TRUE(vm.podeDesfazer());
+
+  esperar(vm, [&] { vm.desfazer(); });
+  EXPECT_EQ(vm.resultado(), QString::fromUtf8("Importação desfeita."));
+  EXPECT_FALSE(vm.podeDesfazer());
+  EXPECT_EQ(lancamentos(), 0);
+}
+
+TEST_F(Importar, ArquivoRuimMostraALinhaEOMotivoENadaGrava) {
+  struct {
+    const char* arquivo;
+    const char* texto;
+  } casos[] = {
+      {"valor_ruim.csv", "Linha 3: não entendi o valor “cento e dez”."},
+      {"truncado.ofx",
+       "O extrato está incompleto: ele acaba na linha 19. Baixe o arquivo de novo."},
+      {"colunas_misturadas.csv", "A linha 3 tem um número de colunas diferente das outras."},
+      {"vazio.csv", "Este arquivo está vazio."},
+      {"nao_e_extrato.txt", "Este arquivo não é um extrato OFX nem CSV."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    dialogo_->resposta = extrato(c.arquivo);
+    ImportarVM vm;
+    esperar(vm, [&] { vm.escolherArquivo(); });
+    EXPECT_EQ(vm.fase(), "escolher");
+    EXPECT_EQ(vm.erro(), QString::fromUtf8(c.texto));
+  }
+  EXPECT_EQ(lancamentos(), 0);
+}
+
+TEST_F(Importar, CancelarODialogoNaoMudaNada) {
+  dialogo_->resposta.reset();
+  ImportarVM vm;
+  esperar(vm, [&] { vm.escolherArquivo(); });
+  EXPECT_EQ(vm.fase(), "escolher");
+  EXPECT_TRUE(vm.erro().isEmpty());
+}
+
+TEST_F(Importar, ColunasDesconhecidasPassamPeloMapeamento) {
+  dialogo_->resposta = extrato("colunas_desconhecidas.csv");
+  ImportarVM vm;
+  esperar(vm, [&] { vm.escolherArquivo(); });
+  ASSERT_EQ(vm.fase(), "mapear");
+  EXPECT_EQ(vm.colunas(), (QStringList{"Quando", QString::fromUtf8("O quê"), "Quanto", "Acumulado"}));
+  EXPECT_EQ(vm.exemplos().size(), 2);
+
+  // The same column twice is refused and the step stays.
+  esperar(vm, [&] { vm.aplicarMapeamento(0, 0, 2, false, -1, -1); });
+  EXPECT_EQ(vm.fase(), "mapear");
+  EXPECT_EQ(vm.erro(), QString::fromUtf8("Escolha uma coluna diferente para cada item."));
+
+  esperar(vm, [&] { vm.aplicarMapeamento(0, 1, 2, false, -1, -1); });
+  ASSERT_EQ(vm.fase(), "previa");
+  EXPECT_EQ(vm.linhas()->rowCount(), 2);
+  EXPECT_TRUE(vm.erro().isEmpty());
+}
+
+TEST_F(Importar, FaturaDeCartaoComSinaisInvertidos) {
+  dialogo_->resposta = extrato("cartao.csv");
+  ImportarVM vm;
+  esperar(vm, [&] { vm.escolherArquivo(); });
+  ASSERT_EQ(vm.fase(), "previa");
+  EXPECT_TRUE(vm.sinaisInvertidos());
+  EXPECT_FALSE(papel(vm, 0, ModeloPrevia::Entrou).toBool());
+  vm.definirSinaisInvertidos(false);
+  EXPECT_FALSE(vm.sinaisInvertidos());
+  EXPECT_TRUE(papel(vm, 0, ModeloPrevia::Entrou).toBool());
+}
+
+class TelaImportar : public Importar {
+ protected:
+  static Casca* casca(teste::JanelaTeste& j) {
+    return j.engine().singletonInstance<Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
+  }
+};
+
+TEST_F(TelaImportar, DoBotaoDosRegistrosAteImportarComTecladoELarguraEstreita) {
+  dialogo_->resposta = extrato("banco_1252.ofx");
+  teste::JanelaTeste j;
+  ASSERT_TRUE(j.carregar());
+  ASSERT_TRUE(j.esperar([&] { return casca(j)->carregado(); }));
+  casca(j)->irPara(QStringLiteral("registros"));
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("importarExtrato"); }));
+  j.clicar("importarExtrato");
+
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("linhasPrevia"); })) << j.nomesAcessiveis().join(", ").toStdString();
+  EXPECT_EQ(dialogo_->pedidos, 1);
+  ASSERT_TRUE(j.esperar([&] {
+    return j.acharAcessivel(QString::fromUtf8("Importar Pão de Açúcar, Saiu R$\u00a045,90"),
+                            QAccessible::CheckBox) != nullptr;
+  })) << j.nomesAcessiveis().join(", ").toStdString();
+  EXPECT_NE(j.acharAcessivel(QString::fromUtf8("Tipo de Pão de Açúcar")), nullptr);
+  EXPECT_NE(j.acharAcessivel(QString::fromUtf8("Lançamentos do extrato"), QAccessible::List),
+            nullptr);
+
+  // Keyboard: Tab reaches the first line's tick box; Space unticks it.
+  QQuickItem* primeira = nullptr;
+  for (int i = 0; i < 20 && !primeira; ++i) {
+    j.tecla(Qt::Key_Tab);
+    QQuickItem* foco = j.janela()->activeFocusItem();
+    if (foco && foco->objectName() == "marcarLinha") primeira = foco;
+  }
+  ASSERT_NE(primeira, nullptr);
+  j.tecla(Qt::Key_Space);
+  ASSERT_TRUE(j.esperar([&] { return j.acharTexto(QString::fromUtf8("Importar 2 lançamentos")); }));
+
+  // Narrow: the lines fold onto two rows and everything still fits.
+  j.janela()->resize(360, 640);
+  ASSERT_TRUE(j.esperar([&] { return j.achar("importar") != nullptr; }));
+  j.clicar("importar");
+  ASSERT_TRUE(j.esperar([&] { return j.acharTexto(QString::fromUtf8("2 lançamentos importados.")); }));
+  EXPECT_EQ(lancamentos(), 2);
+  j.clicar("desfazerImportacao");
+  ASSERT_TRUE(j.esperar([&] { return j.acharTexto(QString::fromUtf8("Importação desfeita.")); }));
+  EXPECT_EQ(lancamentos(), 0);
+  j.clicar("voltar");
+  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "registros"; }));
+  EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join("\n").toStdString();
+}
+
+TEST_F(TelaImportar, BotaoNosAjustes) {
+  dialogo_->resposta.reset();
+  teste::JanelaTeste j;
+  ASSERT_TRUE(j.carregar());
+  ASSERT_TRUE(j.esperar([&] { return casca(j)->carregado(); }));
+  casca(j)->irPara(QStringLiteral("ajustes"));
+  ASSERT_TRUE(j.esperar([&] { return j.achar("importarExtrato") != nullptr; }));
+  j.rolarAte(j.achar("importarExtrato"));
+  j.clicar("importarExtrato");
+  ASSERT_TRUE(j.esperar([&] { return dialogo_->pedidos == 1 && j.visivel("escolherArquivo"); }));
+  j.clicar("voltar");
+  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "ajustes"; }));
+  EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace lareo::ui

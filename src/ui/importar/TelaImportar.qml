@@ -21,7 +21,7 @@ Item {
         objectName: "paginaImportar"
         y: Tema.espacamentoMd
         width: Math.min(Tema.larguraMaxima, tela.width) - 2 * Tema.espacamentoMd
-        height: tela.height - Tema.espacamentoMd - Tema.alturaBarra
+        height: tela.height - 2 * Tema.espacamentoMd
         x: (tela.width - width) / 2
         spacing: Tema.espacamentoMd
 

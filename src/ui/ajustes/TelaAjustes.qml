@@ -107,6 +107,30 @@ Item {
             }
         }
 
+        // Statement import.
+        Cartao {
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosImportar.titulo
+
+            TituloSecao {
+                text: TextosImportar.titulo
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosImportar.ajuda
+                Layout.fillWidth: true
+            }
+            BotaoSecundario {
+                objectName: "importarExtrato"
+                text: TextosImportar.botao
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoSm
+                onClicked: Casca.irPara("importar")
+            }
+        }
+
         // Copy.
         Cartao {
             objectName: "cartaoCopia"

@@ -119,6 +119,7 @@ ApplicationWindow {
                 case "dividas": return "../dividas/TelaDividas.qml"
                 case "ajustes": return "../ajustes/TelaAjustes.qml"
                 case "tipos": return "../tipos/TelaTipos.qml"
+                case "importar": return "../importar/TelaImportar.qml"
                 default: return "../inicio/TelaInicio.qml"
                 }
             }

@@ -15,7 +15,7 @@ const QStringList kTelas = {QStringLiteral("inicio"),       QStringLiteral("regi
                             QStringLiteral("novaContaFixa"), QStringLiteral("novaCompraParcelada"),
                             QStringLiteral("pagar"),        QStringLiteral("dividas"),
                             QStringLiteral("ajustes"),      QStringLiteral("tipos"),
-                            QStringLiteral("boasVindas")};
+                            QStringLiteral("boasVindas"),   QStringLiteral("importar")};
 const QStringList kTelasComBarra = {QStringLiteral("inicio"), QStringLiteral("registros"),
                                     QStringLiteral("contas"), QStringLiteral("ajustes")};
 
@@ -96,6 +96,7 @@ void Casca::iniciar() {
 
 void Casca::mudarTela(const QString& tela) {
   if (tela == telaAtual_) return;
+  telaAnterior_ = telaAtual_;
   telaAtual_ = tela;
   emit telaAtualMudou();
   emit lembreteMudou();

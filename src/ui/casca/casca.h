@@ -16,6 +16,8 @@ class Casca : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(QString telaAtual READ telaAtual NOTIFY telaAtualMudou)
+  // The screen left for the current one (where a screen reached from two places returns).
+  Q_PROPERTY(QString telaAnterior READ telaAnterior NOTIFY telaAtualMudou)
   Q_PROPERTY(QString tipoRegistro READ tipoRegistro NOTIFY tipoRegistroMudou)
   Q_PROPERTY(bool carregado READ carregado NOTIFY estadoMudou)
   Q_PROPERTY(bool falhou READ falhou NOTIFY estadoMudou)
@@ -65,6 +67,7 @@ class Casca : public QObject {
   Q_INVOKABLE void editarCompraParcelada(qint64 id);
 
   QString telaAtual() const { return telaAtual_; }
+  QString telaAnterior() const { return telaAnterior_; }
   QString tipoRegistro() const { return tipoRegistro_; }
   bool carregado() const { return carregado_; }
   bool falhou() const { return falhou_; }
@@ -99,6 +102,7 @@ class Casca : public QObject {
 
   OperacoesCasca operacoes_;
   QString telaAtual_ = QStringLiteral("inicio");
+  QString telaAnterior_ = QStringLiteral("inicio");
   QString tipoRegistro_ = QStringLiteral("saiu");
   bool carregado_ = false;
   bool falhou_ = false;

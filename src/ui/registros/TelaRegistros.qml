@@ -76,6 +76,13 @@ Item {
             }
         }
 
+        BotaoSecundario {
+            objectName: "importarExtrato"
+            text: TextosImportar.botao
+            Layout.fillWidth: true
+            onClicked: Casca.irPara("importar")
+        }
+
         Cartao {
             objectName: "grafico"
             visible: vm.grafico.length > 0

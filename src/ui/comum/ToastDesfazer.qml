@@ -16,6 +16,7 @@ Rectangle {
     color: Tema.toastFundo
     Accessible.role: Accessible.StatusBar
     Accessible.name: ControleDesfazer.mensagem
+    Accessible.ignored: !visible
 
     RowLayout {
         id: linha

@@ -84,10 +84,9 @@ ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops) {
   }
 
   try {
+    // Only a file that reached the device may be reported as saved (the
+    // person may pull the USB stick out right after): the write flushes it.
     ops.escreverTexto(*destino, conteudo);
-    // Only a file that reached the device may be reported as saved: the
-    // person may pull the USB stick out right after reading it.
-    if (ops.gravarNoDispositivo) ops.gravarNoDispositivo(*destino);
   } catch (...) {
     const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);
@@ -122,9 +121,6 @@ ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
   ops.gerarPlanilha = [filtro] { return store::planilhaDosRegistros(filtro); };
   ops.escreverTexto = [](const std::string& arquivo, const std::string& conteudo) {
     host::arquivos::escreverTexto(arquivo, conteudo);
-  };
-  ops.gravarNoDispositivo = [](const std::string& arquivo) {
-    host::arquivos::gravarNoDispositivo(arquivo);
   };
   ops.dentroDaPastaReal = [](const std::string& pasta, const std::string& candidato) {
     return estaDentroDaPastaReal(pasta, candidato);

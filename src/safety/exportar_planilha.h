@@ -43,10 +43,9 @@ struct OperacoesExportar {
   std::function<std::optional<std::string>(const std::string& nomePadrao)> escolherDestino;
   // The file's bytes (store::planilhaDosRegistros).
   std::function<std::string()> gerarPlanilha;
-  // Atomic: a temporary file beside the destination, renamed over it.
+  // Atomic and flushed: a temporary file beside the destination, pushed to
+  // the device, renamed over it, and the folder entry pushed too.
   std::function<void(const std::string& arquivo, const std::string& conteudo)> escreverTexto;
-  // Pushes the file and its folder entry to the device.
-  std::function<void(const std::string& arquivo)> gravarNoDispositivo;
   // The path as the file system resolves it (estaDentroDaPastaReal).
   std::function<bool(const std::string& pasta, const std::string& candidato)> dentroDaPastaReal;
 };

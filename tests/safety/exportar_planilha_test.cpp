@@ -50,7 +50,6 @@ class ExportarPlanilhaTest : public teste::AmbienteTeste {
     ops.escreverTexto = [](const std::string& a, const std::string& t) {
       host::arquivos::escreverTexto(a, t);
     };
-    ops.gravarNoDispositivo = [](const std::string& a) { host::arquivos::gravarNoDispositivo(a); };
     ops.dentroDaPastaReal = [](const std::string& p, const std::string& c) {
       return estaDentroDaPastaReal(p, c);
     };
@@ -140,11 +139,6 @@ TEST_F(ExportarPlanilhaTest, CadaFalhaDaSeuMotivoENaoDeixaArquivoPelaMetade) {
          };
        },
        MotivoExportar::falha_ao_gravar},
-      {"dispositivo",
-       [](OperacoesExportar& o) {
-         o.gravarNoDispositivo = [](const std::string&) { throw host::ErroArquivo("removido"); };
-       },
-       MotivoExportar::falha_ao_gravar},
   };
   for (const auto& c : casos) {
     teste::CapturaAvisos avisos;
@@ -157,8 +151,8 @@ TEST_F(ExportarPlanilhaTest, CadaFalhaDaSeuMotivoENaoDeixaArquivoPelaMetade) {
     EXPECT_FALSE(r.detalhe.empty()) << c.nome;
     EXPECT_TRUE(avisos.contem("exportar-planilha")) << c.nome;
   }
-  // The write failures left nothing behind (the device one leaves the whole file).
-  for (const auto& nome : teste::nomesEm(temp_.caminho() / "pendrive")) EXPECT_EQ(nome, "p.csv");
+  // The failures left nothing behind.
+  EXPECT_TRUE(teste::nomesEm(temp_.caminho() / "pendrive").empty());
 }
 
 TEST_F(ExportarPlanilhaTest, SemHostNaoHaPastaParaComparar) {

@@ -219,6 +219,8 @@ TEST_F(CorrecoesNaTela, EditarDividaPelaJanela) {
   j.clicar("salvarEditar");
   ASSERT_TRUE(j.esperar([&] { return !j.visivel("janelaEditarDivida"); }));
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Cartão azul") != nullptr; }));
+  // The dialog's own field shows the name too: wait for the save itself.
+  EXPECT_TRUE(j.esperar([&] { return bills::buscarDivida(*r.id)->nome == "Cartão azul"; }));
   const auto d = *bills::buscarDivida(*r.id);
   EXPECT_EQ(d.nome, "Cartão azul");
   EXPECT_EQ(d.parcelaCentavos, Centavos(25000));

@@ -185,6 +185,11 @@ Item {
             Layout.fillWidth: true
         }
 
+        CartaoExportarPlanilha {
+            objectName: "cartaoPlanilha"
+            Layout.fillWidth: true
+        }
+
         // Appearance.
         Cartao {
             objectName: "cartaoAparencia"

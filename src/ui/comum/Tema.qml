@@ -91,6 +91,7 @@ QtObject {
     readonly property int botaoMes: 48               // the square month buttons
     readonly property int botaoApagarMinimo: 44      // "Apagar" on entries and bills
     readonly property int alturaBarraGrafico: 12     // bars of "Para onde foi o dinheiro"
+    readonly property int alturaGraficoAno: 140      // the bars of the last twelve months
     readonly property int faixaConta: 6              // stripe along a bill card's left edge
     readonly property int botaoPagueiAltura: 48      // "Paguei" on a bill card
     readonly property int transicaoBarra: 300        // the paid-share fill

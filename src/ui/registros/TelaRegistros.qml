@@ -18,6 +18,7 @@ Item {
     Pagina {
         objectName: "paginaRegistros"
         anchors.fill: parent
+        visible: !busca.visible
 
         BotaoVoltar {
             objectName: "voltar"
@@ -29,6 +30,19 @@ Item {
             titulo: vm.titulo
             onAnterior: vm.mesAnterior()
             onProximo: vm.proximoMes()
+        }
+
+        // Typing here opens the search over the screen, with what was typed.
+        CampoTexto {
+            objectName: "campoEntradaBusca"
+            rotulo: TextosBusca.campo
+            placeholderText: TextosBusca.campo
+            Layout.fillWidth: true
+            onTextEdited: {
+                busca.vm.texto = text
+                text = ""
+                busca.abrir()
+            }
         }
 
         RowLayout {
@@ -83,6 +97,13 @@ Item {
             onClicked: Casca.irPara("importar")
         }
 
+        GraficoAno {
+            id: graficoAno
+            objectName: "graficoAno"
+            Layout.fillWidth: true
+            onMesEscolhido: (mes) => vm.irParaMes(mes)
+        }
+
         Cartao {
             objectName: "grafico"
             visible: vm.grafico.length > 0
@@ -100,15 +121,26 @@ Item {
                 delegate: ColumnLayout {
                     id: linhaGrafico
                     required property var modelData
+                    // "Outras" gathers several categories: it has no search of its own.
+                    readonly property bool filtravel: modelData.nome !== TextosRegistros.outras
+                    function filtrar() { if (filtravel) busca.abrir(modelData.nome) }
                     spacing: Tema.espacamentoXs
                     Layout.fillWidth: true
+                    activeFocusOnTab: filtravel
                     Accessible.role: Accessible.ListItem
                     Accessible.name: modelData.nome + " " + modelData.valor
+                    Accessible.description: filtravel ? TextosBusca.filtrarPor(modelData.nome) : ""
+                    Accessible.onPressAction: filtrar()
+                    Keys.onReturnPressed: filtrar()
+                    Keys.onEnterPressed: filtrar()
+                    Keys.onSpacePressed: filtrar()
+                    TapHandler { onTapped: linhaGrafico.filtrar() }
                     RowLayout {
                         Layout.fillWidth: true
                         Label {
                             text: linhaGrafico.modelData.nome
-                            color: Tema.textoPrincipal
+                            color: linhaGrafico.activeFocus ? Tema.foco : Tema.textoPrincipal
+                            font.underline: linhaGrafico.activeFocus
                             elide: Text.ElideRight
                             Layout.fillWidth: true
                             Accessible.ignored: true
@@ -264,6 +296,17 @@ Item {
     Connections {
         target: ControleDesfazer
         function onDesfeito() { vm.recarregar(false) }
+    }
+
+    Connections {
+        target: vm
+        function onCarregado() { graficoAno.recarregar() }
+    }
+
+    BuscaRegistros {
+        id: busca
+        objectName: "buscaRegistros"
+        anchors.fill: parent
     }
 
     DialogoConfirmacao {

@@ -103,6 +103,19 @@ void RegistrosVM::proximoMes() {
   carregar();
 }
 
+void RegistrosVM::irParaMes(const QString& mes) {
+  const std::string alvo = mes.toStdString();
+  try {
+    store::validarMesDoFiltro(alvo);
+  } catch (const std::exception&) {
+    return;
+  }
+  if (alvo == mes_) return;
+  mes_ = alvo;
+  emit mesMudou();
+  carregar();
+}
+
 void RegistrosVM::recarregar(bool mostrarCarregando) {
   if (mostrarCarregando && !carregandoInicial_) {
     carregandoInicial_ = true;

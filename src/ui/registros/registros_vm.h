@@ -58,6 +58,8 @@ class RegistrosVM : public QObject {
 
   Q_INVOKABLE void mesAnterior();
   Q_INVOKABLE void proximoMes();
+  // Opens a given month "AAAA-MM" (a month of the year's chart); anything else is ignored.
+  Q_INVOKABLE void irParaMes(const QString& mes);
   Q_INVOKABLE void recarregar(bool mostrarCarregando);
   Q_INVOKABLE void pedirApagar(qint64 id);
   Q_INVOKABLE void cancelarApagar();

@@ -1,0 +1,265 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lareo
+
+// Finding entries across every month: the search field, the category and
+// kind filters, and the results, newest first, under a heading per month with
+// its subtotal, in a list that builds only the rows in view. Shown over the
+// records screen; "← Voltar ao mês" or Escape returns to the month.
+Rectangle {
+    id: painel
+    readonly property alias vm: buscaVM
+    signal fechado()
+
+    // Opens the search; with a category name, filtered by it.
+    function abrir(categoria) {
+        if (categoria !== undefined)
+            buscaVM.categoria = categoria
+        visible = true
+        campo.forceActiveFocus()
+        campo.cursorPosition = campo.text.length
+    }
+    function fechar() {
+        buscaVM.limpar()
+        visible = false
+        fechado()
+    }
+
+    visible: false
+    color: Tema.fundoPagina
+    Accessible.role: Accessible.Pane
+    Accessible.name: TextosBusca.campo
+    Keys.onEscapePressed: fechar()
+
+    BuscaVM {
+        id: buscaVM
+        Component.onCompleted: iniciar()
+    }
+    ExportarPlanilhaVM { id: exportador }
+
+    ColumnLayout {
+        id: coluna
+        y: Tema.espacamentoMd
+        width: Math.min(Tema.larguraMaxima, painel.width) - 2 * Tema.espacamentoMd
+        x: (painel.width - width) / 2
+        height: painel.height - Tema.espacamentoMd
+        spacing: Tema.espacamentoSm
+
+        BotaoVoltar {
+            objectName: "fecharBusca"
+            text: TextosBusca.fechar
+            Layout.alignment: Qt.AlignLeft
+            onClicked: painel.fechar()
+        }
+
+        CampoTexto {
+            id: campo
+            objectName: "campoBusca"
+            rotulo: TextosBusca.campo
+            placeholderText: TextosBusca.campo
+            text: buscaVM.texto
+            inputMethodHints: Qt.ImhNoPredictiveText
+            Layout.fillWidth: true
+            onTextEdited: buscaVM.texto = text
+            onAccepted: buscaVM.buscarAgora()
+            Keys.onEscapePressed: painel.fechar()
+        }
+
+        GridLayout {
+            columns: painel.width <= Tema.larguraEstreita ? 1 : 2
+            columnSpacing: Tema.espacamentoSm
+            rowSpacing: Tema.espacamentoSm
+            Layout.fillWidth: true
+
+            ComboBox {
+                id: escolhaTipo
+                objectName: "filtroCategoria"
+                model: [TextosBusca.todosOsTipos].concat(buscaVM.categorias)
+                currentIndex: buscaVM.categoria.length === 0 ? 0 : Math.max(0, model.indexOf(buscaVM.categoria))
+                implicitHeight: Tema.botaoAlturaMinima
+                font.pixelSize: Tema.tamanhoBase
+                Layout.fillWidth: true
+                Accessible.name: TextosBusca.filtroTipo
+                onActivated: (i) => buscaVM.categoria = i === 0 ? "" : model[i]
+            }
+            ComboBox {
+                objectName: "filtroEntrouSaiu"
+                model: [
+                    { rotulo: TextosBusca.entrouESaiu, valor: "" },
+                    { rotulo: TextosBusca.soEntrou, valor: "entrou" },
+                    { rotulo: TextosBusca.soSaiu, valor: "saiu" }
+                ]
+                textRole: "rotulo"
+                valueRole: "valor"
+                currentIndex: indexOfValue(buscaVM.tipo)
+                implicitHeight: Tema.botaoAlturaMinima
+                font.pixelSize: Tema.tamanhoBase
+                Layout.fillWidth: true
+                Accessible.name: TextosBusca.filtroKind
+                onActivated: buscaVM.tipo = currentValue
+            }
+        }
+
+        Item {
+            // The count of results, announced politely as it changes.
+            objectName: "resumoBusca"
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: buscaVM.buscando ? TextosBusca.buscando : buscaVM.resumo
+            Layout.fillWidth: true
+            implicitHeight: rotuloResumo.implicitHeight
+            Label {
+                id: rotuloResumo
+                width: parent.width
+                text: buscaVM.buscando ? TextosBusca.buscando : buscaVM.resumo
+                color: Tema.textoSecundario
+                wrapMode: Text.Wrap
+                Accessible.ignored: true
+            }
+        }
+
+        TextoVazio {
+            objectName: "dicaBusca"
+            visible: !buscaVM.ativa
+            text: TextosBusca.dica
+            Layout.fillWidth: true
+        }
+        CaixaErro {
+            objectName: "erroBusca"
+            visible: buscaVM.erro.length > 0
+            texto: buscaVM.erro
+            Layout.fillWidth: true
+        }
+
+        BotaoSecundario {
+            objectName: "exportarBusca"
+            visible: buscaVM.ativa && !buscaVM.semResultados && buscaVM.erro.length === 0
+            enabled: !exportador.exportando && !buscaVM.buscando
+            text: exportador.exportando ? TextosPlanilha.botaoExportando : TextosPlanilha.botaoBusca
+            Layout.fillWidth: true
+            onClicked: exportador.exportarBusca(buscaVM.texto, buscaVM.categoria, buscaVM.tipo)
+        }
+        CaixaErro {
+            objectName: "erroExportarBusca"
+            visible: exportador.erro.length > 0
+            texto: exportador.erro
+            Layout.fillWidth: true
+        }
+
+        ListView {
+            id: lista
+            objectName: "resultadosBusca"
+            model: buscaVM.resultados
+            clip: true
+            spacing: Tema.espacamentoSm
+            reuseItems: true
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.bottomMargin: Tema.espacamentoMd
+            activeFocusOnTab: count > 0
+            keyNavigationEnabled: true
+            Accessible.role: Accessible.List
+            Accessible.name: TextosBusca.resultados
+            ScrollBar.vertical: ScrollBar { }
+
+            section.property: "secao"
+            section.delegate: Item {
+                id: cabecalho
+                required property string section
+                width: ListView.view.width
+                implicitHeight: tituloMes.implicitHeight + Tema.espacamentoMd
+                Accessible.role: Accessible.Heading
+                Accessible.name: section
+                Label {
+                    id: tituloMes
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: Tema.espacamentoXs
+                    width: parent.width
+                    text: cabecalho.section
+                    color: Tema.textoPrincipal
+                    font.weight: Tema.pesoForte
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+            }
+
+            delegate: Cartao {
+                id: cartao
+                required property string categoria
+                required property string nota
+                required property string valor
+                required property string data
+                required property string letra
+                required property bool entrou
+                required property int index
+                width: ListView.view.width
+                preenchimento: Tema.espacamentoMd
+                Accessible.role: Accessible.ListItem
+                Accessible.name: [categoria, nota, data, valor].filter((t) => t.length > 0).join(", ")
+
+                RowLayout {
+                    spacing: Tema.espacamentoMd
+                    Layout.fillWidth: true
+                    Rectangle {
+                        implicitWidth: Tema.espacamentoXl + Tema.espacamentoSm
+                        implicitHeight: implicitWidth
+                        radius: Tema.raioCampo
+                        color: cartao.entrou ? Tema.destaqueSuave : Tema.saiuSuave
+                        Accessible.ignored: true
+                        Label {
+                            anchors.centerIn: parent
+                            text: cartao.letra
+                            font.weight: Tema.pesoForte
+                            color: cartao.entrou ? Tema.entrou : Tema.saiu
+                            Accessible.ignored: true
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: 0
+                        Layout.fillWidth: true
+                        Label {
+                            text: cartao.categoria
+                            color: Tema.textoPrincipal
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            visible: text.length > 0
+                            text: cartao.nota
+                            color: Tema.textoSecundario
+                            font.pixelSize: Tema.tamanhoAjuda
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                            Accessible.ignored: true
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: Tema.espacamentoXs
+                        Label {
+                            text: cartao.valor
+                            color: cartao.entrou ? Tema.entrou : Tema.saiu
+                            font.weight: Tema.pesoForte
+                            Layout.alignment: Qt.AlignRight
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            text: cartao.data
+                            color: Tema.textoSecundario
+                            font.pixelSize: Tema.tamanhoAjuda
+                            Layout.alignment: Qt.AlignRight
+                            Accessible.ignored: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Toast {
+        objectName: "toastBusca"
+        mensagem: exportador.mensagem
+    }
+}

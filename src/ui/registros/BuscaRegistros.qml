@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -8,6 +7,8 @@ import Lareo
 // kind filters, and the results, newest first, under a heading per month with
 // its subtotal, in a list that builds only the rows in view. Shown over the
 // records screen; "← Voltar ao mês" or Escape returns to the month.
+// No "ComponentBehavior: Bound" here: Qt 6.4's ListView cannot create a bound
+// section delegate ("Component is not ready").
 Rectangle {
     id: painel
     readonly property alias vm: buscaVM

@@ -244,14 +244,16 @@ void BuscaVM::carregarMais() {
       [continuar, f, meses, depoisDe] { return continuar(f, meses, depoisDe, kLinhasPorPagina); },
       [this, numero](Resultado<store::PaginaBusca> r) {
         if (!buscas_.ehAtual(numero)) return;
-        carregandoMais_ = false;
+        // Still "loading" while the rows go in: a view asking for more from
+        // inside the insertion would otherwise ask again after the old last row.
         if (r.ok()) {
-          haMais_ = r.valor->haMais;
           resultados_->acrescentar(std::move(r.valor->itens));
+          haMais_ = r.valor->haMais;
         } else {
           erro_ = TextosBusca::erroBuscar();
           haMais_ = false;
         }
+        carregandoMais_ = false;
         emit estadoMudou();
         emit carregado();
       });

@@ -38,7 +38,10 @@ class BuscaTela : public teste::AmbienteUi {
   static void esperar(QObject* vm, const char* sinal, const std::function<void()>& acao) {
     QSignalSpy spy(vm, sinal);
     acao();
-    ASSERT_TRUE(spy.wait(10000));
+    // Clearing the search answers at once, before any wait could start.
+    if (spy.isEmpty()) {
+      ASSERT_TRUE(spy.wait(10000));
+    }
   }
   static QStringList coluna(QAbstractItemModel* m, int papel) {
     QStringList r;
@@ -116,9 +119,12 @@ TEST_F(BuscaTela, ListaLeMaisPaginasAoRolar) {
   auto* m = vm.resultados();
   EXPECT_EQ(m->rowCount(), BuscaVM::kLinhasPorPagina);
   EXPECT_EQ(vm.resumo(), "250 registros encontrados");
+  // The model tester asks for more after every change, as a list view does;
+  // a page already on its way is not asked for twice.
   for (int pagina = 0; pagina < 2; ++pagina) {
-    ASSERT_TRUE(m->canFetchMore({}));
-    esperar(&vm, SIGNAL(carregado()), [&] { m->fetchMore({}); });
+    esperar(&vm, SIGNAL(carregado()), [&] {
+      if (m->canFetchMore({})) m->fetchMore({});
+    });
   }
   EXPECT_EQ(m->rowCount(), 250);
   EXPECT_FALSE(m->canFetchMore({}));

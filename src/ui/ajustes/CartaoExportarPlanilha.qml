@@ -31,6 +31,7 @@ Cartao {
         objectName: "sucessoPlanilha"
         visible: exportador.mensagem.length > 0
         Accessible.role: Accessible.StatusBar
+        Accessible.ignored: !visible
         Accessible.name: exportador.mensagem
         implicitHeight: rotuloSucesso.implicitHeight
         Layout.fillWidth: true

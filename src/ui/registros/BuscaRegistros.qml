@@ -107,6 +107,7 @@ Rectangle {
             // The count of results, announced politely as it changes.
             objectName: "resumoBusca"
             Accessible.role: Accessible.StatusBar
+            Accessible.ignored: !visible
             Accessible.name: buscaVM.buscando ? TextosBusca.buscando : buscaVM.resumo
             Layout.fillWidth: true
             implicitHeight: rotuloResumo.implicitHeight

@@ -47,7 +47,7 @@ Item {
                 prefixo: TextosRegistrar.prefixoMoeda
                 placeholderText: TextosAjustes.rendaPlaceholder
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                comErro: vm.erroRenda.length > 0
+                erro: vm.erroRenda
                 enabled: !vm.salvandoRenda
                 text: vm.rendaTexto
                 focus: true

@@ -9,9 +9,12 @@ TextField {
     id: campo
     property string rotulo
     property string prefixo
-    property bool comErro: false
+    // The error shown under the field; a screen reader hears it with the field.
+    property string erro
+    readonly property bool comErro: erro.length > 0
 
     Accessible.name: rotulo
+    Accessible.description: erro
     font.pixelSize: Tema.tamanhoBase
     color: Tema.textoPrincipal
     placeholderTextColor: Tema.textoSecundario

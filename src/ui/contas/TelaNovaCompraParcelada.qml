@@ -20,6 +20,12 @@ Item {
         onVoltar: Casca.irPara("contas")
     }
 
+    SaidaFormulario {
+        alterado: vm.alterado
+        ocupado: vm.salvando
+        onSair: Casca.irPara("contas")
+    }
+
     Pagina {
         anchors.top: parent.top
         anchors.left: parent.left
@@ -49,7 +55,7 @@ Item {
                 objectName: "campoDescricao"
                 rotulo: TextosContas.oQueFoiComprado
                 placeholderText: TextosContas.oQueFoiCompradoExemplo
-                comErro: vm.erroDescricao.length > 0
+                erro: vm.erroDescricao
                 enabled: !vm.salvando
                 text: vm.descricao
                 Layout.fillWidth: true
@@ -65,7 +71,7 @@ Item {
                 prefixo: TextosContas.prefixoMoeda
                 placeholderText: TextosContas.exemploValor300
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                comErro: vm.erroValor.length > 0
+                erro: vm.erroValor
                 enabled: !vm.salvando
                 text: vm.valor
                 Layout.fillWidth: true
@@ -83,7 +89,7 @@ Item {
                 rotulo: vm.editando ? TextosContas.quantasParcelasAoTodo : TextosContas.quantasParcelas
                 placeholderText: TextosContas.umA120
                 inputMethodHints: Qt.ImhDigitsOnly
-                comErro: vm.erroQuantidade.length > 0
+                erro: vm.erroQuantidade
                 enabled: !vm.salvando
                 text: vm.quantidade
                 Layout.fillWidth: true

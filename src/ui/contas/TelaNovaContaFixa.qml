@@ -19,6 +19,12 @@ Item {
         onVoltar: Casca.irPara("contas")
     }
 
+    SaidaFormulario {
+        alterado: vm.alterado
+        ocupado: vm.salvando
+        onSair: Casca.irPara("contas")
+    }
+
     Pagina {
         anchors.top: parent.top
         anchors.left: parent.left
@@ -48,7 +54,7 @@ Item {
                 objectName: "campoNome"
                 rotulo: TextosContas.nomeDaConta
                 placeholderText: TextosContas.nomeDaContaExemplo
-                comErro: vm.erroNome.length > 0
+                erro: vm.erroNome
                 enabled: !vm.salvando
                 text: vm.nome
                 Layout.fillWidth: true
@@ -64,7 +70,7 @@ Item {
                 prefixo: TextosContas.prefixoMoeda
                 placeholderText: TextosContas.exemploValor150
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                comErro: vm.erroValor.length > 0
+                erro: vm.erroValor
                 enabled: !vm.salvando
                 text: vm.valor
                 Layout.fillWidth: true
@@ -78,7 +84,7 @@ Item {
                 rotulo: TextosContas.venceTodoDia
                 placeholderText: TextosContas.umA31
                 inputMethodHints: Qt.ImhDigitsOnly
-                comErro: vm.erroDia.length > 0
+                erro: vm.erroDia
                 enabled: !vm.salvando
                 text: vm.dia
                 Layout.fillWidth: true

@@ -17,6 +17,12 @@ Item {
         onVoltar: Casca.concluirPagamento()
     }
 
+    SaidaFormulario {
+        alterado: vm.alterado
+        ocupado: vm.salvando
+        onSair: Casca.concluirPagamento()
+    }
+
     Pagina {
         anchors.top: parent.top
         anchors.left: parent.left
@@ -50,7 +56,7 @@ Item {
                 prefixo: TextosContas.prefixoMoeda
                 placeholderText: TextosContas.exemploValor150
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                comErro: vm.erroValor.length > 0
+                erro: vm.erroValor
                 enabled: !vm.salvando
                 text: vm.valor
                 Accessible.description: vm.erroValor

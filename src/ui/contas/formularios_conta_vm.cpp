@@ -16,8 +16,12 @@ namespace {
 
 constexpr int kTempoMs = 1500;
 
-QString qs(const std::string& texto) { return QString::fromStdString(texto); }
-[[maybe_unused]] QString qs(std::string_view texto) { return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())); }
+QString qs(const std::string& texto) {
+  return QString::fromStdString(texto);
+}
+[[maybe_unused]] QString qs(std::string_view texto) {
+  return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
 
 std::optional<std::int64_t> categoriaEscolhida(qint64 id) {
   return id > 0 ? std::optional<std::int64_t>(id) : std::nullopt;
@@ -37,15 +41,20 @@ OperacoesFormulariosConta operacoesFormulariosContaReais() {
   OperacoesFormulariosConta o;
   o.listarCategoriasDeGasto = [] {
     std::vector<OpcaoCategoria> lista;
-    for (const auto& c : store::listarCategorias(std::string("saiu"))) lista.push_back({c.id, c.nome});
+    for (const auto& c : store::listarCategorias(std::string("saiu")))
+      lista.push_back({c.id, c.nome});
     return lista;
   };
   o.criarContaFixa = [](const bills::NovaContaFixa& c) { return bills::criarContaFixa(c); };
-  o.criarCompraParcelada = [](const bills::NovaCompraParcelada& c) { return bills::criarCompraParcelada(c); };
-  o.registrarPagamentoDeConta = [](const bills::EntradaPagamento& e) { return bills::registrarPagamentoDeConta(e); };
+  o.criarCompraParcelada = [](const bills::NovaCompraParcelada& c) {
+    return bills::criarCompraParcelada(c);
+  };
+  o.registrarPagamentoDeConta = [](const bills::EntradaPagamento& e) {
+    return bills::registrarPagamentoDeConta(e);
+  };
   o.registrarPagamentoDeDivida = [](const bills::EntradaPagamento& e) {
-    return bills::registrarPagamentoDeDivida(e.dividaId.value_or(0), e.mesReferencia.value_or(""), e.valorCentavos,
-                                             e.data, e.categoriaId);
+    return bills::registrarPagamentoDeDivida(e.dividaId.value_or(0), e.mesReferencia.value_or(""),
+                                             e.valorCentavos, e.data, e.categoriaId);
   };
   o.buscarContaFixa = [](std::int64_t id) { return bills::buscarContaFixa(id); };
   o.editarContaFixa = [](std::int64_t id,
@@ -104,8 +113,9 @@ void FormularioContaVM::iniciar() {
           opcoes_ = std::move(*r.valor);
           categorias_.clear();
           for (const auto& c : opcoes_)
-            categorias_.push_back(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(c.id)},
-                                              {QStringLiteral("nome"), qs(c.nome)}});
+            categorias_.push_back(
+                QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(c.id)},
+                            {QStringLiteral("nome"), qs(c.nome)}});
           emit categoriasMudaram();
         }
         categoriasChegaram(r.ok());
@@ -119,13 +129,24 @@ void FormularioContaVM::categoriasChegaram(bool ok) {
     emit errosMudaram();
     return;
   }
-  if (categoriaId_ <= 0 && !opcoes_.empty()) definirCategoriaId(opcoes_.front().id);
+  if (categoriaId_ <= 0 && !opcoes_.empty()) trocarCategoria(opcoes_.front().id);
 }
 
 void FormularioContaVM::definirCategoriaId(qint64 id) {
-  if (id == categoriaId_) return;
+  if (trocarCategoria(id)) marcarAlterado();
+}
+
+bool FormularioContaVM::trocarCategoria(qint64 id) {
+  if (id == categoriaId_) return false;
   categoriaId_ = id;
   emit categoriaMudou();
+  return true;
+}
+
+void FormularioContaVM::marcarAlterado() {
+  if (alterado_) return;
+  alterado_ = true;
+  emit alteradoMudou();
 }
 
 void FormularioContaVM::definirSalvando(bool valor) {
@@ -167,13 +188,22 @@ NovaContaFixaVM::NovaContaFixaVM(OperacoesFormulariosConta operacoes, QObject* p
     : FormularioContaVM(std::move(operacoes), pai) {}
 
 void NovaContaFixaVM::definirNome(const QString& v) {
-  if (trocar(nome_, v, erroNome_)) emit camposMudaram(), emit errosMudaram();
+  if (!trocar(nome_, v, erroNome_)) return;
+  emit camposMudaram();
+  emit errosMudaram();
+  marcarAlterado();
 }
 void NovaContaFixaVM::definirValor(const QString& v) {
-  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram();
+  if (!trocar(valor_, v, erroValor_)) return;
+  emit camposMudaram();
+  emit errosMudaram();
+  marcarAlterado();
 }
 void NovaContaFixaVM::definirDia(const QString& v) {
-  if (trocar(dia_, v, erroDia_)) emit camposMudaram(), emit errosMudaram();
+  if (!trocar(dia_, v, erroDia_)) return;
+  emit camposMudaram();
+  emit errosMudaram();
+  marcarAlterado();
 }
 
 void NovaContaFixaVM::abrirEdicao(qint64 id) {
@@ -189,7 +219,7 @@ void NovaContaFixaVM::abrirEdicao(qint64 id) {
         valor_ = qs(formatarDecimal(c.valorCentavos));
         dia_ = QString::number(c.diaVencimento);
         emit camposMudaram();
-        if (c.categoriaId) definirCategoriaId(*c.categoriaId);
+        if (c.categoriaId) trocarCategoria(*c.categoriaId);
       });
 }
 
@@ -245,23 +275,34 @@ NovaCompraParceladaVM::NovaCompraParceladaVM(OperacoesFormulariosConta operacoes
     : FormularioContaVM(std::move(operacoes), pai), outroDia_(qs(hoje())) {}
 
 void NovaCompraParceladaVM::definirDescricao(const QString& v) {
-  if (trocar(descricao_, v, erroDescricao_)) emit camposMudaram(), emit errosMudaram();
+  if (!trocar(descricao_, v, erroDescricao_)) return;
+  emit camposMudaram();
+  emit errosMudaram();
+  marcarAlterado();
 }
 void NovaCompraParceladaVM::definirValor(const QString& v) {
-  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram();
+  if (!trocar(valor_, v, erroValor_)) return;
+  emit camposMudaram();
+  emit errosMudaram();
+  marcarAlterado();
 }
 void NovaCompraParceladaVM::definirQuantidade(const QString& v) {
-  if (trocar(quantidade_, v, erroQuantidade_)) emit camposMudaram(), emit errosMudaram();
+  if (!trocar(quantidade_, v, erroQuantidade_)) return;
+  emit camposMudaram();
+  emit errosMudaram();
+  marcarAlterado();
 }
 void NovaCompraParceladaVM::definirEscolhaData(const QString& v) {
   if (escolhaData_ == v) return;
   escolhaData_ = v;
   emit camposMudaram();
+  marcarAlterado();
 }
 void NovaCompraParceladaVM::definirOutroDia(const QString& v) {
   if (outroDia_ == v) return;
   outroDia_ = v;
   emit camposMudaram();
+  marcarAlterado();
 }
 
 void NovaCompraParceladaVM::abrirEdicao(qint64 id) {
@@ -277,7 +318,7 @@ void NovaCompraParceladaVM::abrirEdicao(qint64 id) {
         valor_ = qs(formatarDecimal(c.valorParcelaCentavos));
         quantidade_ = QString::number(c.quantidade);
         emit camposMudaram();
-        if (c.categoriaId) definirCategoriaId(*c.categoriaId);
+        if (c.categoriaId) trocarCategoria(*c.categoriaId);
       });
 }
 
@@ -341,7 +382,7 @@ void PagarVM::definirCompromisso(const QVariantMap& mapa) {
   compromissoMapa_ = mapa;
   compromisso_ = compromissoDeMapa(mapa);
   valor_ = qs(formatarDecimal(compromisso_.valorEsperadoCentavos));
-  if (compromisso_.categoriaId) definirCategoriaId(*compromisso_.categoriaId);
+  if (compromisso_.categoriaId) trocarCategoria(*compromisso_.categoriaId);
   emit compromissoMudou();
   emit camposMudaram();
 }
@@ -354,24 +395,32 @@ void PagarVM::definirMesMostrado(const QString& mes) {
 
 QString PagarVM::subtitulo() const {
   if (compromissoMapa_.isEmpty()) return {};
-  DadosVencimento d{std::string(bills::nomeDaOrigem(compromisso_.origem)), compromisso_.vencimento,
-                    compromisso_.numeroParcela ? std::optional<std::int64_t>(*compromisso_.numeroParcela) : std::nullopt,
-                    compromisso_.totalParcelas ? std::optional<std::int64_t>(*compromisso_.totalParcelas) : std::nullopt};
+  DadosVencimento d{
+      std::string(bills::nomeDaOrigem(compromisso_.origem)), compromisso_.vencimento,
+      compromisso_.numeroParcela ? std::optional<std::int64_t>(*compromisso_.numeroParcela)
+                                 : std::nullopt,
+      compromisso_.totalParcelas ? std::optional<std::int64_t>(*compromisso_.totalParcelas)
+                                 : std::nullopt};
   return qs(subtituloPagamento(compromisso_.nome, d));
 }
 
 void PagarVM::definirValor(const QString& v) {
-  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram();
+  if (!trocar(valor_, v, erroValor_)) return;
+  emit camposMudaram();
+  emit errosMudaram();
+  marcarAlterado();
 }
 void PagarVM::definirEscolhaData(const QString& v) {
   if (escolhaData_ == v) return;
   escolhaData_ = v;
   emit camposMudaram();
+  marcarAlterado();
 }
 void PagarVM::definirOutroDia(const QString& v) {
   if (outroDia_ == v) return;
   outroDia_ = v;
   emit camposMudaram();
+  marcarAlterado();
 }
 
 void PagarVM::categoriasChegaram(bool ok) {
@@ -386,7 +435,8 @@ void PagarVM::categoriasChegaram(bool ok) {
 
 void PagarVM::salvar() {
   if (salvando_) return;
-  const auto c = checarPagamento(valor_.toStdString(), escolhaData_.toStdString(), outroDia_.toStdString());
+  const auto c =
+      checarPagamento(valor_.toStdString(), escolhaData_.toStdString(), outroDia_.toStdString());
   erroValor_ = qs(c.erroValor);
   erroData_ = qs(c.erroData);
   erroGeral_.clear();
@@ -403,8 +453,9 @@ void PagarVM::salvar() {
     return;
   }
   definirSalvando(true);
-  auto registrar = compromisso_.origem == bills::Origem::divida ? operacoes_.registrarPagamentoDeDivida
-                                                                 : operacoes_.registrarPagamentoDeConta;
+  auto registrar = compromisso_.origem == bills::Origem::divida
+                       ? operacoes_.registrarPagamentoDeDivida
+                       : operacoes_.registrarPagamentoDeConta;
   emSegundoPlano(
       this, [registrar, entrada] { return registrar(entrada); },
       [this](Resultado<bills::ResultadoPagamento> r) {

@@ -28,8 +28,10 @@ struct OperacoesFormulariosConta {
   std::function<std::vector<OpcaoCategoria>()> listarCategoriasDeGasto;
   std::function<std::int64_t(const bills::NovaContaFixa&)> criarContaFixa;
   std::function<std::int64_t(const bills::NovaCompraParcelada&)> criarCompraParcelada;
-  std::function<bills::ResultadoPagamento(const bills::EntradaPagamento&)> registrarPagamentoDeConta;
-  std::function<bills::ResultadoPagamento(const bills::EntradaPagamento&)> registrarPagamentoDeDivida;
+  std::function<bills::ResultadoPagamento(const bills::EntradaPagamento&)>
+      registrarPagamentoDeConta;
+  std::function<bills::ResultadoPagamento(const bills::EntradaPagamento&)>
+      registrarPagamentoDeDivida;
   // The two forms in edit mode. The edits give back the text of a refusal
   // meant for the person, or nothing when saved; other failures throw.
   std::function<std::optional<bills::ContaFixa>(std::int64_t id)> buscarContaFixa;
@@ -51,6 +53,8 @@ class FormularioContaVM : public QObject {
   Q_PROPERTY(bool salvando READ salvando NOTIFY salvandoMudou)
   Q_PROPERTY(QString mensagem READ mensagem NOTIFY mensagemMudou)
   Q_PROPERTY(bool editando READ editando NOTIFY edicaoMudou)
+  // Something was typed or chosen since the form opened: leaving asks first.
+  Q_PROPERTY(bool alterado READ alterado NOTIFY alteradoMudou)
 
  public:
   FormularioContaVM(OperacoesFormulariosConta operacoes, QObject* pai);
@@ -67,9 +71,11 @@ class FormularioContaVM : public QObject {
   bool salvando() const { return salvando_; }
   QString mensagem() const { return mensagem_; }
   bool editando() const { return idEdicao_ > 0; }
+  bool alterado() const { return alterado_; }
 
  signals:
   void edicaoMudou();
+  void alteradoMudou();
   void categoriasMudaram();
   void categoriaMudou();
   void errosMudaram();
@@ -81,6 +87,9 @@ class FormularioContaVM : public QObject {
 
  protected:
   virtual void categoriasChegaram(bool ok);
+  // A category set by the form itself (a default, the edited bill's), not chosen.
+  bool trocarCategoria(qint64 id);
+  void marcarAlterado();
   void definirSalvando(bool valor);
   void mostrarMensagem(const QString& texto);
   // Shows `texto` and goes back 1500 ms later.
@@ -101,6 +110,7 @@ class FormularioContaVM : public QObject {
   QTimer* temporizadorMensagem_;
   QTimer* temporizadorRetorno_;
   qint64 idEdicao_ = 0;
+  bool alterado_ = false;
 };
 
 class NovaContaFixaVM : public FormularioContaVM {
@@ -188,7 +198,8 @@ class PagarVM : public FormularioContaVM {
   Q_OBJECT
   QML_ELEMENT
   // The bill chosen on the bills screen and the month that screen shows.
-  Q_PROPERTY(QVariantMap compromisso READ compromisso WRITE definirCompromisso NOTIFY compromissoMudou)
+  Q_PROPERTY(
+      QVariantMap compromisso READ compromisso WRITE definirCompromisso NOTIFY compromissoMudou)
   Q_PROPERTY(QString mesMostrado READ mesMostrado WRITE definirMesMostrado NOTIFY compromissoMudou)
   Q_PROPERTY(QString subtitulo READ subtitulo NOTIFY compromissoMudou)
   Q_PROPERTY(QString valor READ valor WRITE definirValor NOTIFY camposMudaram)

@@ -38,7 +38,7 @@ JanelaModal {
         rotulo: TextosDividas.nomeLabel
         placeholderText: TextosDividas.nomePlaceholder
         text: janela.form.nome
-        comErro: janela.form.erroNome.length > 0
+        erro: janela.form.erroNome
         enabled: !janela.form.salvando && janela.form.pronto
         Layout.fillWidth: true
         Accessible.description: janela.form.erroNome
@@ -61,7 +61,7 @@ JanelaModal {
         placeholderText: TextosDividas.parcelaPlaceholder
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: janela.form.parcela
-        comErro: janela.form.erroParcela.length > 0
+        erro: janela.form.erroParcela
         enabled: !janela.form.salvando
         Layout.fillWidth: true
         Accessible.description: janela.form.erroParcela
@@ -84,7 +84,7 @@ JanelaModal {
         inputMethodHints: Qt.ImhDigitsOnly
         maximumLength: 2
         text: janela.form.dia
-        comErro: janela.form.erroDia.length > 0
+        erro: janela.form.erroDia
         enabled: !janela.form.salvando
         Layout.fillWidth: true
         Accessible.description: janela.form.erroDia

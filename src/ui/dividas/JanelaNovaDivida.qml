@@ -36,7 +36,7 @@ JanelaModal {
         rotulo: TextosDividas.nomeLabel
         placeholderText: TextosDividas.nomePlaceholder
         text: janela.form.nome
-        comErro: janela.form.erroNome.length > 0
+        erro: janela.form.erroNome
         enabled: !janela.form.salvando
         Layout.fillWidth: true
         Accessible.description: janela.form.erroNome
@@ -54,7 +54,7 @@ JanelaModal {
         placeholderText: TextosDividas.quantoFaltaPlaceholder
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: janela.form.quantoFalta
-        comErro: janela.form.erroQuantoFalta.length > 0
+        erro: janela.form.erroQuantoFalta
         enabled: !janela.form.salvando
         Layout.fillWidth: true
         Accessible.description: janela.form.erroQuantoFalta
@@ -107,7 +107,7 @@ JanelaModal {
             placeholderText: TextosDividas.parcelaPlaceholder
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             text: janela.form.parcela
-            comErro: janela.form.erroParcela.length > 0
+            erro: janela.form.erroParcela
             enabled: !janela.form.salvando
             Layout.fillWidth: true
             Accessible.description: janela.form.erroParcela
@@ -124,7 +124,7 @@ JanelaModal {
             inputMethodHints: Qt.ImhDigitsOnly
             maximumLength: 2
             text: janela.form.diaVencimento
-            comErro: janela.form.erroDia.length > 0
+            erro: janela.form.erroDia
             enabled: !janela.form.salvando
             Layout.fillWidth: true
             Accessible.description: janela.form.erroDia

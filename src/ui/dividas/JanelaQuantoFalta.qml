@@ -39,7 +39,7 @@ JanelaModal {
         placeholderText: TextosDividas.atualizarPlaceholder
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: janela.form.valor
-        comErro: janela.form.erroValor.length > 0
+        erro: janela.form.erroValor
         enabled: !janela.form.salvando
         Layout.fillWidth: true
         Accessible.description: janela.form.erroValor

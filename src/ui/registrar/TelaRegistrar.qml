@@ -21,6 +21,12 @@ Item {
         onVoltar: Casca.sairDoRegistro()
     }
 
+    SaidaFormulario {
+        alterado: vm.alterado
+        ocupado: vm.salvando
+        onSair: Casca.sairDoRegistro()
+    }
+
     Pagina {
         id: pagina
         anchors.top: parent.top
@@ -63,7 +69,7 @@ Item {
                 prefixo: TextosRegistrar.prefixoMoeda
                 placeholderText: TextosRegistrar.exemploValor
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                comErro: vm.erroValor.length > 0
+                erro: vm.erroValor
                 enabled: !vm.salvando
                 text: vm.valorTexto
                 focus: true

@@ -139,13 +139,15 @@ void RegistrarVM::definirTipo(const QString& tipo) {
 
 QString RegistrarVM::titulo() const {
   if (editando_) return TextosRegistrar::tituloEditar();
-  return tipo_ == QLatin1String("entrou") ? TextosRegistrar::tituloEntrou() : TextosRegistrar::tituloSaiu();
+  return tipo_ == QLatin1String("entrou") ? TextosRegistrar::tituloEntrou()
+                                          : TextosRegistrar::tituloSaiu();
 }
 
 void RegistrarVM::definirValorTexto(const QString& texto) {
   if (texto == valorTexto_) return;
   valorTexto_ = texto;
   emit valorMudou();
+  marcarAlterado();
   // Typing clears the amount error; only leaving the field or saving sets it.
   if (!erroValor_.isEmpty()) {
     erroValor_.clear();
@@ -170,7 +172,9 @@ std::optional<std::int64_t> RegistrarVM::checarValor() {
   return valor;
 }
 
-void RegistrarVM::sairDoValor() { checarValor(); }
+void RegistrarVM::sairDoValor() {
+  checarValor();
+}
 
 void RegistrarVM::escolherCategoria(const QVariant& id) {
   bool ok = false;
@@ -179,6 +183,13 @@ void RegistrarVM::escolherCategoria(const QVariant& id) {
   if (nova == categoria_) return;
   categoria_ = nova;
   emit categoriaMudou();
+  marcarAlterado();
+}
+
+void RegistrarVM::marcarAlterado() {
+  if (alterado_) return;
+  alterado_ = true;
+  emit alteradoMudou();
 }
 
 QVariant RegistrarVM::categoriaId() const {
@@ -187,16 +198,19 @@ QVariant RegistrarVM::categoriaId() const {
 
 void RegistrarVM::definirEscolhaData(const QString& escolha) {
   if (escolha == escolhaData_) return;
-  if (escolha != QLatin1String("hoje") && escolha != QLatin1String("ontem") && escolha != QLatin1String("outro"))
+  if (escolha != QLatin1String("hoje") && escolha != QLatin1String("ontem") &&
+      escolha != QLatin1String("outro"))
     return;
   escolhaData_ = escolha;
   emit dataMudou();
+  marcarAlterado();
 }
 
 void RegistrarVM::definirOutroDia(const QString& data) {
   if (data == outroDia_) return;
   outroDia_ = data;
   emit dataMudou();
+  marcarAlterado();
 }
 
 void RegistrarVM::definirNota(const QString& nota) {
@@ -208,6 +222,7 @@ void RegistrarVM::definirNota(const QString& nota) {
   }
   nota_ = limitada;
   emit notaMudou();
+  marcarAlterado();
 }
 
 QString RegistrarVM::contador() const {

@@ -2,12 +2,12 @@
 // The record form: amount, category, date and note; its checks, the saving
 // state and the toast ("Salvo!" then back home after 1,500 ms; any toast
 // leaves after 3,000 ms).
+#include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
-
 #include <optional>
 
 #include "comum/ligacoes.h"
@@ -41,6 +41,8 @@ class RegistrarVM : public QObject {
   Q_PROPERTY(bool editando READ editando NOTIFY edicaoMudou)
   Q_PROPERTY(bool ehPagamento READ ehPagamento NOTIFY edicaoMudou)
   Q_PROPERTY(QString erroAbrir READ erroAbrir NOTIFY edicaoMudou)
+  // Something was typed or chosen since the form opened: leaving asks first.
+  Q_PROPERTY(bool alterado READ alterado NOTIFY alteradoMudou)
 
  public:
   explicit RegistrarVM(QObject* pai = nullptr);
@@ -83,6 +85,7 @@ class RegistrarVM : public QObject {
   bool editando() const { return editando_; }
   bool ehPagamento() const { return ehPagamento_; }
   QString erroAbrir() const { return erroAbrir_; }
+  bool alterado() const { return alterado_; }
 
  signals:
   void tipoMudou();
@@ -98,8 +101,10 @@ class RegistrarVM : public QObject {
   void voltar();
   void abertoMudou();
   void edicaoMudou();
+  void alteradoMudou();
 
  private:
+  void marcarAlterado();
   std::optional<std::int64_t> checarValor();
   void mostrarMensagem(const QString& texto);
   void definirCategorias(const std::vector<OpcaoCategoria>& categorias);
@@ -126,6 +131,7 @@ class RegistrarVM : public QObject {
   bool ehPagamento_ = false;
   bool semCategoria_ = false;
   QString erroAbrir_;
+  bool alterado_ = false;
   QTimer toast_;
   QTimer retorno_;
 };

@@ -87,7 +87,7 @@ JanelaModal {
             placeholderText: TextosTipos.nomePlaceholder
             maximumLength: TextosCategorias.limiteNome
             text: janela.vm.nomeNovo
-            comErro: janela.vm.erroLevar.length > 0
+            erro: janela.vm.erroLevar
             enabled: !janela.vm.trabalhando
             Layout.fillWidth: true
             Accessible.description: janela.vm.erroLevar

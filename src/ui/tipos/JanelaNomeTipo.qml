@@ -30,7 +30,7 @@ JanelaModal {
         placeholderText: TextosTipos.nomePlaceholder
         maximumLength: TextosCategorias.limiteNome
         text: janela.vm.nomeTexto
-        comErro: janela.vm.erroNome.length > 0
+        erro: janela.vm.erroNome
         enabled: !janela.vm.salvandoNome
         Layout.fillWidth: true
         Accessible.description: janela.vm.erroNome

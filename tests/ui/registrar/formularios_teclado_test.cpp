@@ -1,0 +1,119 @@
+// The forms from the keyboard and a screen reader. Escape on the record form
+// and the bill forms: straight back when nothing was typed; otherwise a
+// question first, and nothing is saved either way. A field in error carries
+// its error text for the screen reader.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QTest>
+
+#include "apoio_ui/janela_teste.h"
+#include "bills/contas_fixas.h"
+#include "casca/casca.h"
+#include "comum/relogio.h"
+#include "store/configuracoes.h"
+#include "store/lancamentos.h"
+
+namespace lareo::teste {
+namespace {
+
+struct Formulario {
+  const char* tela;     // what the shell is asked to open
+  const char* campo;    // a field the form focuses and the test types into
+  const char* destino;  // the screen Escape leads back to
+};
+
+class Formularios : public AmbienteUi {
+ protected:
+  void SetUp() override {
+    AmbienteUi::SetUp();
+    ui::definirRelogio([] { return std::string("2026-03-10"); });
+    store::gravarRendaEsperada(Centavos(220000));
+    janela_ = std::make_unique<JanelaTeste>();
+    ASSERT_TRUE(janela_->carregar());
+    ASSERT_TRUE(JanelaTeste::esperar([&] { return casca()->property("carregado").toBool(); }));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
+    janela_.reset();
+    AmbienteUi::TearDown();
+  }
+  ui::Casca* casca() {
+    return janela_->engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
+  }
+  // Opens the form and waits until its field holds the keyboard focus.
+  QQuickItem* abrirFormulario(const Formulario& f) {
+    const QString tela = f.tela;
+    if (tela == "registrar")
+      casca()->registrar("saiu");
+    else
+      casca()->irPara(tela);
+    QQuickItem* campo = nullptr;
+    EXPECT_TRUE(JanelaTeste::esperar([&] {
+      campo = janela_->achar(f.campo);
+      return campo && campo->hasActiveFocus();
+    }));
+    return campo;
+  }
+  std::unique_ptr<JanelaTeste> janela_;
+};
+
+class SairFormulario : public Formularios, public ::testing::WithParamInterface<Formulario> {
+ protected:
+  QQuickItem* abrirFormulario() { return Formularios::abrirFormulario(GetParam()); }
+  bool voltou() { return casca()->telaAtual() == GetParam().destino; }
+};
+
+TEST_P(SairFormulario, SemNadaDigitadoEscapeVoltaDireto) {
+  ASSERT_NE(abrirFormulario(), nullptr);
+  janela_->tecla(Qt::Key_Escape);
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return voltou(); }));
+  EXPECT_FALSE(janela_->visivel("perguntaSair"));
+}
+
+TEST_P(SairFormulario, ComAlgoDigitadoEscapePerguntaAntes) {
+  QQuickItem* campo = abrirFormulario();
+  ASSERT_NE(campo, nullptr);
+  janela_->digitar(campo, "12");
+  janela_->tecla(Qt::Key_Escape);
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return janela_->visivel("dialogoConfirmar"); }));
+  EXPECT_EQ(casca()->telaAtual(), GetParam().tela);
+  // Escape inside the question answers "Continuar editando": the form and its text stay.
+  janela_->tecla(Qt::Key_Escape);
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return !janela_->visivel("dialogoConfirmar"); }));
+  EXPECT_EQ(casca()->telaAtual(), GetParam().tela);
+  EXPECT_EQ(campo->property("text").toString(), "12");
+  // Asked again and confirmed: back, nothing saved.
+  janela_->tecla(Qt::Key_Escape);
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return janela_->visivel("dialogoConfirmar"); }));
+  janela_->clicar("dialogoConfirmar");
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return voltou(); }));
+  EXPECT_TRUE(store::listarUltimosLancamentos(1).empty());
+  EXPECT_TRUE(bills::listarContasFixasAtivas().empty());
+}
+
+// Saving an empty amount: the field's accessible description is the error,
+// and typing clears both.
+TEST_F(Formularios, CampoComErroTrazOTextoDoErro) {
+  QQuickItem* campo = abrirFormulario({"registrar", "campoValor", "inicio"});
+  ASSERT_NE(campo, nullptr);
+  QAccessibleInterface* acessivel = QAccessible::queryAccessibleInterface(campo);
+  ASSERT_NE(acessivel, nullptr);
+  EXPECT_TRUE(acessivel->text(QAccessible::Description).isEmpty());
+  janela_->clicar("salvar");
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return janela_->visivel("erroValor"); }));
+  const QString erro = janela_->achar("erroValor")->property("text").toString();
+  EXPECT_FALSE(erro.isEmpty());
+  EXPECT_EQ(acessivel->text(QAccessible::Description), erro);
+  janela_->digitar(campo, "5");
+  EXPECT_TRUE(acessivel->text(QAccessible::Description).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formularios, SairFormulario,
+                         ::testing::Values(Formulario{"registrar", "campoValor", "inicio"},
+                                           Formulario{"novaContaFixa", "campoNome", "contas"},
+                                           Formulario{"novaCompraParcelada", "campoDescricao",
+                                                      "contas"}));
+
+}  // namespace
+}  // namespace lareo::teste

@@ -60,6 +60,7 @@ Item {
             Label {
                 objectName: "rendaAtual"
                 visible: vm.rendaAtual.length > 0
+                Accessible.ignored: !visible
                 text: TextosAjustes.rendaAtual + " <b>" + vm.rendaAtual + "</b>"
                 textFormat: Text.StyledText
                 color: Tema.textoPrincipal

@@ -18,6 +18,8 @@ Rectangle {
     color: Tema.fundoCartao
     Accessible.role: Accessible.PageTabList
     Accessible.name: TextosAcessibilidade.navLabel
+    // Hidden (on forms), the bar and its tabs leave the accessibility tree.
+    Accessible.ignored: !visible
 
     // Top border and the floating shadow just above it.
     Rectangle {
@@ -70,6 +72,7 @@ Rectangle {
                 checkable: false
                 checked: ativa
                 Accessible.name: modelData.nome
+                Accessible.ignored: !visible
                 Accessible.selectable: true
                 Accessible.selected: ativa
                 Accessible.onPressAction: if (!ativa) barra.escolher(modelData.tela)

@@ -61,7 +61,7 @@ ApplicationWindow {
             contentWidth: width
             contentHeight: colunaAvisos.implicitHeight + Tema.espacamentoMd
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { }
+            ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(contentHeight, janela.height / 3)
 

@@ -6,6 +6,8 @@ import Lareo
 // 60 % opacity when disabled, a 3 px focus ring 2 px away on keyboard focus.
 Button {
     id: botao
+    // Hidden, it leaves the accessibility tree.
+    Accessible.ignored: !visible
     property color corFundo: Tema.fundoPagina
     property color corTexto: Tema.textoPrincipal
     property color corBorda: "transparent"

@@ -9,6 +9,8 @@ import Lareo
 // press or toggle) ends in `escolher`.
 RadioButton {
     id: opcao
+    // Hidden, it leaves the accessibility tree.
+    Accessible.ignored: !visible
     property bool escolhida: false
     property bool paradaTab: escolhida
     property color corFundo: Tema.fundoCartao

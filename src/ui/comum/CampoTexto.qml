@@ -7,6 +7,8 @@ import Lareo
 // focus colour. An optional fixed prefix ("R$") is drawn inside at the left.
 TextField {
     id: campo
+    // Hidden, it leaves the accessibility tree.
+    Accessible.ignored: !visible
     property string rotulo
     property string prefixo
     // The error shown under the field; a screen reader hears it with the field.

@@ -61,6 +61,7 @@ Popup {
         Label {
             text: dialogo.texto
             visible: text.length > 0
+            Accessible.ignored: !visible
             color: Tema.textoPrincipal
             wrapMode: Text.Wrap
             Layout.fillWidth: true

@@ -8,6 +8,8 @@ import Lareo
 // row; buttons among them keep their own clicks.
 Item {
     id: raiz
+    // Hidden, it leaves the accessibility tree.
+    Accessible.ignored: !visible
     default property alias conteudo: linha.data
     property string nome
     property string descricao

@@ -42,7 +42,7 @@ Popup {
         contentWidth: width
         contentHeight: coluna.implicitHeight + 2 * Tema.espacamentoLg
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { }
+        ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
         Accessible.role: Accessible.Dialog
         Accessible.name: janela.titulo
 

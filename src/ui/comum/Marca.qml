@@ -43,6 +43,7 @@ Row {
     }
     Label {
         visible: marca.comNome
+        Accessible.ignored: !visible
         text: TextosApp.titulo
         color: Tema.marcaTraco
         font.pixelSize: 0.55 * marca.tamanho

@@ -16,7 +16,7 @@ Flickable {
     contentWidth: width
     contentHeight: coluna.implicitHeight + Tema.espacamentoMd + espacoInferior
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { }
+    ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
     Keys.onUpPressed: pagina.flick(0, 800)
     Keys.onDownPressed: pagina.flick(0, -800)
     // Keys a focused control leaves unused scroll the page a screen at a time, or to either end.

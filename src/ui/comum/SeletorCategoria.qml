@@ -9,6 +9,8 @@ import Lareo
 // the chosen one marked with "✓" in the kind's colours; the error below.
 ColumnLayout {
     id: seletor
+    // Hidden, it leaves the accessibility tree.
+    Accessible.ignored: !visible
     property string tipo: "saiu"
     property var categorias: []     // [{id, nome}]
     property var escolhida: -1      // id, or -1 for none

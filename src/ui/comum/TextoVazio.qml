@@ -4,6 +4,8 @@ import Lareo
 
 // Empty-state text: centred, secondary colour, 32 px padding.
 Label {
+    // Hidden, it leaves the accessibility tree.
+    Accessible.ignored: !visible
     color: Tema.textoSecundario
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.Wrap

@@ -7,6 +7,8 @@ import Lareo
 // around it.
 Item {
     id: titulo
+    // Hidden, it leaves the accessibility tree.
+    Accessible.ignored: !visible
     property alias text: rotulo.text
     property alias color: rotulo.color
     property alias horizontalAlignment: rotulo.horizontalAlignment

@@ -337,6 +337,7 @@ Item {
             }
             Label {
                 visible: vm.proximos.length === 0
+                Accessible.ignored: !visible
                 text: TextosContas.nenhumaConta
                 color: Tema.textoSecundario
                 Layout.fillWidth: true

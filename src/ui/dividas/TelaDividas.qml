@@ -27,6 +27,7 @@ Item {
         Label {
             objectName: "carregandoDividas"
             visible: vm.carregando
+            Accessible.ignored: !visible
             text: TextosDividas.carregando
             color: Tema.textoSecundario
             horizontalAlignment: Text.AlignHCenter
@@ -139,6 +140,7 @@ Item {
                     }
                     Label {
                         visible: text.length > 0
+                        Accessible.ignored: !visible
                         text: cartaoDivida.modelData.faltaPagar
                         color: Tema.saiu
                         font.weight: Tema.pesoForte
@@ -147,6 +149,7 @@ Item {
                     }
                     Label {
                         visible: text.length > 0
+                        Accessible.ignored: !visible
                         text: cartaoDivida.modelData.linhaParcela
                         color: Tema.textoSecundario
                         wrapMode: Text.Wrap

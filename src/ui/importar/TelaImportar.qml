@@ -144,6 +144,7 @@ Item {
         Label {
             objectName: "nomeArquivo"
             visible: vm.fase === "previa" || vm.fase === "importando"
+            Accessible.ignored: !visible
             text: vm.nomeArquivo
             color: Tema.textoSecundario
             elide: Text.ElideMiddle
@@ -152,6 +153,7 @@ Item {
         CheckBox {
             objectName: "inverterSinais"
             visible: vm.fase === "previa" || vm.fase === "importando"
+            Accessible.ignored: !visible
             enabled: vm.fase === "previa"
             text: TextosImportar.inverter
             checked: vm.sinaisInvertidos
@@ -168,7 +170,7 @@ Item {
             reuseItems: true
             Layout.fillWidth: true
             Layout.fillHeight: true
-            ScrollBar.vertical: ScrollBar { }
+            ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
             Accessible.role: Accessible.List
             Accessible.name: TextosImportar.listaTitulo
 
@@ -255,6 +257,7 @@ Item {
         Label {
             objectName: "totaisImportar"
             visible: vm.fase === "previa" || vm.fase === "importando"
+            Accessible.ignored: !visible
             text: vm.textoTotais
             color: Tema.textoPrincipal
             wrapMode: Text.Wrap
@@ -275,16 +278,25 @@ Item {
         }
 
         // After the import.
-        Label {
+        // A status line: the role sits on a plain item, a Label keeps its static-text role.
+        Item {
             objectName: "resultadoImportar"
             visible: vm.fase === "importado"
-            text: vm.resultado
-            color: Tema.textoPrincipal
-            font.weight: Tema.pesoForte
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
             Accessible.role: Accessible.StatusBar
-            Accessible.name: text
+            Accessible.name: vm.resultado
+            Accessible.ignored: !visible
+            property alias text: rotuloResultado.text
+            implicitHeight: rotuloResultado.implicitHeight
+            Layout.fillWidth: true
+            Label {
+                id: rotuloResultado
+                width: parent.width
+                text: vm.resultado
+                color: Tema.textoPrincipal
+                font.weight: Tema.pesoForte
+                wrapMode: Text.Wrap
+                Accessible.ignored: true
+            }
         }
         BotaoSecundario {
             objectName: "desfazerImportacao"

@@ -164,7 +164,7 @@ Rectangle {
             keyNavigationEnabled: true
             Accessible.role: Accessible.List
             Accessible.name: TextosBusca.resultados
-            ScrollBar.vertical: ScrollBar { }
+            ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
 
             section.property: "secao"
             section.delegate: Item {

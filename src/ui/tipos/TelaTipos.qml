@@ -27,6 +27,7 @@ Item {
         Label {
             objectName: "carregandoTipos"
             visible: !modelo.carregado && !modelo.falhouCarga
+            Accessible.ignored: !visible
             text: TextosTipos.carregando
             color: Tema.textoSecundario
             horizontalAlignment: Text.AlignHCenter
@@ -105,6 +106,7 @@ Item {
                             }
                             Label {
                                 visible: linha.modelData.padrao
+                                Accessible.ignored: !visible
                                 text: TextosTipos.vemComOApp
                                 color: Tema.textoSecundario
                                 font.pixelSize: Tema.tamanhoAjuda

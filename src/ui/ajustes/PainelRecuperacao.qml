@@ -6,6 +6,8 @@ import Lareo
 
 // The restore card: its phases (start, checking, confirmation, scheduled,
 // failed restart), one action at a time, the passing message in the start phase.
+// On the start's error screen (`naTelaDeErro`) it leads with the way back to
+// the safety copy and takes the keyboard focus once it knows what it offers.
 Cartao {
     id: painel
     objectName: "painelRecuperacao"
@@ -13,19 +15,37 @@ Cartao {
     Accessible.role: Accessible.Grouping
     Accessible.name: titulo.text
 
+    property alias naTelaDeErro: vm.naTelaDeErro
     readonly property string fase: vm.fase
     readonly property bool inicial: fase === "inicial" || fase === "conferindo"
     readonly property bool agendada: fase === "agendada" || fase === "erroReiniciar"
+    // Only the way back to the safety copy is offered.
+    readonly property bool soDesfazer: vm.temCopiaSeguranca && !vm.oferecerRecuperar
 
     PainelRecuperacaoVM {
         id: vm
         Component.onCompleted: abrir()
+        onMudou: if (painel.naTelaDeErro && carregado && !painel.focado) Qt.callLater(painel.focarPrimeiro)
+    }
+
+    property bool focado: false
+    function focarPrimeiro() {
+        if (focado) return
+        const botoes = [desfazerTroca, recuperarCopia, reiniciarAgora]
+        for (let i = 0; i < botoes.length; ++i) {
+            if (botoes[i].visible && botoes[i].enabled) {
+                botoes[i].forceActiveFocus(Qt.TabFocusReason)
+                focado = true
+                return
+            }
+        }
     }
 
     TituloSecao {
         id: titulo
         objectName: "tituloRecuperar"
-        text: painel.inicial ? TextosAjustes.recuperarTitulo
+        text: painel.inicial ? (painel.soDesfazer ? TextosAjustes.recuperarDesfazerTitulo
+                                                  : TextosAjustes.recuperarTitulo)
               : painel.fase === "confirmacao" ? TextosAjustes.recuperarConfirmarTitulo
               : TextosAjustes.recuperarAgendadaTitulo
         Layout.fillWidth: true
@@ -33,7 +53,7 @@ Cartao {
 
     // Start and checking.
     Ajuda {
-        visible: painel.inicial
+        visible: painel.inicial && !painel.soDesfazer
         text: TextosAjustes.recuperarExplicacao
         Layout.fillWidth: true
     }
@@ -55,8 +75,9 @@ Cartao {
         Accessible.name: text
     }
     BotaoSecundario {
+        id: recuperarCopia
         objectName: "recuperarCopia"
-        visible: painel.fase === "inicial"
+        visible: painel.fase === "inicial" && !painel.soDesfazer
         text: TextosAjustes.recuperarBotao
         enabled: vm.carregado && !vm.processando
         Layout.fillWidth: true
@@ -72,7 +93,7 @@ Cartao {
         Layout.topMargin: Tema.espacamentoSm
     }
     Rectangle {
-        visible: painel.fase === "inicial" && vm.temCopiaSeguranca
+        visible: painel.fase === "inicial" && vm.temCopiaSeguranca && !painel.soDesfazer
         color: Tema.borda
         implicitHeight: 1
         Layout.fillWidth: true
@@ -81,7 +102,7 @@ Cartao {
         Accessible.ignored: true
     }
     Rotulo {
-        visible: painel.fase === "inicial" && vm.temCopiaSeguranca
+        visible: painel.fase === "inicial" && vm.temCopiaSeguranca && !painel.soDesfazer
         text: TextosAjustes.recuperarDesfazerTitulo
         Layout.fillWidth: true
         Accessible.role: Accessible.Heading
@@ -93,6 +114,7 @@ Cartao {
         Layout.fillWidth: true
     }
     BotaoSecundario {
+        id: desfazerTroca
         objectName: "desfazerTroca"
         visible: painel.fase === "inicial" && vm.temCopiaSeguranca
         text: TextosAjustes.recuperarDesfazerBotao(vm.rotuloCopiaSeguranca)
@@ -172,6 +194,7 @@ Cartao {
             onClicked: vm.cancelarTroca()
         }
         BotaoPrincipal {
+            id: reiniciarAgora
             objectName: "reiniciarAgora"
             text: painel.fase === "erroReiniciar" ? TextosAjustes.recuperarTentarDeNovo : TextosAjustes.recuperarReiniciar
             enabled: !vm.processando

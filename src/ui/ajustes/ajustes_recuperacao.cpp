@@ -63,6 +63,20 @@ QString PainelRecuperacaoVM::linhaOrigem() const {
              : TextosAjustes::recuperarConfirmarArquivo(nomeEscolhido_);
 }
 
+bool PainelRecuperacaoVM::trocaEsperando() const {
+  return fase_ == QLatin1String("agendada") || fase_ == QLatin1String("erroReiniciar");
+}
+
+void PainelRecuperacaoVM::definirNaTelaDeErro(bool sim) {
+  if (sim == naTelaDeErro_) return;
+  naTelaDeErro_ = sim;
+  emit mudou();
+}
+
+bool PainelRecuperacaoVM::oferecerRecuperar() const {
+  return !naTelaDeErro_ || !copiaSeguranca_ || voltouAoInicio_;
+}
+
 void PainelRecuperacaoVM::mostrarMensagem(const QString& texto) {
   if (!texto.isEmpty()) toast_.start();
   if (texto == mensagem_) return;
@@ -73,6 +87,9 @@ void PainelRecuperacaoVM::mostrarMensagem(const QString& texto) {
 void PainelRecuperacaoVM::irPara(const QString& fase, const QString& erro) {
   fase_ = fase;
   erro_ = erro;
+  // Back at the start after an action: whatever was tried did not end
+  // scheduled, so every way is offered from now on.
+  if (fase == QLatin1String("inicial")) voltouAoInicio_ = true;
   // The passing message belongs to the start phase only.
   if (fase != QLatin1String("inicial")) {
     toast_.stop();

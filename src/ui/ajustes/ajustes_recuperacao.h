@@ -45,6 +45,13 @@ class PainelRecuperacaoVM : public QObject {
   // copy will be brought up to date when it opens.
   Q_PROPERTY(QString linhaOrigem READ linhaOrigem NOTIFY mudou)
   Q_PROPERTY(bool precisaAtualizar READ precisaAtualizar NOTIFY mudou)
+  // A swap is scheduled for the next start (also after a failed restart).
+  Q_PROPERTY(bool trocaEsperando READ trocaEsperando NOTIFY mudou)
+  // On the start's error screen the way back is the safety copy when there is
+  // one; choosing a file is offered there only without one, or once the way
+  // back was tried and did not end scheduled.
+  Q_PROPERTY(bool naTelaDeErro READ naTelaDeErro WRITE definirNaTelaDeErro NOTIFY mudou)
+  Q_PROPERTY(bool oferecerRecuperar READ oferecerRecuperar NOTIFY mudou)
 
  public:
   explicit PainelRecuperacaoVM(QObject* pai = nullptr);
@@ -68,6 +75,10 @@ class PainelRecuperacaoVM : public QObject {
   QString rotuloCopiaSeguranca() const { return rotuloCopia_; }
   QString linhaOrigem() const;
   bool precisaAtualizar() const { return precisaAtualizar_; }
+  bool trocaEsperando() const;
+  bool naTelaDeErro() const { return naTelaDeErro_; }
+  void definirNaTelaDeErro(bool sim);
+  bool oferecerRecuperar() const;
   QString arquivoRelativo() const { return arquivo_; }
 
  signals:
@@ -95,6 +106,8 @@ class PainelRecuperacaoVM : public QObject {
   QString nomeEscolhido_;
   QString origem_;
   bool precisaAtualizar_ = false;
+  bool naTelaDeErro_ = false;
+  bool voltouAoInicio_ = false;
   QTimer toast_;
 };
 

@@ -38,12 +38,27 @@ ApplicationWindow {
         visible: !Casca.carregado && !Casca.falhou
     }
 
-    CaixaErro {
-        objectName: "erroCasca"
-        visible: Casca.falhou
-        texto: TextosComum.erroAbrir
-        anchors.centerIn: parent
-        width: Math.min(Tema.larguraMaxima, parent.width) - 2 * Tema.espacamentoMd
+    // The data could not be opened: the error, and the way back through the
+    // same restore actions as the settings screen (they work on files only).
+    // Built only while shown, so nothing of it lingers in the accessibility tree.
+    Loader {
+        id: telaErro
+        objectName: "telaErro"
+        anchors.fill: parent
+        active: Casca.falhou
+        visible: active
+        focus: active
+        sourceComponent: Pagina {
+            CaixaErro {
+                objectName: "erroCasca"
+                texto: TextosComum.erroAbrir
+                Layout.fillWidth: true
+            }
+            PainelRecuperacao {
+                naTelaDeErro: true
+                Layout.fillWidth: true
+            }
+        }
     }
 
     ColumnLayout {

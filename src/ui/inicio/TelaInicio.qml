@@ -29,6 +29,18 @@ Pagina {
         Layout.alignment: Qt.AlignLeft
     }
 
+    // A swap scheduled for the next start, read off the UI thread with the
+    // restore card's own view-model; the card exists only while it waits.
+    PainelRecuperacaoVM {
+        id: troca
+        Component.onCompleted: abrir()
+    }
+    CartaoTrocaEsperando {
+        vm: troca
+        permitido: !vm.carregando
+        Layout.fillWidth: true
+    }
+
     TextoCarregando {
         objectName: "carregandoInicio"
         visible: vm.carregando

@@ -19,6 +19,8 @@ class TextosInicio : public QObject {
   Q_PROPERTY(QString dividasTitulo READ dividasTitulo CONSTANT)
   Q_PROPERTY(QString dividasTexto READ dividasTexto CONSTANT)
   Q_PROPERTY(QString dividasAbrir READ dividasAbrir CONSTANT)
+  Q_PROPERTY(QString trocaEsperandoTitulo READ trocaEsperandoTitulo CONSTANT)
+  Q_PROPERTY(QString trocaEsperandoTexto READ trocaEsperandoTexto CONSTANT)
 
  public:
   LAREO_TEXTO(carregando, "Carregando...")
@@ -34,6 +36,10 @@ class TextosInicio : public QObject {
   LAREO_TEXTO(dividasTitulo, "Minhas dívidas")
   LAREO_TEXTO(dividasTexto, "Cadastre o que você deve e veja por onde começar.")
   LAREO_TEXTO(dividasAbrir, "Abrir")
+  LAREO_TEXTO(trocaEsperandoTitulo, "Uma troca de dados está esperando")
+  LAREO_TEXTO(trocaEsperandoTexto,
+              "A troca acontece quando o Lareo abrir de novo. O que você anotar antes disso fica só "
+              "na cópia de segurança.")
   Q_INVOKABLE static QString entrouValor(const QString& valor) {
     return lareoPreencher(QString::fromUtf8("Entrou {valor}"), "valor", valor);
   }

@@ -30,16 +30,19 @@ class TextosInicio : public QObject {
   LAREO_TEXTO(entrouDinheiro, "Entrou dinheiro")
   LAREO_TEXTO(ultimosRegistros, "Últimos registros")
   LAREO_TEXTO(verTodos, "Ver todos")
-  LAREO_TEXTO(semRegistros, "Ainda não há registros. Toque em \"Saiu dinheiro\" ou \"Entrou dinheiro\" para começar.")
+  LAREO_TEXTO(
+      semRegistros,
+      "Ainda não há registros. Toque em \"Saiu dinheiro\" ou \"Entrou dinheiro\" para começar.")
   LAREO_TEXTO(semTipo, "Sem tipo")
   LAREO_TEXTO(separadoContas, "Já separado para as contas do mês")
   LAREO_TEXTO(dividasTitulo, "Minhas dívidas")
   LAREO_TEXTO(dividasTexto, "Cadastre o que você deve e veja por onde começar.")
   LAREO_TEXTO(dividasAbrir, "Abrir")
   LAREO_TEXTO(trocaEsperandoTitulo, "Uma troca de dados está esperando")
-  LAREO_TEXTO(trocaEsperandoTexto,
-              "A troca acontece quando o Lareo abrir de novo. O que você anotar antes disso fica só "
-              "na cópia de segurança.")
+  LAREO_TEXTO(
+      trocaEsperandoTexto,
+      "A troca acontece quando o Lareo abrir de novo. O que você anotar antes disso fica só "
+      "na cópia de segurança.")
   Q_INVOKABLE static QString entrouValor(const QString& valor) {
     return lareoPreencher(QString::fromUtf8("Entrou {valor}"), "valor", valor);
   }
@@ -47,10 +50,12 @@ class TextosInicio : public QObject {
     return lareoPreencher(QString::fromUtf8("Saiu {valor}"), "valor", valor);
   }
   Q_INVOKABLE static QString reservado(const QString& valor) {
-    return lareoPreencher(QString::fromUtf8("Já separado para as contas do mês: {valor}"), "valor", valor);
+    return lareoPreencher(QString::fromUtf8("Já separado para as contas do mês: {valor}"), "valor",
+                          valor);
   }
   Q_INVOKABLE static QString notaEData(const QString& nota, const QString& data) {
     // The note goes in last so that braces typed in it stay as typed.
-    return lareoPreencher(lareoPreencher(QString::fromUtf8("{nota} · {data}"), "data", data), "nota", nota);
+    return lareoPreencher(lareoPreencher(QString::fromUtf8("{nota} · {data}"), "data", data),
+                          "nota", nota);
   }
 };

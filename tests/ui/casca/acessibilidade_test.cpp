@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "apoio_ui/janela_teste.h"
@@ -15,6 +17,7 @@
 #include "casca/casca.h"
 #include "comum/controle_tema.h"
 #include "comum/relogio.h"
+#include "safety/recuperacao.h"
 #include "store/configuracoes.h"
 #include "store/lancamentos.h"
 
@@ -114,7 +117,8 @@ TEST_F(Acessibilidade, CadaTelaTemTitulosESemAlertasEscondidos) {
       casca()->irPara(t.nome);
     // Screens without a steady marker are given a moment to load.
     if (t.sinal.isEmpty()) QTest::qWait(500);
-    ASSERT_TRUE(t.sinal.isEmpty() || j.esperar([&] { return j.visivel(t.sinal); })) << t.nome.toStdString();
+    ASSERT_TRUE(t.sinal.isEmpty() || j.esperar([&] { return j.visivel(t.sinal); }))
+        << t.nome.toStdString();
     EXPECT_TRUE(j.esperar([&] { return !nos(QAccessible::Heading).isEmpty(); }))
         << t.nome.toStdString() << ": " << j.nomesAcessiveis().join(", ").toStdString();
     QTest::qWait(50);
@@ -123,7 +127,8 @@ TEST_F(Acessibilidade, CadaTelaTemTitulosESemAlertasEscondidos) {
       EXPECT_TRUE(titulos.contains(titulo)) << titulo.toStdString();
     // The shell's loading and failure texts are out of the tree once hidden.
     for (const QString& escondido : escondidos())
-      EXPECT_FALSE(escondido.endsWith("[8]") || escondido.endsWith("[17]")) << escondido.toStdString();
+      EXPECT_FALSE(escondido.endsWith("[8]") || escondido.endsWith("[17]"))
+          << escondido.toStdString();
   }
 }
 
@@ -281,7 +286,8 @@ TEST_F(Acessibilidade, Em480PixelsNadaPassaDaJanela) {
         else
           casca()->irPara(tela);
         if (sinal.isEmpty()) QTest::qWait(500);
-        ASSERT_TRUE(sinal.isEmpty() || j.esperar([&] { return j.visivel(sinal); })) << tela.toStdString();
+        ASSERT_TRUE(sinal.isEmpty() || j.esperar([&] { return j.visivel(sinal); }))
+            << tela.toStdString();
         QTest::qWait(60);  // layouts settle
         EXPECT_EQ(foraDaJanela(j.janela()), QStringList()) << tela.toStdString() << " " << largura;
         if (!pasta.isEmpty()) {
@@ -292,6 +298,61 @@ TEST_F(Acessibilidade, Em480PixelsNadaPassaDaJanela) {
       }
     }
   }
+}
+
+TEST_F(Acessibilidade, TelaDeErroCabeEm480PixelsComOCaminhoDeVolta) {
+  namespace fs = std::filesystem;
+  // The data of an earlier minute kept as the safety copy; app.db unreadable.
+  novaExecucao();
+  const std::string seguranca = dados("backups/antes-de-recuperar/2026-03-15_0930");
+  fs::create_directories(seguranca);
+  for (const char* nome : {"app.db", "app.db-wal", "app.db-shm"})
+    if (fs::exists(dados(nome))) fs::rename(dados(nome), seguranca + "/" + nome);
+  std::ofstream(dados("app.db"), std::ios::binary) << std::string(4096, 'x');
+  novaExecucao();
+
+  janela_ = std::make_unique<JanelaTeste>();
+  auto& j = *janela_;
+  ASSERT_TRUE(j.carregar());
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("erroCasca") && j.visivel("desfazerTroca"); }));
+  for (const int largura : {800, 480}) {
+    j.janela()->resize(largura, 600);
+    QTest::qWait(60);  // layouts settle
+    EXPECT_EQ(foraDaJanela(j.janela()), QStringList()) << largura;
+  }
+  // The confirmation's two buttons side by side fit as well.
+  j.clicar("desfazerTroca");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("simTrocar"); }));
+  QTest::qWait(60);
+  EXPECT_EQ(foraDaJanela(j.janela()), QStringList());
+}
+
+TEST_F(Acessibilidade, CartaoDaTrocaEsperandoCabeEm480ESaiDaArvoreAoCancelar) {
+  const std::string copia = "trabalho/recuperar-1773400000000.db";
+  std::filesystem::create_directories(dados("trabalho"));
+  std::ofstream(dados(copia), std::ios::binary) << "cópia preparada";
+  ASSERT_EQ(safety::agendarRecuperacao(copia).resultado, safety::SituacaoRecuperacao::ok);
+  auto& j = abrir();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("cartaoTrocaEsperando"); }));
+  j.janela()->resize(480, 600);
+  QTest::qWait(60);
+  EXPECT_EQ(foraDaJanela(j.janela()), QStringList());
+
+  const QStringList nomesDoCartao = {QString::fromUtf8("Uma troca de dados está esperando"),
+                                     QString::fromUtf8("Reiniciar agora"),
+                                     QString::fromUtf8("Cancelar a troca")};
+  const auto nomesNaArvore = [&] {
+    QStringList nomes;
+    visitar(raiz(), [&](QAccessibleInterface* no) { nomes << no->text(QAccessible::Name); });
+    return nomes;
+  };
+  for (const auto& nome : nomesDoCartao)
+    EXPECT_TRUE(nomesNaArvore().contains(nome)) << nome.toStdString();
+  j.clicar("cancelarTrocaInicio");
+  ASSERT_TRUE(j.esperar([&] { return j.achar("cartaoTrocaEsperando", false) == nullptr; }));
+  // Gone from the tree too, not merely hidden.
+  const QStringList depois = nomesNaArvore();
+  for (const auto& nome : nomesDoCartao) EXPECT_FALSE(depois.contains(nome)) << nome.toStdString();
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QQuickItem>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +12,6 @@
 
 #include "ajustes/ajustes_recuperacao.h"
 #include "apoio_ui/janela_teste.h"
-#include "comum/assincrono.h"
 #include "comum/relogio.h"
 #include "safety/agendamento.h"
 #include "safety/recuperacao.h"
@@ -73,7 +71,8 @@ TEST_F(TrocaEsperando, SoUmAgendamentoValidoMostraOCartao) {
       {"nenhum", nullptr, false},
       {"válido", valido.c_str(), true},
       {"vazio", "", false},
-      {"caminho fora de trabalho", R"({"arquivo": "../app.db", "agendadaEmISO": "2026-03-10"})", false},
+      {"caminho fora de trabalho", R"({"arquivo": "../app.db", "agendadaEmISO": "2026-03-10"})",
+       false},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -127,8 +126,10 @@ TEST_F(TrocaEsperando, ReiniciarPedeAoHostEUmaFalhaDeixaOCartaoComOErro) {
     EXPECT_TRUE(vm.trocaEsperando());
     EXPECT_EQ(safety::lerAgendamento().tipo, safety::LeituraAgendamento::Tipo::agendada);
     EXPECT_EQ(vm.fase(), caso.falha ? "erroReiniciar" : "agendada");
-    EXPECT_EQ(vm.erro(), caso.falha ? QString::fromUtf8("Não consegui reiniciar sozinho. Feche o Lareo e abra de novo.")
-                                    : QString());
+    EXPECT_EQ(vm.erro(), caso.falha
+                             ? QString::fromUtf8(
+                                   "Não consegui reiniciar sozinho. Feche o Lareo e abra de novo.")
+                             : QString());
   }
 }
 
@@ -151,19 +152,6 @@ TEST_F(TrocaEsperando, InicioMostraOCartaoComSeusBotoesECancelarOTira) {
   EXPECT_EQ(j.acharAcessivel(kTitulo), nullptr);
   EXPECT_EQ(j.acharAcessivel("Cancelar a troca"), nullptr);
   EXPECT_TRUE(j.visivel("saiuDinheiro"));
-}
-
-TEST_F(TrocaEsperando, SemAgendamentoOInicioNaoTemOCartaoNemNaArvore) {
-  store::gravarRendaEsperada(Centavos(220000));
-  janela_ = std::make_unique<JanelaTeste>();
-  auto& j = *janela_;
-  ASSERT_TRUE(j.carregar());
-  ASSERT_TRUE(j.esperar([&] { return j.visivel("saiuDinheiro"); }));
-  ui::esperarTrabalhos();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(j.achar("cartaoTrocaEsperando", false), nullptr);
-  EXPECT_EQ(j.acharAcessivel(kTitulo), nullptr);
-  EXPECT_EQ(j.acharAcessivel("Reiniciar agora"), nullptr);
 }
 
 }  // namespace

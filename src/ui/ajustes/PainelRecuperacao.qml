@@ -41,6 +41,28 @@ Cartao {
         }
     }
 
+    // When the panel moves to a new question, the keyboard focus (if it was in
+    // the panel, or lost with a button that went away) moves to its first answer,
+    // whose description carries the question for a screen reader.
+    onFaseChanged: Qt.callLater(focarFase)
+    function focarFase() {
+        const janela = painel.Window.window
+        const atual = janela ? janela.activeFocusItem : null
+        let dentro = !atual || !atual.visible
+        for (let p = atual; p && !dentro; p = p.parent)
+            if (p === painel) dentro = true
+        if (!dentro) return
+        const alvos = fase === "confirmacao" ? [naoTrocar]
+                    : agendada ? [reiniciarAgora]
+                    : fase === "inicial" ? [desfazerTroca, recuperarCopia] : []
+        for (let i = 0; i < alvos.length; ++i) {
+            if (alvos[i].visible && alvos[i].enabled) {
+                alvos[i].forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
+
     TituloSecao {
         id: titulo
         objectName: "tituloRecuperar"
@@ -66,6 +88,7 @@ Cartao {
     Label {
         objectName: "mensagemRecuperar"
         visible: painel.fase === "inicial" && vm.mensagem.length > 0
+        Accessible.ignored: !visible
         text: vm.mensagem
         color: Tema.destaqueSobreFundo
         font.weight: Tema.pesoForte
@@ -103,6 +126,7 @@ Cartao {
     }
     Rotulo {
         visible: painel.fase === "inicial" && vm.temCopiaSeguranca && !painel.soDesfazer
+        Accessible.ignored: !visible
         text: TextosAjustes.recuperarDesfazerTitulo
         Layout.fillWidth: true
         Accessible.role: Accessible.Heading
@@ -128,6 +152,7 @@ Cartao {
     Label {
         objectName: "linhaOrigem"
         visible: painel.fase === "confirmacao"
+        Accessible.ignored: !visible
         text: vm.linhaOrigem
         color: Tema.textoPrincipal
         font.weight: Tema.pesoForte
@@ -136,6 +161,7 @@ Cartao {
     }
     Label {
         visible: painel.fase === "confirmacao"
+        Accessible.ignored: !visible
         text: TextosAjustes.recuperarConfirmarTexto
         color: Tema.textoPrincipal
         wrapMode: Text.Wrap
@@ -144,6 +170,7 @@ Cartao {
     Label {
         objectName: "linhaAtualizar"
         visible: painel.fase === "confirmacao" && vm.precisaAtualizar
+        Accessible.ignored: !visible
         text: TextosAjustes.recuperarConfirmarAtualizar
         color: Tema.textoSecundario
         wrapMode: Text.Wrap
@@ -155,8 +182,10 @@ Cartao {
         Layout.fillWidth: true
         Layout.topMargin: Tema.espacamentoSm
         BotaoSecundario {
+            id: naoTrocar
             objectName: "naoTrocar"
             text: TextosAjustes.recuperarConfirmarNao
+            Accessible.description: vm.linhaOrigem + " " + TextosAjustes.recuperarConfirmarTexto
             enabled: !vm.processando
             Layout.fillWidth: true
             Layout.preferredWidth: 1
@@ -175,6 +204,7 @@ Cartao {
     // Scheduled, and after a failed restart.
     Label {
         visible: painel.agendada
+        Accessible.ignored: !visible
         text: TextosAjustes.recuperarAgendadaTexto
         color: Tema.textoPrincipal
         wrapMode: Text.Wrap
@@ -196,6 +226,7 @@ Cartao {
         BotaoPrincipal {
             id: reiniciarAgora
             objectName: "reiniciarAgora"
+            Accessible.description: TextosAjustes.recuperarAgendadaTexto
             text: painel.fase === "erroReiniciar" ? TextosAjustes.recuperarTentarDeNovo : TextosAjustes.recuperarReiniciar
             enabled: !vm.processando
             Layout.fillWidth: true

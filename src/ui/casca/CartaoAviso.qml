@@ -27,6 +27,7 @@ Cartao {
     }
     Label {
         visible: cartao.trocado && cartao.comCopia
+        Accessible.ignored: !visible
         text: TextosAvisoRestauracao.trocadoCopia
         color: Tema.textoPrincipal
         wrapMode: Text.Wrap

@@ -6,9 +6,13 @@ import Lareo
 // The confirmation dialog: modal over a dimmed page, focus on the cancelling
 // button when it opens, Escape cancels, the confirming button may look
 // destructive. "confirmado" or "cancelado" is emitted once per opening.
-Popup {
+// A Dialog without its own header and footer: one dialog node, named by the title.
+Dialog {
     id: dialogo
     property string titulo
+    title: titulo
+    header: null
+    footer: null
     property string texto
     property string textoCancelar: TextosComum.cancelar
     property string textoConfirmar
@@ -51,8 +55,6 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: Tema.espacamentoMd
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialogo.titulo
 
         TituloSecao {
             text: dialogo.titulo

@@ -6,10 +6,15 @@ import Lareo
 // The modal card of the debts and types dialogs: dimmed backdrop, at most
 // 480 px (and 92 % of the window) wide and 90 % high, scrolling inside. The
 // Escape key and a click outside do nothing: it closes only by its buttons.
-Popup {
+// A Dialog without its own header and footer, so that screen readers meet one
+// dialog node named by the title.
+Dialog {
     id: janela
     default property alias conteudo: coluna.data
     property string titulo
+    title: titulo
+    header: null
+    footer: null
 
     parent: Overlay.overlay
     modal: true
@@ -43,8 +48,6 @@ Popup {
         contentHeight: coluna.implicitHeight + 2 * Tema.espacamentoLg
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
-        Accessible.role: Accessible.Dialog
-        Accessible.name: janela.titulo
 
         // Keeps the control with keyboard focus in view, so Tab never leads
         // past the card's visible edge.

@@ -72,6 +72,7 @@ Item {
             id: resumo
             objectName: "resumoContas"
             visible: !vm.carregando
+            Accessible.ignored: !visible
             Layout.fillWidth: true
             implicitHeight: colunaResumo.implicitHeight + 2 * Tema.espacamentoLg
             radius: Tema.raioCartao
@@ -325,6 +326,7 @@ Item {
         ColumnLayout {
             objectName: "proximosMeses"
             visible: !vm.carregando
+            Accessible.ignored: !visible
             spacing: Tema.espacamentoSm
             Layout.fillWidth: true
             Accessible.role: Accessible.Grouping

@@ -78,6 +78,7 @@ Item {
         Rectangle {
             objectName: "blocoComecePor"
             visible: pagina.comLista && vm.comecoPorNome.length > 0
+            Accessible.ignored: !visible
             color: Tema.destaqueSuave
             radius: Tema.raioCartao
             implicitHeight: blocoColuna.implicitHeight + 2 * Tema.espacamentoMd
@@ -96,6 +97,7 @@ Item {
                 }
                 Label {
                     text: TextosDividas.comecePorTexto
+                    Accessible.ignored: !visible
                     color: Tema.textoPrincipal
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true

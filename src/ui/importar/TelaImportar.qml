@@ -60,6 +60,7 @@ Item {
         Cartao {
             objectName: "mapeamento"
             visible: vm.fase === "mapear"
+            Accessible.ignored: !visible
             Layout.fillWidth: true
             espacamento: Tema.espacamentoSm
             Accessible.role: Accessible.Grouping
@@ -164,6 +165,7 @@ Item {
             id: lista
             objectName: "linhasPrevia"
             visible: vm.fase === "previa" || vm.fase === "importando"
+            Accessible.ignored: !visible
             model: vm.linhas
             clip: true
             spacing: Tema.espacamentoXs

@@ -18,6 +18,17 @@ Pagina {
         target: ControleDesfazer
         function onDesfeito() { vm.carregar() }
     }
+    // Back from the record form, the keyboard starts again at the first control.
+    property bool focarPrimeiro: Casca.telaAnterior === "registrar"
+    Connections {
+        target: vm
+        function onMudou() {
+            if (!tela.focarPrimeiro || vm.carregando) return
+            tela.focarPrimeiro = false
+            const alvo = contarRenda.visible ? contarRenda : saiuDinheiro
+            alvo.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
     // Coming back from another program loads again.
     Connections {
         target: tela.Window.window
@@ -58,6 +69,7 @@ Pagina {
         id: cartaoDia
         objectName: "cartaoDia"
         visible: !vm.carregando
+        Accessible.ignored: !visible
         Layout.fillWidth: true
         implicitHeight: conteudoDia.implicitHeight + 2 * Tema.espacamentoLg
         radius: Tema.raioCartao
@@ -75,6 +87,7 @@ Pagina {
             Label {
                 objectName: "tituloDia"
                 visible: vm.temCartao
+                Accessible.ignored: !visible
                 text: vm.titulo
                 color: Tema.sobreDestaque
                 font.pixelSize: Tema.tamanhoTitulo
@@ -86,6 +99,7 @@ Pagina {
             Label {
                 objectName: "valorGrande"
                 visible: vm.valorGrande.length > 0
+                Accessible.ignored: !visible
                 text: vm.valorGrande
                 color: Tema.sobreDestaque
                 font.pixelSize: Tema.tamanhoValorGrande
@@ -109,6 +123,7 @@ Pagina {
             Label {
                 objectName: "apoio"
                 visible: vm.temCartao
+                Accessible.ignored: !visible
                 text: vm.apoio
                 color: Tema.sobreDestaque
                 wrapMode: Text.Wrap
@@ -117,6 +132,7 @@ Pagina {
             Label {
                 objectName: "reservado"
                 visible: vm.reservado.length > 0
+                Accessible.ignored: !visible
                 text: vm.reservado
                 color: Tema.sobreDestaque
                 font.pixelSize: Tema.rem
@@ -127,6 +143,7 @@ Pagina {
     }
 
     BotaoPrincipal {
+        id: contarRenda
         objectName: "contarRenda"
         visible: !vm.carregando && vm.tom === "comecar"
         text: TextosInicio.contarRenda
@@ -139,6 +156,7 @@ Pagina {
         spacing: Tema.espacamentoSm
         Layout.fillWidth: true
         Botao {
+            id: saiuDinheiro
             objectName: "saiuDinheiro"
             text: TextosInicio.saiuDinheiro
             corFundo: Tema.saiuDestaque

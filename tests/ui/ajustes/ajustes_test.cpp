@@ -572,12 +572,18 @@ TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
   ASSERT_TRUE(j.esperar([&] { return j.visivel("simTrocar"); }))
       << j.avisos().join('\n').toStdString();
   dialogo_->segurar.reset();
+  // Each new question takes the keyboard focus to its first answer.
+  auto focado = [&](const char* nome) {
+    return j.esperar([&] { return j.achar(nome) && j.achar(nome)->hasActiveFocus(); });
+  };
+  EXPECT_TRUE(focado("naoTrocar"));
   EXPECT_NE(j.acharTexto("Arquivo: Lareo - copia.db"), nullptr);
   EXPECT_NE(j.acharTexto("Trocar seus dados por esta cópia?"), nullptr);
   rolarAte(j, "painelRecuperacao");
   j.fotografar("/tmp/ui3/ajustes-confirmacao-claro.png");
   tocar(j, "simTrocar");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("reiniciarAgora"); }));
+  EXPECT_TRUE(focado("reiniciarAgora"));
   EXPECT_TRUE(fs::exists(dados("restauracao-agendada.json")));
   EXPECT_NE(j.acharTexto("Pronto para trocar"), nullptr);
   rolarAte(j, "painelRecuperacao");
@@ -591,6 +597,7 @@ TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
   tocar(j, "cancelarTroca");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("recuperarCopia"); }));
   EXPECT_NE(j.acharTexto("Troca cancelada."), nullptr);
+  EXPECT_TRUE(focado("desfazerTroca"));
   EXPECT_FALSE(fs::exists(dados("restauracao-agendada.json")));
 
   // Dark, at once.

@@ -109,6 +109,22 @@ TEST_F(Formularios, CampoComErroTrazOTextoDoErro) {
   EXPECT_TRUE(acessivel->text(QAccessible::Description).isEmpty());
 }
 
+// After "Salvo!" the form goes home and the keyboard starts at its first control.
+TEST_F(Formularios, DepoisDeSalvarOFocoVaiParaOPrimeiroControleDoInicio) {
+  QQuickItem* campo = abrirFormulario({"registrar", "campoValor", "inicio"});
+  ASSERT_NE(campo, nullptr);
+  janela_->digitar(campo, "5");
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return janela_->visivel("categoria_Mercado"); }));
+  janela_->clicar("categoria_Mercado");
+  janela_->clicar("salvar");
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return casca()->telaAtual() == "inicio"; }, 15000));
+  EXPECT_TRUE(JanelaTeste::esperar([&] {
+    QQuickItem* primeiro = janela_->achar("saiuDinheiro");
+    return primeiro && primeiro->hasActiveFocus();
+  }));
+  EXPECT_EQ(store::listarUltimosLancamentos(5).size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formularios, SairFormulario,
                          ::testing::Values(Formulario{"registrar", "campoValor", "inicio"},
                                            Formulario{"novaContaFixa", "campoNome", "contas"},

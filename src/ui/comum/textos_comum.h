@@ -13,6 +13,7 @@ class TextosComum : public QObject {
   Q_PROPERTY(QString salvo READ salvo CONSTANT)
   Q_PROPERTY(QString detalhe READ detalhe CONSTANT)
   Q_PROPERTY(QString marcaEscolha READ marcaEscolha CONSTANT)
+  Q_PROPERTY(QString setaEscolha READ setaEscolha CONSTANT)
   Q_PROPERTY(QString sairTitulo READ sairTitulo CONSTANT)
   Q_PROPERTY(QString sairTexto READ sairTexto CONSTANT)
   Q_PROPERTY(QString sairConfirmar READ sairConfirmar CONSTANT)
@@ -26,6 +27,7 @@ class TextosComum : public QObject {
   LAREO_TEXTO(salvo, "Salvo!")
   LAREO_TEXTO(detalhe, "Detalhe: ")
   LAREO_TEXTO(marcaEscolha, "✓")
+  LAREO_TEXTO(setaEscolha, "▾")
   // Escape on a form with something typed.
   LAREO_TEXTO(sairTitulo, "Sair sem salvar?")
   LAREO_TEXTO(sairTexto, "O que você digitou neste formulário será perdido.")

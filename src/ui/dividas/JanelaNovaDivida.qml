@@ -134,7 +134,7 @@ JanelaModal {
         TextoErroCampo { objectName: "erroDia"; text: janela.form.erroDia; Layout.fillWidth: true }
 
         Rotulo { text: TextosDividas.mesLabel; Layout.fillWidth: true; Layout.topMargin: Tema.espacamentoSm }
-        ComboBox {
+        CaixaEscolha {
             id: escolhaMes
             objectName: "escolhaMes"
             model: janela.form.meses
@@ -142,30 +142,8 @@ JanelaModal {
             valueRole: "valor"
             enabled: !janela.form.salvando
             currentIndex: indexOfValue(janela.form.mesInicio)
-            implicitHeight: Tema.botaoAlturaMinima
-            font.pixelSize: Tema.tamanhoBase
             Layout.fillWidth: true
             Accessible.name: TextosDividas.mesLabel
-            Accessible.ignored: !visible
-            // Drawn like the text fields.
-            background: Rectangle {
-                radius: Tema.raioCampo
-                color: Tema.fundoCartao
-                border.width: Tema.bordaCampoEspessura
-                border.color: escolhaMes.activeFocus ? Tema.foco : Tema.bordaCampo
-            }
-            // The chosen month as plain text: the default editable-looking field
-            // would stay in the accessibility tree while the choice is hidden.
-            contentItem: Text {
-                leftPadding: Tema.espacamentoMd
-                rightPadding: escolhaMes.indicator ? escolhaMes.indicator.width : 0
-                text: escolhaMes.displayText
-                font: escolhaMes.font
-                color: Tema.textoPrincipal
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                Accessible.ignored: true
-            }
             Accessible.description: janela.form.erroMes
             onActivated: janela.form.mesInicio = currentValue
         }

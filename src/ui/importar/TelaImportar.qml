@@ -111,13 +111,11 @@ Item {
                         Layout.preferredWidth: tela.estreita ? implicitWidth : Tema.larguraColunaConta
                         Accessible.ignored: true
                     }
-                    ComboBox {
+                    CaixaEscolha {
                         id: combo
                         objectName: escolhaColuna.modelData.nome
                         model: vm.colunas
                         currentIndex: Math.min(escolhaColuna.modelData.inicial, vm.colunas.length - 1)
-                        implicitHeight: Tema.botaoAlturaMinima
-                        font.pixelSize: Tema.tamanhoBase
                         Layout.fillWidth: true
                         Accessible.name: escolhaColuna.modelData.rotulo
                     }
@@ -240,13 +238,11 @@ Item {
                         Layout.leftMargin: tela.estreita ? Tema.espacamentoXl : 0
                         Accessible.ignored: true
                     }
-                    ComboBox {
+                    CaixaEscolha {
                         objectName: "categoriaLinha"
                         model: linha.entrou ? vm.categoriasEntrou : vm.categoriasSaiu
                         currentIndex: linha.indiceCategoria
                         enabled: vm.fase === "previa"
-                        implicitHeight: Tema.botaoAlturaMinima
-                        font.pixelSize: Tema.tamanhoBase
                         Layout.preferredWidth: Tema.larguraColunaConta
                         Layout.fillWidth: tela.estreita
                         Accessible.name: TextosImportar.tipoDe(linha.descricao)

@@ -74,18 +74,16 @@ Rectangle {
             rowSpacing: Tema.espacamentoSm
             Layout.fillWidth: true
 
-            ComboBox {
+            CaixaEscolha {
                 id: escolhaTipo
                 objectName: "filtroCategoria"
                 model: [TextosBusca.todosOsTipos].concat(buscaVM.categorias)
                 currentIndex: buscaVM.categoria.length === 0 ? 0 : Math.max(0, model.indexOf(buscaVM.categoria))
-                implicitHeight: Tema.botaoAlturaMinima
-                font.pixelSize: Tema.tamanhoBase
                 Layout.fillWidth: true
                 Accessible.name: TextosBusca.filtroTipo
                 onActivated: (i) => buscaVM.categoria = i === 0 ? "" : model[i]
             }
-            ComboBox {
+            CaixaEscolha {
                 objectName: "filtroEntrouSaiu"
                 model: [
                     { rotulo: TextosBusca.entrouESaiu, valor: "" },
@@ -95,8 +93,6 @@ Rectangle {
                 textRole: "rotulo"
                 valueRole: "valor"
                 currentIndex: indexOfValue(buscaVM.tipo)
-                implicitHeight: Tema.botaoAlturaMinima
-                font.pixelSize: Tema.tamanhoBase
                 Layout.fillWidth: true
                 Accessible.name: TextosBusca.filtroKind
                 onActivated: buscaVM.tipo = currentValue

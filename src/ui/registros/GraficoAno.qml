@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Lareo
 
 // The year at a glance: money in and money out of each of the last twelve
@@ -120,24 +119,15 @@ Cartao {
                             { fracao: coluna.modelData.fracaoEntrou, cor: Tema.entrou },
                             { fracao: coluna.modelData.fracaoSaiu, cor: Tema.saiu }
                         ]
-                        delegate: Shape {
-                            id: barra
+                        // Plain rectangles: the software scene graph draws them clipped by the page.
+                        delegate: Rectangle {
                             required property var modelData
                             required property int index
-                            readonly property real altura: Math.max(modelData.fracao > 0 ? 1 : 0,
-                                                                    area.height * modelData.fracao)
                             x: index * area.width / 2
                             width: area.width / 2
-                            height: area.height
-                            ShapePath {
-                                strokeWidth: -1
-                                fillColor: barra.modelData.cor
-                                startX: 0; startY: barra.height
-                                PathLine { x: barra.width; y: barra.height }
-                                PathLine { x: barra.width; y: barra.height - barra.altura }
-                                PathLine { x: 0; y: barra.height - barra.altura }
-                                PathLine { x: 0; y: barra.height }
-                            }
+                            height: Math.max(modelData.fracao > 0 ? 1 : 0, area.height * modelData.fracao)
+                            anchors.bottom: parent.bottom
+                            color: modelData.cor
                         }
                     }
                 }

@@ -234,6 +234,39 @@ TEST_F(Caminho, DISABLED_Fotografias) {
   ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
   QTest::qWait(400);
   j.fotografar(pasta + "inicio-480.png");
+  // Every main screen at 800 x 600 light and 480 x 600 dark, with a few months of entries.
+  for (int m = 1; m <= 3; ++m)
+    for (int d = 1; d <= 9; d += 4) {
+      store::NovoLancamento l = n;
+      l.data = "2026-0" + std::to_string(m) + "-0" + std::to_string(d);
+      l.valor_centavos = 1234567 * m + d;
+      l.nota = "compra com uma anotação bem comprida para ver o corte " + std::to_string(d);
+      store::inserirLancamento(l);
+    }
+  for (const auto& [largura, cor] : {std::pair{800, "claro"}, std::pair{480, "escuro"}}) {
+    j.janela()->resize(largura, 600);
+    tema->aplicarPreferencia(cor);
+    for (const char* tela : {"inicio", "registros", "contas", "dividas", "ajustes"}) {
+      casca(j)->irPara(tela);
+      QTest::qWait(700);
+      j.fotografar(pasta + QStringLiteral("%1-%2-%3.png").arg(tela).arg(largura).arg(cor));
+    }
+    casca(j)->irPara("registros");
+    QTest::qWait(500);
+    if (auto* busca = j.achar("campoEntradaBusca")) {
+      j.clicar(busca);
+      QTest::qWait(500);
+      if (auto* campo = j.janela()->activeFocusItem()) j.digitar(campo, "feira");
+      QTest::qWait(900);
+      j.fotografar(pasta + QStringLiteral("busca-%1-%2.png").arg(largura).arg(cor));
+      j.tecla(Qt::Key_Escape);
+    }
+    if (auto* grafico = j.achar("graficoAno")) {
+      j.rolarAte(grafico);
+      QTest::qWait(300);
+      j.fotografar(pasta + QStringLiteral("grafico-%1-%2.png").arg(largura).arg(cor));
+    }
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ Rectangle {
     color: Tema.fundoPagina
     Accessible.role: Accessible.Pane
     Accessible.name: TextosBusca.campo
+    Accessible.ignored: !visible
     Keys.onEscapePressed: fechar()
 
     BuscaVM {
@@ -160,6 +161,7 @@ Rectangle {
             keyNavigationEnabled: true
             Accessible.role: Accessible.List
             Accessible.name: TextosBusca.resultados
+            Accessible.ignored: !visible
             ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
 
             section.property: "secao"

@@ -64,10 +64,12 @@ class Acessibilidade : public AmbienteUi {
     });
     return nomes;
   }
+  // Nodes whose item is hidden (scrolled-out items stay: they are only off screen).
   QStringList escondidos() {
     QStringList nomes;
     visitar(raiz(), [&](QAccessibleInterface* no) {
-      if (no->state().invisible)
+      auto* item = qobject_cast<QQuickItem*>(no->object());
+      if (item && !item->isVisible())
         nomes << QStringLiteral("%1[%2]")
                      .arg(no->text(QAccessible::Name))
                      .arg(int(no->role()), 0, 16);
@@ -125,10 +127,9 @@ TEST_F(Acessibilidade, CadaTelaTemTitulosESemAlertasEscondidos) {
     const QStringList titulos = nos(QAccessible::Heading);
     for (const auto& titulo : t.titulos)
       EXPECT_TRUE(titulos.contains(titulo)) << titulo.toStdString();
-    // The shell's loading and failure texts are out of the tree once hidden.
-    for (const QString& escondido : escondidos())
-      EXPECT_FALSE(escondido.endsWith("[8]") || escondido.endsWith("[17]"))
-          << escondido.toStdString();
+    // Nothing hidden stays in the tree: the shell's loading and failure texts,
+    // the tab bar on forms, a screen's hidden buttons, labels and cards.
+    EXPECT_EQ(escondidos(), QStringList{}) << t.nome.toStdString();
   }
 }
 

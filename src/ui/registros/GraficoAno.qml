@@ -15,6 +15,8 @@ Cartao {
 
     visible: vmGrafico.temDados
     espacamento: Tema.espacamentoSm
+    // Hidden without data: the table, its rows and cells leave the tree.
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Table
     Accessible.name: TextosBusca.graficoTitulo
     Accessible.description: TextosBusca.graficoAjuda
@@ -54,10 +56,11 @@ Cartao {
     // The table's header, for assistive technology only.
     Item {
         Accessible.role: Accessible.Row
+        Accessible.ignored: !visible
         Layout.preferredHeight: 0
-        Item { Accessible.role: Accessible.ColumnHeader; Accessible.name: TextosBusca.colunaMes }
-        Item { Accessible.role: Accessible.ColumnHeader; Accessible.name: TextosBusca.legendaEntrou }
-        Item { Accessible.role: Accessible.ColumnHeader; Accessible.name: TextosBusca.legendaSaiu }
+        Item { Accessible.role: Accessible.ColumnHeader; Accessible.name: TextosBusca.colunaMes; Accessible.ignored: !visible }
+        Item { Accessible.role: Accessible.ColumnHeader; Accessible.name: TextosBusca.legendaEntrou; Accessible.ignored: !visible }
+        Item { Accessible.role: Accessible.ColumnHeader; Accessible.name: TextosBusca.legendaSaiu; Accessible.ignored: !visible }
     }
 
     RowLayout {
@@ -77,6 +80,7 @@ Cartao {
                 implicitHeight: Tema.alturaGraficoAno + rotulo.implicitHeight + Tema.espacamentoXs
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Row
+                Accessible.ignored: !visible
                 Accessible.name: modelData.descricao
                 Accessible.focusable: true
                 Accessible.onPressAction: grafico.mesEscolhido(modelData.mes)
@@ -91,9 +95,9 @@ Cartao {
                 TapHandler { onTapped: grafico.mesEscolhido(coluna.modelData.mes) }
 
                 // The cells, read by assistive technology in table order.
-                Item { Accessible.role: Accessible.Cell; Accessible.name: coluna.modelData.titulo }
-                Item { Accessible.role: Accessible.Cell; Accessible.name: coluna.modelData.entradas }
-                Item { Accessible.role: Accessible.Cell; Accessible.name: coluna.modelData.saidas }
+                Item { Accessible.role: Accessible.Cell; Accessible.name: coluna.modelData.titulo; Accessible.ignored: !visible }
+                Item { Accessible.role: Accessible.Cell; Accessible.name: coluna.modelData.entradas; Accessible.ignored: !visible }
+                Item { Accessible.role: Accessible.Cell; Accessible.name: coluna.modelData.saidas; Accessible.ignored: !visible }
 
                 Rectangle {
                     // The current month's band, and the focus ring.

@@ -113,6 +113,7 @@ JanelaModal {
             objectName: "levarEApagar"
             text: janela.vm.trabalhando ? TextosTipos.apagando : TextosTipos.levarEApagar
             enabled: !janela.vm.trabalhando && janela.temDestino
+            Accessible.description: janela.temDestino ? "" : TextosTipos.levarEscolhaAntes
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             onClicked: janela.vm.levarEApagar()

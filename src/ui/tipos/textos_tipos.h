@@ -37,6 +37,7 @@ class TextosTipos : public QObject {
   Q_PROPERTY(QString criarNovo READ criarNovo CONSTANT)
   Q_PROPERTY(QString nomeNovoLabel READ nomeNovoLabel CONSTANT)
   Q_PROPERTY(QString levarEApagar READ levarEApagar CONSTANT)
+  Q_PROPERTY(QString levarEscolhaAntes READ levarEscolhaAntes CONSTANT)
   Q_PROPERTY(QString apagando READ apagando CONSTANT)
   Q_PROPERTY(QString erroCriadoFicou READ erroCriadoFicou CONSTANT)
   Q_PROPERTY(QString ajustesTitulo READ ajustesTitulo CONSTANT)
@@ -74,6 +75,8 @@ class TextosTipos : public QObject {
   LAREO_TEXTO(criarNovo, "Criar um tipo novo")
   LAREO_TEXTO(nomeNovoLabel, "Nome do tipo novo")
   LAREO_TEXTO(levarEApagar, "Levar e apagar")
+  // Said to screen readers while "Levar e apagar" waits for a choice.
+  LAREO_TEXTO(levarEscolhaAntes, "Escolha antes para onde levar.")
   LAREO_TEXTO(apagando, "Apagando...")
   LAREO_TEXTO(erroCriadoFicou, "O tipo novo foi criado, mas não deu para apagar o antigo. Tente apagar de novo.")
   LAREO_TEXTO(ajustesTitulo, "Tipos de gasto e de entrada")

@@ -3,6 +3,7 @@
 // the uses, possibly into a category created there; then the QML screen.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include "apoio_ui/janela_teste.h"
@@ -298,19 +299,24 @@ TEST_F(Tipos, TelaComAsDuasJanelasSemAvisos) {
     EXPECT_NE(j.acharTexto(QString::fromUtf8("Este tipo está em 1 item. Para onde levá-lo?")),
               nullptr);
     EXPECT_FALSE(j.achar("levarEApagar")->isEnabled());
+    // Qt reports no disabled state: the button says what it waits for.
+    auto descricao = [&](const char* nome) {
+      return QAccessible::queryAccessibleInterface(j.achar(nome))->text(QAccessible::Description);
+    };
+    EXPECT_EQ(descricao("levarEApagar"), QString::fromUtf8("Escolha antes para onde levar."));
     j.tecla(Qt::Key_Escape);
     EXPECT_TRUE(j.visivel("levarEApagar"));
     j.clicar("destinoNovo");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("campoNomeNovo"); }));
     ASSERT_TRUE(j.esperar([&] { return j.achar("campoNomeNovo")->hasActiveFocus(); }));
     EXPECT_TRUE(j.achar("levarEApagar")->isEnabled());
+    EXPECT_TRUE(descricao("levarEApagar").isEmpty());
     QStringList alcancados;
     for (int i = 0; i < 24; ++i) {
       j.tecla(Qt::Key_Tab);
       if (auto* foco = j.janela()->activeFocusItem()) alcancados << foco->objectName();
     }
-    for (const char* o :
-         {"destinoNovo", "campoNomeNovo", "cancelarLevar", "levarEApagar"})
+    for (const char* o : {"destinoNovo", "campoNomeNovo", "cancelarLevar", "levarEApagar"})
       EXPECT_TRUE(alcancados.contains(QString::fromUtf8(o)))
           << o << ": " << alcancados.join(',').toStdString();
     j.fotografar(QStringLiteral("/tmp/ui3/tipos-levar-%1.png").arg(cor));

@@ -104,9 +104,10 @@ ResumoAmostra gerarAmostra(const std::string& pastaDados, const OpcoesAmostra& o
   for (const auto& c : store::listarCategorias("entrou")) ganhos.push_back(c.id);
   const std::vector<std::int64_t> contas = {1, 2};
 
-  // Plain entries, about ten a day, ending on the last day.
+  // Plain entries, `porDia` a day (ten unless asked), ending on the last day.
+  const std::int64_t porDia = std::max(1, opcoes.porDia);
   const sys_days fim = diaDoTexto(opcoes.ultimoDia);
-  const std::int64_t dias = std::max<std::int64_t>(1, (opcoes.lancamentos + 9) / 10);
+  const std::int64_t dias = std::max<std::int64_t>(1, (opcoes.lancamentos + porDia - 1) / porDia);
   const sys_days inicio = fim - days(dias - 1);
   resumo.primeiroDia = textoDoDia(inicio);
   resumo.ultimoDia = opcoes.ultimoDia;
@@ -114,7 +115,7 @@ ResumoAmostra gerarAmostra(const std::string& pastaDados, const OpcoesAmostra& o
   for (sys_days d = inicio; feitos < opcoes.lancamentos; d += days(1)) {
     const std::string data = textoDoDia(d);
     const bool diaDeSalario = static_cast<unsigned>(year_month_day(d).day()) == 5;
-    for (int i = 0; i < 10 && feitos < opcoes.lancamentos; ++i, ++feitos) {
+    for (std::int64_t i = 0; i < porDia && feitos < opcoes.lancamentos; ++i, ++feitos) {
       store::NovoLancamento n;
       n.data = data;
       const std::string& nota = sorteio.um(kNotas);

@@ -18,6 +18,7 @@ enum class Casa {
 
 struct OpcoesAmostra {
   std::int64_t lancamentos = 10000;  // plain entries, payments not counted
+  int porDia = 10;                   // plain entries on each day
   Casa casa = Casa::leve;
   std::uint64_t semente = 20260301;
   // Last day with entries; a fixed date so the data never depends on the clock.

@@ -1,11 +1,14 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Lareo
 
 // The records screen: one month at a time, its totals, where the money went,
-// and every entry by day with "Apagar".
+// and every entry under its day's heading, with "Apagar". One list scrolls
+// the whole page: the month bar, totals and charts are its header, and only
+// the cards in view (and a screen's worth around them) exist.
+// No "ComponentBehavior: Bound" here: Qt 6.4's ListView cannot create a bound
+// section delegate ("Component is not ready").
 Item {
     id: tela
 
@@ -15,280 +18,296 @@ Item {
         onConfirmacaoMudou: if (confirmando) dialogo.abrir()
     }
 
-    Pagina {
+    ListView {
+        id: lista
         objectName: "paginaRegistros"
+        // The content column of every page: at most 640 px, 16 px from the edges.
+        readonly property real larguraColuna: Math.min(Tema.larguraMaxima, width) - 2 * Tema.espacamentoMd
         anchors.fill: parent
         visible: !busca.visible
+        clip: true
+        // While the loading text shows, no cards (after "Tentar de novo" too).
+        model: vm.carregandoInicial ? null : vm.linhas
+        cacheBuffer: Math.max(0, Math.round(height))
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: true
+        Accessible.role: Accessible.List
+        Accessible.name: vm.titulo
+        ScrollBar.vertical: ScrollBar { }
 
-        BotaoVoltar {
-            objectName: "voltar"
-            Layout.alignment: Qt.AlignLeft
-            onClicked: Casca.irPara("inicio")
+        // Keys the focused card or control leaves unused: a screen at a time,
+        // or to either end; on the cards they move the current card.
+        function paginaDeLinhas() {
+            var altura = currentItem ? Math.max(1, currentItem.height) : 1
+            return Math.max(1, Math.floor((height - 2 * Tema.espacamentoXl) / altura))
+        }
+        function rolarPara(y) {
+            contentY = Math.max(originY, Math.min(y, originY + contentHeight - height))
+        }
+        Keys.onPressed: (evento) => {
+            var naLista = currentItem !== null && currentItem.activeFocus
+            var passo = height - 2 * Tema.espacamentoXl
+            if (naLista) {
+                if (evento.key === Qt.Key_PageDown) currentIndex = Math.min(count - 1, currentIndex + paginaDeLinhas())
+                else if (evento.key === Qt.Key_PageUp) currentIndex = Math.max(0, currentIndex - paginaDeLinhas())
+                else if (evento.key === Qt.Key_Home) currentIndex = 0
+                else if (evento.key === Qt.Key_End) currentIndex = count - 1
+                else if (evento.key === Qt.Key_Up && currentIndex === 0) positionViewAtBeginning()
+                else return
+            } else {
+                if (evento.key === Qt.Key_PageDown) rolarPara(contentY + passo)
+                else if (evento.key === Qt.Key_PageUp) rolarPara(contentY - passo)
+                else if (evento.key === Qt.Key_Home) positionViewAtBeginning()
+                else if (evento.key === Qt.Key_End) positionViewAtEnd()
+                else return
+            }
+            evento.accepted = true
         }
 
-        BarraMes {
-            titulo: vm.titulo
-            onAnterior: vm.mesAnterior()
-            onProximo: vm.proximoMes()
-        }
-
-        // Typing here opens the search over the screen, with what was typed.
-        CampoTexto {
-            objectName: "campoEntradaBusca"
-            rotulo: TextosBusca.campo
-            placeholderText: TextosBusca.campo
-            Layout.fillWidth: true
-            onTextEdited: {
-                busca.vm.texto = text
-                text = ""
-                busca.abrir()
+        // Keeps the item with keyboard focus in view, so Tab never leads off screen.
+        Connections {
+            target: lista.Window.window
+            function onActiveFocusItemChanged() {
+                var janela = lista.Window.window
+                var item = janela ? janela.activeFocusItem : null
+                if (!item || !lista.visible) return
+                var dentro = false
+                for (var p = item.parent; p; p = p.parent) {
+                    if (p === lista.contentItem) { dentro = true; break }
+                }
+                if (!dentro) return
+                if (lista.currentItem && lista.currentItem.activeFocus) {
+                    lista.positionViewAtIndex(lista.currentIndex, ListView.Contain)
+                    return
+                }
+                var topo = item.mapToItem(lista.contentItem, 0, 0).y
+                var base = topo + item.height
+                if (topo < lista.contentY)
+                    lista.rolarPara(topo - Tema.espacamentoMd)
+                else if (base > lista.contentY + lista.height)
+                    lista.rolarPara(base - lista.height + Tema.espacamentoMd)
             }
         }
 
-        RowLayout {
-            objectName: "resumo"
-            spacing: Tema.espacamentoSm
-            Layout.fillWidth: true
-            Repeater {
-                model: [
-                    { rotulo: TextosRegistros.entrou, valor: vm.entradas, entrou: true },
-                    { rotulo: TextosRegistros.saiu, valor: vm.saidas, entrou: false }
-                ]
-                delegate: Rectangle {
-                    id: bloco
-                    required property var modelData
+        header: Item {
+            width: lista.width
+            implicitHeight: colunaCabecalho.implicitHeight + Tema.espacamentoMd + Tema.espacamentoSm
+
+            // Each load of the month brings the year's chart up to date too.
+            Connections {
+                target: vm
+                function onCarregado() { graficoAno.recarregar() }
+            }
+
+            ColumnLayout {
+                id: colunaCabecalho
+                y: Tema.espacamentoMd
+                width: lista.larguraColuna
+                x: (lista.width - width) / 2
+                spacing: Tema.espacamentoMd
+
+                BotaoVoltar {
+                    objectName: "voltar"
+                    Layout.alignment: Qt.AlignLeft
+                    onClicked: Casca.irPara("inicio")
+                }
+
+                BarraMes {
+                    titulo: vm.titulo
+                    onAnterior: vm.mesAnterior()
+                    onProximo: vm.proximoMes()
+                }
+
+                // Typing here opens the search over the screen, with what was typed.
+                CampoTexto {
+                    objectName: "campoEntradaBusca"
+                    rotulo: TextosBusca.campo
+                    placeholderText: TextosBusca.campo
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    implicitHeight: colunaBloco.implicitHeight + 2 * Tema.espacamentoMd
-                    radius: Tema.raioCartao
-                    color: modelData.entrou ? Tema.destaqueSuave : Tema.saiuSuave
-                    Accessible.role: Accessible.Grouping
-                    Accessible.name: modelData.rotulo + " " + modelData.valor
-                    ColumnLayout {
-                        id: colunaBloco
-                        anchors.fill: parent
-                        anchors.margins: Tema.espacamentoMd
-                        spacing: Tema.espacamentoXs
-                        Label {
-                            text: bloco.modelData.rotulo
-                            color: Tema.textoSecundario
-                            font.pixelSize: Tema.rem
-                            Accessible.ignored: true
-                        }
-                        Label {
-                            objectName: bloco.modelData.entrou ? "totalEntrou" : "totalSaiu"
-                            text: bloco.modelData.valor
-                            color: bloco.modelData.entrou ? Tema.entrou : Tema.saiu
-                            font.pixelSize: Tema.tamanhoTitulo
-                            font.weight: Tema.pesoForte
-                            elide: Text.ElideRight
-                            Layout.fillWidth: true
-                            Accessible.ignored: true
-                        }
+                    onTextEdited: {
+                        busca.vm.texto = text
+                        text = ""
+                        busca.abrir()
                     }
                 }
-            }
-        }
 
-        BotaoSecundario {
-            objectName: "importarExtrato"
-            text: TextosImportar.botao
-            Layout.fillWidth: true
-            onClicked: Casca.irPara("importar")
-        }
-
-        GraficoAno {
-            id: graficoAno
-            objectName: "graficoAno"
-            Layout.fillWidth: true
-            onMesEscolhido: (mes) => vm.irParaMes(mes)
-        }
-
-        Cartao {
-            objectName: "grafico"
-            visible: vm.grafico.length > 0
-            Layout.fillWidth: true
-            espacamento: Tema.espacamentoMd
-            Accessible.role: Accessible.List
-            Accessible.name: TextosRegistros.graficoTitulo
-
-            TituloSecao {
-                text: TextosRegistros.graficoTitulo
-                Layout.fillWidth: true
-            }
-            Repeater {
-                model: vm.grafico
-                delegate: ColumnLayout {
-                    id: linhaGrafico
-                    required property var modelData
-                    // "Outras" gathers several categories: it has no search of its own.
-                    readonly property bool filtravel: modelData.nome !== TextosRegistros.outras
-                    function filtrar() { if (filtravel) busca.abrir(modelData.nome) }
-                    spacing: Tema.espacamentoXs
+                RowLayout {
+                    objectName: "resumo"
+                    spacing: Tema.espacamentoSm
                     Layout.fillWidth: true
-                    activeFocusOnTab: filtravel
-                    Accessible.role: Accessible.ListItem
-                    Accessible.name: modelData.nome + " " + modelData.valor
-                    Accessible.description: filtravel ? TextosBusca.filtrarPor(modelData.nome) : ""
-                    Accessible.onPressAction: filtrar()
-                    Keys.onReturnPressed: filtrar()
-                    Keys.onEnterPressed: filtrar()
-                    Keys.onSpacePressed: filtrar()
-                    TapHandler { onTapped: linhaGrafico.filtrar() }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Label {
-                            text: linhaGrafico.modelData.nome
-                            color: linhaGrafico.activeFocus ? Tema.foco : Tema.textoPrincipal
-                            font.underline: linhaGrafico.activeFocus
-                            elide: Text.ElideRight
+                    Repeater {
+                        model: [
+                            { rotulo: TextosRegistros.entrou, valor: vm.entradas, entrou: true },
+                            { rotulo: TextosRegistros.saiu, valor: vm.saidas, entrou: false }
+                        ]
+                        delegate: Rectangle {
+                            id: bloco
+                            required property var modelData
                             Layout.fillWidth: true
-                            Accessible.ignored: true
-                        }
-                        Label {
-                            text: linhaGrafico.modelData.valor
-                            color: Tema.textoSecundario
-                            Accessible.ignored: true
-                        }
-                    }
-                    Rectangle {
-                        Layout.fillWidth: true
-                        implicitHeight: Tema.alturaBarraGrafico
-                        radius: height / 2
-                        color: Tema.saiuSuave
-                        Accessible.ignored: true
-                        Rectangle {
-                            width: parent.width * Math.min(100, linhaGrafico.modelData.largura) / 100
-                            height: parent.height
-                            radius: parent.radius
-                            color: Tema.saiu
-                        }
-                    }
-                }
-            }
-        }
-
-        CaixaErro {
-            objectName: "erroRegistros"
-            visible: vm.erro.length > 0
-            texto: vm.erro
-            Layout.fillWidth: true
-        }
-        BotaoSecundario {
-            objectName: "tentarDeNovo"
-            visible: vm.erro.length > 0
-            text: TextosRegistros.tentarDeNovo
-            Layout.fillWidth: true
-            onClicked: vm.recarregar(true)
-        }
-
-        TextoCarregando {
-            objectName: "carregandoRegistros"
-            visible: vm.carregandoInicial
-            Layout.fillWidth: true
-        }
-        TextoVazio {
-            objectName: "vazioRegistros"
-            visible: vm.vazio
-            text: TextosRegistros.vazio
-            Layout.fillWidth: true
-        }
-
-        Repeater {
-            model: vm.carregandoInicial ? [] : vm.grupos
-            delegate: ColumnLayout {
-                id: grupo
-                required property var modelData
-                spacing: Tema.espacamentoSm
-                Layout.fillWidth: true
-                Accessible.role: Accessible.Grouping
-                Accessible.name: modelData.rotulo
-
-                TituloSecao {
-                    text: grupo.modelData.rotulo
-                    Layout.fillWidth: true
-                    Layout.topMargin: Tema.espacamentoSm
-                }
-                Repeater {
-                    model: grupo.modelData.itens
-                    delegate: Cartao {
-                        id: cartaoRegistro
-                        required property var modelData
-                        preenchimento: Tema.espacamentoMd
-                        Layout.fillWidth: true
-                        Accessible.role: Accessible.ListItem
-                        Accessible.name: modelData.categoria + ", " + modelData.valor
-
-                        // The card opens its entry in the record form.
-                        ItemAtivavel {
-                            objectName: "registro_" + cartaoRegistro.modelData.id
-                            Layout.fillWidth: true
-                            nome: TextosRegistrar.editarItem(cartaoRegistro.modelData.categoria, cartaoRegistro.modelData.valor)
-                            descricao: cartaoRegistro.modelData.nota
-                            onAtivado: Casca.editarRegistro(cartaoRegistro.modelData.id)
-                            Rectangle {
-                                implicitWidth: Tema.espacamentoXl + Tema.espacamentoSm
-                                implicitHeight: implicitWidth
-                                radius: Tema.raioCampo
-                                color: cartaoRegistro.modelData.entrou ? Tema.destaqueSuave : Tema.saiuSuave
-                                Accessible.ignored: true
-                                Label {
-                                    anchors.centerIn: parent
-                                    text: cartaoRegistro.modelData.letra
-                                    font.weight: Tema.pesoForte
-                                    color: cartaoRegistro.modelData.entrou ? Tema.entrou : Tema.saiu
-                                    Accessible.ignored: true
-                                }
-                            }
+                            Layout.preferredWidth: 1
+                            implicitHeight: colunaBloco.implicitHeight + 2 * Tema.espacamentoMd
+                            radius: Tema.raioCartao
+                            color: modelData.entrou ? Tema.destaqueSuave : Tema.saiuSuave
+                            Accessible.role: Accessible.Grouping
+                            Accessible.name: modelData.rotulo + " " + modelData.valor
                             ColumnLayout {
-                                spacing: 0
-                                Layout.fillWidth: true
-                                Label {
-                                    text: cartaoRegistro.modelData.categoria
-                                    color: Tema.textoPrincipal
-                                    elide: Text.ElideRight
-                                    Layout.fillWidth: true
-                                    Accessible.ignored: true
-                                }
-                                Label {
-                                    visible: text.length > 0
-                                    text: cartaoRegistro.modelData.nota
-                                    color: Tema.textoSecundario
-                                    font.pixelSize: Tema.tamanhoAjuda
-                                    elide: Text.ElideRight
-                                    Layout.fillWidth: true
-                                    Accessible.ignored: true
-                                }
-                            }
-                            ColumnLayout {
+                                id: colunaBloco
+                                anchors.fill: parent
+                                anchors.margins: Tema.espacamentoMd
                                 spacing: Tema.espacamentoXs
                                 Label {
-                                    text: cartaoRegistro.modelData.valor
-                                    color: cartaoRegistro.modelData.entrou ? Tema.entrou : Tema.saiu
-                                    font.weight: Tema.pesoForte
-                                    Layout.alignment: Qt.AlignRight
+                                    text: bloco.modelData.rotulo
+                                    color: Tema.textoSecundario
+                                    font.pixelSize: Tema.rem
                                     Accessible.ignored: true
                                 }
-                                Botao {
-                                    objectName: "apagarRegistro"
-                                    text: TextosRegistros.apagar
-                                    nomeAcessivel: TextosNavegacao.apagarRegistro(cartaoRegistro.modelData.categoria)
-                                    Accessible.description: cartaoRegistro.modelData.descricao
-                                    corFundo: "transparent"
-                                    corTexto: Tema.saiu
-                                    tamanhoTexto: Tema.rem
-                                    leftPadding: Tema.espacamentoSm
-                                    rightPadding: Tema.espacamentoSm
-                                    implicitHeight: Math.max(Tema.botaoApagarMinimo, implicitContentHeight + topPadding + bottomPadding)
-                                    Layout.minimumWidth: Tema.botaoApagarMinimo
-                                    Layout.alignment: Qt.AlignRight
-                                    onClicked: vm.pedirApagar(cartaoRegistro.modelData.id)
+                                Label {
+                                    objectName: bloco.modelData.entrou ? "totalEntrou" : "totalSaiu"
+                                    text: bloco.modelData.valor
+                                    color: bloco.modelData.entrou ? Tema.entrou : Tema.saiu
+                                    font.pixelSize: Tema.tamanhoTitulo
+                                    font.weight: Tema.pesoForte
+                                    elide: Text.ElideRight
+                                    Layout.fillWidth: true
+                                    Accessible.ignored: true
                                 }
                             }
                         }
                     }
                 }
+
+                BotaoSecundario {
+                    objectName: "importarExtrato"
+                    text: TextosImportar.botao
+                    Layout.fillWidth: true
+                    onClicked: Casca.irPara("importar")
+                }
+
+                GraficoAno {
+                    id: graficoAno
+                    objectName: "graficoAno"
+                    Layout.fillWidth: true
+                    onMesEscolhido: (mes) => vm.irParaMes(mes)
+                }
+
+                Cartao {
+                    objectName: "grafico"
+                    visible: vm.grafico.length > 0
+                    Layout.fillWidth: true
+                    espacamento: Tema.espacamentoMd
+                    Accessible.role: Accessible.List
+                    Accessible.name: TextosRegistros.graficoTitulo
+
+                    TituloSecao {
+                        text: TextosRegistros.graficoTitulo
+                        Layout.fillWidth: true
+                    }
+                    Repeater {
+                        model: vm.grafico
+                        delegate: ColumnLayout {
+                            id: linhaGrafico
+                            required property var modelData
+                            // "Outras" gathers several categories: it has no search of its own.
+                            readonly property bool filtravel: modelData.nome !== TextosRegistros.outras
+                            function filtrar() { if (filtravel) busca.abrir(modelData.nome) }
+                            spacing: Tema.espacamentoXs
+                            Layout.fillWidth: true
+                            activeFocusOnTab: filtravel
+                            Accessible.role: Accessible.ListItem
+                            Accessible.name: modelData.nome + " " + modelData.valor
+                            Accessible.description: filtravel ? TextosBusca.filtrarPor(modelData.nome) : ""
+                            Accessible.onPressAction: filtrar()
+                            Keys.onReturnPressed: filtrar()
+                            Keys.onEnterPressed: filtrar()
+                            Keys.onSpacePressed: filtrar()
+                            TapHandler { onTapped: linhaGrafico.filtrar() }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Label {
+                                    text: linhaGrafico.modelData.nome
+                                    color: linhaGrafico.activeFocus ? Tema.foco : Tema.textoPrincipal
+                                    font.underline: linhaGrafico.activeFocus
+                                    elide: Text.ElideRight
+                                    Layout.fillWidth: true
+                                    Accessible.ignored: true
+                                }
+                                Label {
+                                    text: linhaGrafico.modelData.valor
+                                    color: Tema.textoSecundario
+                                    Accessible.ignored: true
+                                }
+                            }
+                            Rectangle {
+                                Layout.fillWidth: true
+                                implicitHeight: Tema.alturaBarraGrafico
+                                radius: height / 2
+                                color: Tema.saiuSuave
+                                Accessible.ignored: true
+                                Rectangle {
+                                    width: parent.width * Math.min(100, linhaGrafico.modelData.largura) / 100
+                                    height: parent.height
+                                    radius: parent.radius
+                                    color: Tema.saiu
+                                }
+                            }
+                        }
+                    }
+                }
+
+                CaixaErro {
+                    objectName: "erroRegistros"
+                    visible: vm.erro.length > 0
+                    texto: vm.erro
+                    Layout.fillWidth: true
+                }
+                BotaoSecundario {
+                    objectName: "tentarDeNovo"
+                    visible: vm.erro.length > 0
+                    text: TextosRegistros.tentarDeNovo
+                    Layout.fillWidth: true
+                    onClicked: vm.recarregar(true)
+                }
+
+                TextoCarregando {
+                    objectName: "carregandoRegistros"
+                    visible: vm.carregandoInicial
+                    Layout.fillWidth: true
+                }
+                TextoVazio {
+                    objectName: "vazioRegistros"
+                    visible: vm.vazio
+                    text: TextosRegistros.vazio
+                    Layout.fillWidth: true
+                }
             }
+        }
+
+        section.property: "secao"
+        section.delegate: Item {
+            id: cabecalhoDia
+            required property string section
+            width: ListView.view.width
+            height: tituloDia.implicitHeight + Tema.espacamentoSm + Tema.espacamentoSm
+            TituloSecao {
+                id: tituloDia
+                objectName: "dia"
+                y: Tema.espacamentoSm
+                x: (cabecalhoDia.width - width) / 2
+                width: lista.larguraColuna
+                text: cabecalhoDia.section
+            }
+        }
+
+        delegate: CartaoRegistro {
+            width: lista.width
+            larguraColuna: lista.larguraColuna
+            onEditar: Casca.editarRegistro(registro)
+            onApagar: vm.pedirApagar(registro)
+        }
+
+        footer: Item {
+            width: lista.width
+            height: Tema.espacamentoLg
         }
     }
 
@@ -296,11 +315,6 @@ Item {
     Connections {
         target: ControleDesfazer
         function onDesfeito() { vm.recarregar(false) }
-    }
-
-    Connections {
-        target: vm
-        function onCarregado() { graficoAno.recarregar() }
     }
 
     BuscaRegistros {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "comum/textos_meses.h"
 #include "core/datas.h"
 #include "core/erros.h"
-#include "comum/textos_meses.h"
 #include "textos_registros.h"
 
 namespace lareo::ui {
@@ -13,7 +13,9 @@ namespace lareo::ui {
 namespace {
 
 std::string aparado(std::string_view texto) {
-  const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto branco = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  };
   std::size_t ini = 0, fim = texto.size();
   while (ini < fim && branco(texto[ini])) ++ini;
   while (fim > ini && branco(texto[fim - 1])) --fim;
@@ -27,6 +29,15 @@ std::string nomeDaCategoria(std::string_view nome) {
 
 }  // namespace
 
+std::string rotuloDoDia(const std::string& dataISO) {
+  int dia = 0, mes = 0;
+  if (dataISO.size() == 10) {
+    dia = (dataISO[8] - '0') * 10 + (dataISO[9] - '0');
+    mes = (dataISO[5] - '0') * 10 + (dataISO[6] - '0');
+  }
+  if (mes < 1 || mes > 12) return dataISO;
+  return std::to_string(dia) + " de " + TextosMeses::nome(mes).toLower().toStdString();
+}
 
 std::vector<GrupoDoDia> agruparPorDia(const std::vector<RegistroDoMes>& registros) {
   std::vector<GrupoDoDia> grupos;
@@ -34,14 +45,7 @@ std::vector<GrupoDoDia> agruparPorDia(const std::vector<RegistroDoMes>& registro
     if (grupos.empty() || grupos.back().dataISO != r.data) {
       GrupoDoDia grupo;
       grupo.dataISO = r.data;
-      int dia = 0, mes = 0;
-      if (r.data.size() == 10) {
-        dia = (r.data[8] - '0') * 10 + (r.data[9] - '0');
-        mes = (r.data[5] - '0') * 10 + (r.data[6] - '0');
-      }
-      grupo.rotulo = (mes >= 1 && mes <= 12)
-                         ? std::to_string(dia) + " de " + TextosMeses::nome(mes).toLower().toStdString()
-                         : r.data;
+      grupo.rotulo = rotuloDoDia(r.data);
       grupos.push_back(std::move(grupo));
     }
     grupos.back().itens.push_back(r);
@@ -49,7 +53,8 @@ std::vector<GrupoDoDia> agruparPorDia(const std::vector<RegistroDoMes>& registro
   return grupos;
 }
 
-std::vector<int> distribuirPercentuais(const std::vector<std::int64_t>& centavos, std::int64_t total) {
+std::vector<int> distribuirPercentuais(const std::vector<std::int64_t>& centavos,
+                                       std::int64_t total) {
   std::vector<int> inteiros(centavos.size(), 0);
   if (total <= 0) return inteiros;
   // 128-bit products: a month's sums may approach 2^53 centavos.
@@ -63,9 +68,11 @@ std::vector<int> distribuirPercentuais(const std::vector<std::int64_t>& centavos
   }
   std::vector<std::size_t> ordem(centavos.size());
   std::iota(ordem.begin(), ordem.end(), 0);
-  std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) { return restos[a] > restos[b]; });
+  std::stable_sort(ordem.begin(), ordem.end(),
+                   [&](std::size_t a, std::size_t b) { return restos[a] > restos[b]; });
   const int faltam = std::max(0, 100 - soma);
-  for (std::size_t k = 0; k < ordem.size() && static_cast<int>(k) < faltam; ++k) inteiros[ordem[k]] += 1;
+  for (std::size_t k = 0; k < ordem.size() && static_cast<int>(k) < faltam; ++k)
+    inteiros[ordem[k]] += 1;
   return inteiros;
 }
 
@@ -74,15 +81,17 @@ Grafico agruparPorCategoria(const std::vector<RegistroDoMes>& registros) {
   for (const auto& r : registros) {
     if (r.tipo != "saiu") continue;
     const auto nome = nomeDaCategoria(r.categoriaNome);
-    auto it = std::find_if(grupos.begin(), grupos.end(), [&](const ItemGrafico& g) { return g.nome == nome; });
+    auto it = std::find_if(grupos.begin(), grupos.end(),
+                           [&](const ItemGrafico& g) { return g.nome == nome; });
     if (it == grupos.end()) {
       grupos.push_back({nome, r.valor.valor(), 0});
     } else {
       it->centavos += r.valor.valor();
     }
   }
-  std::stable_sort(grupos.begin(), grupos.end(),
-                   [](const ItemGrafico& a, const ItemGrafico& b) { return a.centavos > b.centavos; });
+  std::stable_sort(grupos.begin(), grupos.end(), [](const ItemGrafico& a, const ItemGrafico& b) {
+    return a.centavos > b.centavos;
+  });
   Grafico grafico;
   for (const auto& g : grupos) grafico.total += g.centavos;
   constexpr std::size_t kMaximo = 5;
@@ -108,7 +117,8 @@ int larguraBarra(std::int64_t centavos, std::int64_t centavosDoPrimeiro) {
   if (centavosDoPrimeiro <= 0) return 1;
   // Nearest whole percent, halves up: floor((2·c·100 + p) / (2·p)).
   const __int128 dobro = static_cast<__int128>(centavos) * 200 + centavosDoPrimeiro;
-  const auto arredondado = static_cast<std::int64_t>(dobro / (static_cast<__int128>(centavosDoPrimeiro) * 2));
+  const auto arredondado =
+      static_cast<std::int64_t>(dobro / (static_cast<__int128>(centavosDoPrimeiro) * 2));
   return static_cast<int>(std::clamp<std::int64_t>(arredondado, 1, 100));
 }
 
@@ -119,9 +129,9 @@ std::string textoConfirmarApagar(const RegistroDoMes& registro) {
   } catch (const ErroRegra&) {
     data = registro.data;
   }
-  return TextosRegistros::confirmarApagar(QString::fromStdString(formatarMoeda(registro.valor)),
-                                          QString::fromStdString(data),
-                                          QString::fromStdString(nomeDaCategoria(registro.categoriaNome)))
+  return TextosRegistros::confirmarApagar(
+             QString::fromStdString(formatarMoeda(registro.valor)), QString::fromStdString(data),
+             QString::fromStdString(nomeDaCategoria(registro.categoriaNome)))
       .toStdString();
 }
 

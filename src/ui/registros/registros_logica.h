@@ -37,6 +37,8 @@ struct Grafico {
   std::int64_t total = 0;
 };
 
+// The heading of a day: "5 de março" for 2026-03-05 (the year is not shown).
+std::string rotuloDoDia(const std::string& dataISO);
 std::vector<GrupoDoDia> agruparPorDia(const std::vector<RegistroDoMes>& registros);
 Grafico agruparPorCategoria(const std::vector<RegistroDoMes>& registros);
 // Largest remainder: whole percentages that add up to 100 (all 0 when total is 0).

@@ -16,29 +16,8 @@ namespace {
 
 constexpr int kTempoMensagemMs = 1500;
 
-QString qs(const std::string& texto) { return QString::fromStdString(texto); }
-[[maybe_unused]] QString qs(std::string_view texto) { return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())); }
-
-// The badge letter: the name's first non-blank character, upper-cased; "?" when blank.
-QString letraInicial(const std::string& nome) {
-  const QString limpo = qs(nome).trimmed();
-  if (limpo.isEmpty()) return QStringLiteral("?");
-  const int tamanho = limpo.at(0).isHighSurrogate() && limpo.size() > 1 ? 2 : 1;
-  return limpo.left(tamanho).toUpper();
-}
-
-QVariantMap itemDoRegistro(const RegistroDoMes& r) {
-  const auto valor = formatarMoeda(r.valor);
-  const auto nome = r.categoriaNome.empty() ? TextosRegistros::semTipo().toStdString() : r.categoriaNome;
-  return {{QStringLiteral("id"), QVariant::fromValue<qint64>(r.id)},
-          {QStringLiteral("entrou"), r.tipo == "entrou"},
-          {QStringLiteral("categoria"), qs(nome)},
-          {QStringLiteral("letra"), letraInicial(nome)},
-          {QStringLiteral("nota"), qs(r.nota)},
-          {QStringLiteral("descricao"),
-           TextosRegistros::descricaoApagar(qs(valor), DatasUi::paraPessoas(qs(r.data)))},
-          {QStringLiteral("valor"), r.tipo == "entrou" ? TextosRegistros::entrouValor(qs(valor))
-                                                       : TextosRegistros::saiuValor(qs(valor))}};
+QString qs(const std::string& texto) {
+  return QString::fromStdString(texto);
 }
 
 }  // namespace
@@ -48,8 +27,8 @@ OperacoesRegistros operacoesRegistrosReais() {
   o.listarLancamentosDoMes = [](const std::string& mes) {
     std::vector<RegistroDoMes> lista;
     for (auto& l : store::listarLancamentosDoMes(mes))
-      lista.push_back({l.id, std::move(l.tipo), l.valor_centavos, std::move(l.data), std::move(l.nota),
-                       std::move(l.categoria_nome)});
+      lista.push_back({l.id, std::move(l.tipo), l.valor_centavos, std::move(l.data),
+                       std::move(l.nota), std::move(l.categoria_nome)});
     return lista;
   };
   o.totaisDoMes = [](const std::string& mes) {
@@ -63,7 +42,10 @@ OperacoesRegistros operacoesRegistrosReais() {
 RegistrosVM::RegistrosVM(QObject* pai) : RegistrosVM(operacoesRegistrosReais(), pai) {}
 
 RegistrosVM::RegistrosVM(OperacoesRegistros operacoes, QObject* pai)
-    : QObject(pai), operacoes_(std::move(operacoes)), temporizadorMensagem_(new QTimer(this)) {
+    : QObject(pai),
+      operacoes_(std::move(operacoes)),
+      linhas_(new LinhasDoMes(this)),
+      temporizadorMensagem_(new QTimer(this)) {
   temporizadorMensagem_->setObjectName(QStringLiteral("temporizadorMensagem"));
   temporizadorMensagem_->setSingleShot(true);
   temporizadorMensagem_->setInterval(kTempoMensagemMs);
@@ -84,8 +66,12 @@ QString RegistrosVM::titulo() const {
   return qs(tituloDoMes(mes_));
 }
 
-QString RegistrosVM::entradas() const { return qs(formatarMoeda(Centavos(somas_.entradas))); }
-QString RegistrosVM::saidas() const { return qs(formatarMoeda(Centavos(somas_.saidas))); }
+QString RegistrosVM::entradas() const {
+  return qs(formatarMoeda(Centavos(somas_.entradas)));
+}
+QString RegistrosVM::saidas() const {
+  return qs(formatarMoeda(Centavos(somas_.saidas)));
+}
 
 QString RegistrosVM::textoConfirmacao() const {
   return aConfirmar_ ? qs(textoConfirmarApagar(*aConfirmar_)) : QString();
@@ -138,7 +124,7 @@ void RegistrosVM::carregar(std::function<void()> depois) {
     std::optional<Resultado<TotaisRegistros>> somas;
   };
   auto junta = std::make_shared<Junta>();
-  auto concluir = [this, numero, junta, depois = std::move(depois)] {
+  auto concluir = [this, numero, mes, junta, depois = std::move(depois)] {
     if (!junta->lista || !junta->somas) return;
     if (!cargas_.ehAtual(numero)) {
       // A newer load owns the screen; a delete still reports that it happened.
@@ -146,7 +132,7 @@ void RegistrosVM::carregar(std::function<void()> depois) {
       return;
     }
     if (junta->lista->ok() && junta->somas->ok()) {
-      aplicar(std::move(*junta->lista->valor), *junta->somas->valor);
+      aplicar(mes, std::move(*junta->lista->valor), *junta->somas->valor);
     } else {
       erro_ = TextosRegistros::erroCarregar();
     }
@@ -171,31 +157,31 @@ void RegistrosVM::carregar(std::function<void()> depois) {
       });
 }
 
-void RegistrosVM::aplicar(std::vector<RegistroDoMes> registros, TotaisRegistros somas) {
-  registros_ = std::move(registros);
+void RegistrosVM::aplicar(const std::string& mes, std::vector<RegistroDoMes> registros,
+                          TotaisRegistros somas) {
   somas_ = somas;
-
   grafico_.clear();
-  const auto g = agruparPorCategoria(registros_);
+  const auto g = agruparPorCategoria(registros);
   for (const auto& item : g.itens) {
     grafico_.push_back(QVariantMap{
         {QStringLiteral("nome"), qs(item.nome)},
-        {QStringLiteral("valor"), qs(formatarMoeda(Centavos(item.centavos))) + QLatin1Char(' ') + qs(rotuloPercentual(item.percentual))},
+        {QStringLiteral("valor"), qs(formatarMoeda(Centavos(item.centavos))) + QLatin1Char(' ') +
+                                      qs(rotuloPercentual(item.percentual))},
         {QStringLiteral("largura"), larguraBarra(item.centavos, g.itens.front().centavos)}});
   }
-  grupos_.clear();
-  for (const auto& grupo : agruparPorDia(registros_)) {
-    QVariantList itens;
-    for (const auto& r : grupo.itens) itens.push_back(itemDoRegistro(r));
-    grupos_.push_back(QVariantMap{{QStringLiteral("dataISO"), qs(grupo.dataISO)},
-                                  {QStringLiteral("rotulo"), qs(grupo.rotulo)},
-                                  {QStringLiteral("itens"), itens}});
+  // The same month again (after a delete, an undo): only the rows that changed
+  // move, so the cards in view stay put. Another month: all rows at once.
+  if (mes == mesDasLinhas_) {
+    linhas_->atualizar(std::move(registros));
+  } else {
+    mesDasLinhas_ = mes;
+    linhas_->substituir(std::move(registros));
   }
   emit dadosMudaram();
 }
 
 void RegistrosVM::pedirApagar(qint64 id) {
-  for (const auto& r : registros_) {
+  for (const auto& r : linhas_->registros()) {
     if (r.id == id) {
       aConfirmar_ = r;
       emit confirmacaoMudou();

@@ -1,9 +1,10 @@
 #pragma once
 // View-model of the records screen: one month of entries with its totals,
-// spending chart and day groups, stepping month by month, and deleting an
-// entry after confirmation.
+// spending chart and rows (one per entry, under its day's heading), stepping
+// month by month, and deleting an entry after confirmation.
 #include <QtQml/qqmlregistration.h>
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "comum/assincrono.h"
+#include "linhas_do_mes.h"
 #include "registros_logica.h"
 #include "store/correcoes.h"
 
@@ -41,7 +43,7 @@ class RegistrosVM : public QObject {
   Q_PROPERTY(QString entradas READ entradas NOTIFY dadosMudaram)
   Q_PROPERTY(QString saidas READ saidas NOTIFY dadosMudaram)
   Q_PROPERTY(QVariantList grafico READ grafico NOTIFY dadosMudaram)
-  Q_PROPERTY(QVariantList grupos READ grupos NOTIFY dadosMudaram)
+  Q_PROPERTY(QAbstractListModel* linhas READ linhas CONSTANT)
   Q_PROPERTY(bool vazio READ vazio NOTIFY estadoMudou)
   Q_PROPERTY(bool carregandoInicial READ carregandoInicial NOTIFY estadoMudou)
   Q_PROPERTY(QString erro READ erro NOTIFY estadoMudou)
@@ -70,8 +72,11 @@ class RegistrosVM : public QObject {
   QString entradas() const;
   QString saidas() const;
   QVariantList grafico() const { return grafico_; }
-  QVariantList grupos() const { return grupos_; }
-  bool vazio() const { return registros_.empty() && erro_.isEmpty() && !carregandoInicial_; }
+  QAbstractListModel* linhas() { return linhas_; }
+  const LinhasDoMes& linhasDoMes() const { return *linhas_; }
+  bool vazio() const {
+    return linhas_->registros().empty() && erro_.isEmpty() && !carregandoInicial_;
+  }
   bool carregandoInicial() const { return carregandoInicial_; }
   QString erro() const { return erro_; }
   bool confirmando() const { return aConfirmar_.has_value(); }
@@ -90,15 +95,15 @@ class RegistrosVM : public QObject {
 
  private:
   void carregar(std::function<void()> depois = {});
-  void aplicar(std::vector<RegistroDoMes> registros, TotaisRegistros somas);
+  void aplicar(const std::string& mes, std::vector<RegistroDoMes> registros, TotaisRegistros somas);
   void mostrarMensagem(const QString& texto);
 
   OperacoesRegistros operacoes_;
   std::string mes_;
-  std::vector<RegistroDoMes> registros_;
+  LinhasDoMes* linhas_;
+  std::string mesDasLinhas_;  // the month the rows belong to
   TotaisRegistros somas_;
   QVariantList grafico_;
-  QVariantList grupos_;
   bool carregandoInicial_ = true;
   QString erro_;
   std::optional<RegistroDoMes> aConfirmar_;

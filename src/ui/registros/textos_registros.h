@@ -52,7 +52,8 @@ class TextosRegistros : public QObject {
     return lareoPreencher(QString::fromUtf8("Saiu {valor}"), "valor", valor);
   }
   // The delete confirmation: "R$ 45,90 em 05/03/2026 (Mercado)."
-  Q_INVOKABLE static QString confirmarApagar(const QString& valor, const QString& data, const QString& categoria) {
+  Q_INVOKABLE static QString confirmarApagar(const QString& valor, const QString& data,
+                                             const QString& categoria) {
     auto t = lareoPreencher(QString::fromUtf8("{valor} em {data} ({categoria})."), "valor", valor);
     return lareoPreencher(lareoPreencher(t, "data", data), "categoria", categoria);
   }
@@ -63,7 +64,8 @@ class TextosRegistros : public QObject {
   }
   // "(34%)"; a share that rounds to nothing reads "(menos de 1%)".
   Q_INVOKABLE static QString percentual(int valor) {
-    return QStringLiteral("(") + (valor == 0 ? menosDeUmPorCento() : QString::number(valor) + QLatin1Char('%')) +
+    return QStringLiteral("(") +
+           (valor == 0 ? menosDeUmPorCento() : QString::number(valor) + QLatin1Char('%')) +
            QStringLiteral(")");
   }
 };

@@ -142,11 +142,13 @@ void trazerParaAVista(QQuickItem* item) {
     if (!conteudo) continue;
     const QRectF r = item->mapRectToItem(conteudo, QRectF(0, 0, item->width(), item->height()));
     const qreal topo = p->property("contentY").toReal();
-    const qreal maximo = std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
+    // A list view's content may start above 0 (its header): its origin says where.
+    const qreal origem = p->property("originY").toReal();
+    const qreal maximo = origem + std::max<qreal>(0, p->property("contentHeight").toReal() - p->height());
     qreal novo = topo;
     if (r.bottom() > topo + p->height()) novo = r.bottom() - p->height();
     if (r.top() < novo) novo = r.top();
-    p->setProperty("contentY", std::clamp<qreal>(novo, 0, maximo));
+    p->setProperty("contentY", std::clamp<qreal>(novo, origem, maximo));
   }
 }
 

@@ -5,11 +5,13 @@
 // wall time and the main thread's own CPU time (the database reads run on the
 // pool; building and drawing the rows run on the main thread). Also the
 // resident memory after the 1st and the 20th visit, and how tall the screen's
-// scrolling content is.
+// scrolling content is. With --acessibilidade the accessibility tree is on,
+// as with a screen reader running.
 #include <QtQml/qqml.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -240,6 +242,7 @@ void BM_entrarNoMesDe600(benchmark::State& state) {
   std::printf(
       "  RSS after visit 1: %.1f MB, after visit %zu: %.1f MB (%+.1f MB; target within 5 MB)\n",
       rss.front(), n, rss.back(), rss.back() - rss.front());
+  // A list view estimates its height from the rows it has built.
   std::printf("  scrolling content of the screen: %.0f px tall\n\n", alturaDaPagina());
 }
 
@@ -299,6 +302,17 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", (base / "run").c_str(), 1);
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+  // --acessibilidade: as with a screen reader running, the accessibility tree
+  // exists from the start (it holds a node for every item built).
+  bool acessibilidade = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--acessibilidade") {
+      acessibilidade = true;
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      break;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -306,6 +320,7 @@ int main(int argc, char** argv) {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   QQuickStyle::setStyle(QStringLiteral("Basic"));
+  if (acessibilidade) QAccessible::setActive(true);
 
   const auto t0 = std::chrono::steady_clock::now();
   amostra::OpcoesAmostra opcoes;

@@ -130,7 +130,8 @@ Cartao {
                             x: index * area.width / 2
                             width: area.width / 2
                             height: Math.max(modelData.fracao > 0 ? 1 : 0, area.height * modelData.fracao)
-                            anchors.bottom: parent.bottom
+                            // By the area's id: a delegate being taken down has no parent.
+                            y: area.height - height
                             color: modelData.cor
                         }
                     }

@@ -303,6 +303,29 @@ BEGIN
 END;
 )sql";
 
+constexpr const char* kMigracao7 =
+    R"sql(-- Migração 7: guarda o valor e o dia das contas fixas a partir de um mês
+-- Versão: 7
+
+CREATE TABLE IF NOT EXISTS recorrentes_valores (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  recorrente_id INTEGER NOT NULL REFERENCES recorrentes (id),
+  desde_mes TEXT NOT NULL CHECK (desde_mes GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]'),
+  valor_centavos INTEGER NOT NULL CHECK (valor_centavos > 0),
+  dia_vencimento INTEGER NOT NULL CHECK (dia_vencimento BETWEEN 1 AND 31),
+  criado_em TEXT NOT NULL DEFAULT (datetime('now')),
+  atualizado_em TEXT NOT NULL DEFAULT (datetime('now')),
+  UNIQUE (recorrente_id, desde_mes)
+);
+
+CREATE TRIGGER IF NOT EXISTS trigger_recorrentes_valores_atualizado_em
+AFTER UPDATE ON recorrentes_valores
+FOR EACH ROW
+BEGIN
+  UPDATE recorrentes_valores SET atualizado_em = datetime('now') WHERE id = NEW.id;
+END;
+)sql";
+
 }  // namespace
 
 const std::vector<Migracao>& migracoesDoApp() {
@@ -313,6 +336,7 @@ const std::vector<Migracao>& migracoesDoApp() {
       {4, "cria tabela de dividas e adiciona divida_id em lancamentos", kMigracao4},
       {5, "marca as categorias que vêm com o app como padrão", kMigracao5},
       {6, "guarda a origem dos lançamentos importados de extratos", kMigracao6},
+      {7, "guarda o valor e o dia das contas fixas a partir de um mês", kMigracao7},
   };
   return lista;
 }

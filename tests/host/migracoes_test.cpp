@@ -51,6 +51,9 @@ TEST(Migracoes, TextosCongelados) {
       {6, "guarda a origem dos lançamentos importados de extratos",
        "0c5f3ceb07ffd9d6eaba0ffd47bfe33e55d08bc68bd9184936b7bfc0cff33b5fc761628c53a793e44cf7864aa4c"
        "0db56"},
+      {7, "guarda o valor e o dia das contas fixas a partir de um mês",
+       "be487b39ffa6428caad265f4689cc9e5f97b1bfd07a67eba387bc64a835df7b23a5fc3399ba0f6ce7f6730f1950"
+       "4ee43"},
   };
   const auto& lista = migracoesDoApp();
   ASSERT_EQ(lista.size(), std::size(casos));
@@ -84,8 +87,16 @@ TEST_F(Esquema, FormaFinal) {
   EXPECT_EQ(nomes("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
             (std::vector<std::string>{"_schema_migrations", "categorias", "configuracoes", "contas",
                                       "dividas", "importacoes", "lancamentos", "mapeamentos_csv",
-                                      "parcelamentos", "parcelas", "recorrentes", "sqlite_sequence",
+                                      "parcelamentos", "parcelas", "recorrentes",
+                                      "recorrentes_valores", "sqlite_sequence",
                                       "transacoes_importadas"}));
+  EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('recorrentes_valores') ORDER BY cid"),
+            (std::vector<std::string>{"id", "recorrente_id", "desde_mes", "valor_centavos",
+                                      "dia_vencimento", "criado_em", "atualizado_em"}));
+  // The bill and month pair is unique, which also indexes the lookups by bill.
+  EXPECT_EQ(contar("SELECT count(*) AS n FROM pragma_index_list('recorrentes_valores') "
+                   "WHERE \"unique\" = 1"),
+            1);
   EXPECT_EQ(
       nomes("SELECT name FROM pragma_table_info('lancamentos') ORDER BY cid"),
       (std::vector<std::string>{"id", "tipo", "valor_centavos", "data", "nota", "criado_em",
@@ -113,6 +124,7 @@ TEST_F(Esquema, FormaFinal) {
                 "trigger_importacoes_atualizado_em", "trigger_lancamentos_atualizado_em",
                 "trigger_mapeamentos_csv_atualizado_em", "trigger_parcelamentos_atualizado_em",
                 "trigger_parcelas_atualizado_em", "trigger_recorrentes_atualizado_em",
+                "trigger_recorrentes_valores_atualizado_em",
                 "trigger_transacoes_importadas_atualizado_em"}));
   EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('_schema_migrations') ORDER BY cid"),
             (std::vector<std::string>{"version", "description", "installed_on", "success",
@@ -272,6 +284,25 @@ TEST_F(Esquema, RestricoesEIndicesUnicos) {
       {"INSERT INTO lancamentos (tipo, valor_centavos, data, divida_id, mes_referencia) "
        "VALUES ('saiu', 5000, '2026-01-12', 1, '2026-01')",
        "UNIQUE"},
+      // Amount and day of a fixed bill from a month on: one row per bill and month.
+      {"INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+       "dia_vencimento) VALUES (1, '2026-03', 9500, 31)",
+       nullptr},
+      {"INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+       "dia_vencimento) VALUES (1, '2026-03', 9900, 5)",
+       "UNIQUE"},
+      {"INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+       "dia_vencimento) VALUES (1, '2026-4', 9500, 5)",
+       "CHECK"},
+      {"INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+       "dia_vencimento) VALUES (1, '2026-04', 0, 5)",
+       "CHECK"},
+      {"INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+       "dia_vencimento) VALUES (1, '2026-04', 9500, 32)",
+       "CHECK"},
+      {"INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+       "dia_vencimento) VALUES (99, '2026-04', 9500, 5)",
+       "FOREIGN KEY"},
       // Kinds of the other tables.
       {"INSERT INTO contas (nome, tipo) VALUES ('Cartão', 'cartao')", "CHECK"},
       {"INSERT INTO categorias (nome, tipo) VALUES ('X', 'gasto')", "CHECK"},
@@ -340,6 +371,11 @@ TEST_F(Esquema, AtualizacaoRenovaAtualizadoEm) {
        "atualizado_em) VALUES ('Luz', 1, 5, '2026-01', '2000-01-01 00:00:00', "
        "'2000-01-01 00:00:00')",
        "UPDATE recorrentes SET ativo = 0", "1"},
+      {"recorrentes_valores",
+       "INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+       "dia_vencimento, criado_em, atualizado_em) VALUES (1, '2026-02', 2, 6, "
+       "'2000-01-01 00:00:00', '2000-01-01 00:00:00')",
+       "UPDATE recorrentes_valores SET valor_centavos = 3", "1"},
       {"parcelamentos",
        "INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade, criado_em, "
        "atualizado_em) VALUES ('TV', 1, 2, '2000-01-01 00:00:00', '2000-01-01 00:00:00')",

@@ -180,8 +180,9 @@ std::vector<Compromisso> montarCompromissos(std::string_view mes,
     c.origemId = conta.id;
     c.recorrenteId = conta.id;
     c.nome = conta.nome;
-    c.vencimento = vencimentoNoMes(mes, conta.diaVencimento);
-    c.valorEsperadoCentavos = conta.valorCentavos;
+    const auto emVigor = valorNoMes(conta, mes);
+    c.vencimento = vencimentoNoMes(mes, emVigor.diaVencimento);
+    c.valorEsperadoCentavos = emVigor.valorCentavos;
     c.categoriaId = conta.categoriaId;
     const auto achou = porRecorrente.find(conta.id);
     marcarPago(c, achou == porRecorrente.end() ? nullptr : achou->second);

@@ -43,15 +43,17 @@ std::int64_t criarContaFixa(const NovaContaFixa& conta) {
   return r.lastInsertId;
 }
 
+ValorNoMes valorNoMes(const ContaFixa& conta, std::string_view mes) {
+  ValorNoMes v{conta.valorCentavos, conta.diaVencimento};
+  for (const auto& m : conta.mudancas) {
+    if (m.desdeMes > mes) break;
+    v = {m.valorCentavos, m.diaVencimento};
+  }
+  return v;
+}
+
 std::vector<ContaFixa> listarContasFixasAtivas() {
-  auto banco = store::obterBanco();
-  const auto linhas = banco->selecionar(
-      "SELECT id, nome, valor_centavos, dia_vencimento, categoria_id, mes_inicio, ativo, "
-      "criado_em, atualizado_em FROM recorrentes WHERE ativo = 1 ORDER BY nome ASC");
-  std::vector<ContaFixa> contas;
-  contas.reserve(linhas.size());
-  for (const auto& l : linhas) contas.push_back(lerContaFixa(l));
-  return contas;
+  return lerContasFixas("r.ativo = 1", {});
 }
 
 void pararDeContarContaFixa(std::int64_t id) {

@@ -72,24 +72,52 @@ int maiorPaga(const std::vector<ParcelaLida>& parcelas) {
 }  // namespace
 
 std::optional<ContaFixa> buscarContaFixa(std::int64_t id) {
-  const auto linhas = store::obterBanco()->selecionar(
-      "SELECT id, nome, valor_centavos, dia_vencimento, categoria_id, mes_inicio, ativo, "
-      "criado_em, atualizado_em FROM recorrentes WHERE id = $1",
-      {id});
-  if (linhas.empty()) return std::nullopt;
-  return lerContaFixa(linhas.front());
+  auto contas = lerContasFixas("r.id = $1", {id});
+  if (contas.empty()) return std::nullopt;
+  return std::move(contas.front());
 }
 
-void editarContaFixa(std::int64_t id, const EdicaoContaFixa& e) {
+void editarContaFixa(std::int64_t id, const EdicaoContaFixa& e, std::string_view aPartirDe) {
   exigirNome(e.nome);
   exigirPositivo(e.valorCentavos.valor());
   exigirDia(e.diaVencimento);
-  const auto r = store::obterBanco()->executar(
-      "UPDATE recorrentes SET nome = $1, valor_centavos = $2, dia_vencimento = $3, "
-      "categoria_id = $4 WHERE id = $5 AND ativo = 1",
-      {e.nome, e.valorCentavos.valor(), static_cast<std::int64_t>(e.diaVencimento),
-       valorDe(e.categoriaId), id});
-  if (r.rowsAffected == 0) throw Recusa("Não encontrei essa conta. Ela pode ter sido apagada.");
+  if (!ehMesValido(aPartirDe)) {
+    throw ErroRegra("Mês inválido: " + std::string(aPartirDe) + ". Use formato AAAA-MM.");
+  }
+  const auto conta = buscarContaFixa(id);
+  if (!conta || !conta->ativo) {
+    throw Recusa("Não encontrei essa conta. Ela pode ter sido apagada.");
+  }
+  // $1 to $6 serve every statement. Each one is guarded by the bill still
+  // being counted, so a bill stopped meanwhile is left as it was.
+  const std::vector<host::Valor> valores{e.nome,
+                                         e.valorCentavos.valor(),
+                                         static_cast<std::int64_t>(e.diaVencimento),
+                                         valorDe(e.categoriaId),
+                                         id,
+                                         std::string(aPartirDe)};
+  std::string sql = "BEGIN IMMEDIATE;";
+  if (aPartirDe <= conta->mesInicio) {
+    // From its first month on: the bill's own values change and no earlier
+    // change is left to count.
+    sql +=
+        "UPDATE recorrentes SET nome = $1, valor_centavos = $2, dia_vencimento = $3, "
+        "categoria_id = $4 WHERE id = $5 AND ativo = 1;"
+        "DELETE FROM recorrentes_valores WHERE recorrente_id = $5 "
+        "AND EXISTS (SELECT 1 FROM recorrentes WHERE id = $5 AND ativo = 1);";
+  } else {
+    // The name and the category are the bill's in every month; the amount and
+    // the day count from the month given, replacing changes from then on.
+    sql +=
+        "UPDATE recorrentes SET nome = $1, categoria_id = $4 WHERE id = $5 AND ativo = 1;"
+        "DELETE FROM recorrentes_valores WHERE recorrente_id = $5 AND desde_mes >= $6 "
+        "AND EXISTS (SELECT 1 FROM recorrentes WHERE id = $5 AND ativo = 1);"
+        "INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+        "dia_vencimento) "
+        "SELECT $5, $6, $2, $3 FROM recorrentes WHERE id = $5 AND ativo = 1;";
+  }
+  sql += "COMMIT;";
+  store::obterBanco()->executar(sql, valores);
 }
 
 void desfazerPararDeContarContaFixa(std::int64_t id) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bills/contas_fixas.h"
 #include "bills/dividas.h"
@@ -26,10 +27,12 @@ struct EdicaoContaFixa {
   std::optional<std::int64_t> categoriaId;
 };
 
-// The new name, amount, day and category count in every month without a
-// payment. Throws ErroRegra for an empty name, an amount of zero or a bad day
-// (nothing written); Recusa when the bill is gone or stopped.
-void editarContaFixa(std::int64_t id, const EdicaoContaFixa& edicao);
+// The new amount and due day count from month `aPartirDe` ("AAAA-MM") on;
+// earlier months keep theirs. The name and category change in every month.
+// Payments keep their own amount and date. Throws ErroRegra for an empty
+// name, an amount of zero, a bad day or month (nothing written); Recusa when
+// the bill is gone or stopped.
+void editarContaFixa(std::int64_t id, const EdicaoContaFixa& edicao, std::string_view aPartirDe);
 
 // Counts a stopped bill again. Recusa when it is not stopped (or unknown).
 void desfazerPararDeContarContaFixa(std::int64_t id);

@@ -7,6 +7,7 @@
 #include "bills/contas_fixas.h"
 #include "bills/dividas.h"
 #include "core/erros.h"
+#include "store/conexao.h"
 
 namespace lareo::bills::interno {
 
@@ -170,6 +171,29 @@ ContaFixa lerContaFixa(const host::Linha& l) {
   c.mesInicio = textoDe(host::campo(l, "mes_inicio"));
   c.ativo = inteiroDe(host::campo(l, "ativo")) == 1;
   return c;
+}
+
+std::vector<ContaFixa> lerContasFixas(std::string_view condicao,
+                                      const std::vector<host::Valor>& valores) {
+  // One statement, so the bills and their changes come from the same moment.
+  const auto linhas = store::obterBanco()->selecionar(
+      "SELECT r.id AS id, r.nome AS nome, r.valor_centavos AS valor_centavos, "
+      "r.dia_vencimento AS dia_vencimento, r.categoria_id AS categoria_id, "
+      "r.mes_inicio AS mes_inicio, r.ativo AS ativo, v.desde_mes AS desde_mes, "
+      "v.valor_centavos AS valor_desde, v.dia_vencimento AS dia_desde "
+      "FROM recorrentes r LEFT JOIN recorrentes_valores v ON v.recorrente_id = r.id WHERE " +
+          std::string(condicao) + " ORDER BY r.nome ASC, r.id, v.desde_mes",
+      valores);
+  std::vector<ContaFixa> contas;
+  for (const auto& l : linhas) {
+    const auto id = inteiroDe(host::campo(l, "id"));
+    if (contas.empty() || contas.back().id != id) contas.push_back(lerContaFixa(l));
+    if (host::ehNulo(host::campo(l, "desde_mes"))) continue;
+    contas.back().mudancas.push_back({textoDe(host::campo(l, "desde_mes")),
+                                      centavosDe(host::campo(l, "valor_desde")),
+                                      static_cast<int>(inteiroDe(host::campo(l, "dia_desde")))});
+  }
+  return contas;
 }
 
 }  // namespace lareo::bills::interno

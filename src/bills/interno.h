@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dinheiro.h"
 #include "host/banco.h"
@@ -51,5 +52,9 @@ std::string aparado(std::string_view texto);
 // A row of `recorrentes` / `dividas` read with every column of the listings.
 ContaFixa lerContaFixa(const host::Linha& linha);
 Divida lerDivida(const host::Linha& linha);
+// The fixed bills that meet a WHERE condition over `recorrentes r` (written by
+// the caller, never from outside input), each with its changes, by name.
+std::vector<ContaFixa> lerContasFixas(std::string_view condicao,
+                                      const std::vector<host::Valor>& valores);
 
 }  // namespace lareo::bills::interno

@@ -10,7 +10,9 @@
 #include "bills/compromissos.h"
 #include "bills/contas_fixas.h"
 #include "bills/dividas.h"
+#include "bills/edicoes.h"
 #include "core/erros.h"
+#include "host/migracoes.h"
 #include "store/conexao.h"
 
 namespace lareo::bills {
@@ -282,6 +284,77 @@ TEST_F(ContasDoMesTeste, MesmaDataOrdenaPorNomeEDividaAntesDaFixa) {
   EXPECT_EQ(contas.compromissos[1].origem, Origem::fixa);
   EXPECT_EQ(contas.compromissos[1].nome, "Cartão");
   EXPECT_EQ(contas.compromissos[2].nome, "Mercado");
+}
+
+// A database left at version 6 by an older version of the app, with fixed
+// bills and a payment: brought to the current schema on the first load, every
+// month asks for and shows what it did.
+TEST_F(ContasDoMesTeste, BancoDaVersao6GuardaOsValoresDeCadaMes) {
+  {
+    host::ServicoBanco antigo(dados());
+    std::vector<host::Migracao> ate6;
+    for (const auto& m : host::migracoesDoApp())
+      if (m.versao <= 6) ate6.push_back(m);
+    antigo.registrarMigracoes(host::kEnderecoApp, ate6);
+    antigo.carregar(host::kEnderecoApp);
+    antigo.executar(host::kEnderecoApp,
+                    "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, categoria_id, "
+                    "mes_inicio, ativo) VALUES ('Luz', 15000, 31, 2, '2026-01', 1), "
+                    "('Água', 8000, 5, NULL, '2026-03', 1), ('Internet', 10000, 15, NULL, "
+                    "'2026-01', 0);"
+                    "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id, "
+                    "recorrente_id, mes_referencia) VALUES ('saiu', 15500, '2026-02-27', 2, 1, 1, "
+                    "'2026-02')");
+    antigo.fechar();
+  }
+
+  struct Linha {
+    const char* nome;
+    const char* vencimento;
+    std::int64_t esperado;
+    bool pago;
+  };
+  struct Mes {
+    const char* mes;
+    std::vector<Linha> linhas;
+    std::int64_t falta, pago;
+  };
+  const Mes meses[] = {
+      {"2026-01", {{"Luz", "2026-01-31", 15000, false}}, 15000, 0},
+      {"2026-02", {{"Luz", "2026-02-28", 15000, true}}, 0, 15500},
+      {"2026-03",
+       {{"Água", "2026-03-05", 8000, false}, {"Luz", "2026-03-31", 15000, false}},
+       23000,
+       0},
+      {"2026-04",
+       {{"Água", "2026-04-05", 8000, false}, {"Luz", "2026-04-30", 15000, false}},
+       23000,
+       0},
+  };
+  for (const auto& m : meses) {
+    SCOPED_TRACE(m.mes);
+    const auto contas = contasDoMes(m.mes, "2026-03");
+    ASSERT_EQ(contas.compromissos.size(), m.linhas.size());
+    for (std::size_t i = 0; i < m.linhas.size(); ++i) {
+      EXPECT_EQ(contas.compromissos[i].nome, m.linhas[i].nome);
+      EXPECT_EQ(contas.compromissos[i].vencimento, m.linhas[i].vencimento);
+      EXPECT_EQ(contas.compromissos[i].valorEsperadoCentavos.valor(), m.linhas[i].esperado);
+      EXPECT_EQ(contas.compromissos[i].pago, m.linhas[i].pago);
+    }
+    EXPECT_EQ(contas.resumo.faltaPagarCentavos.valor(), m.falta);
+    EXPECT_EQ(contas.resumo.jaPagoCentavos.valor(), m.pago);
+  }
+  auto banco = store::obterBanco();
+  EXPECT_EQ(*host::comoInteiro(host::campo(
+                banco->selecionar("SELECT MAX(version) AS v FROM _schema_migrations").at(0), "v")),
+            7);
+
+  // The bills it had can now change from a month on.
+  const auto luz = achar(contasDoMes("2026-03", "2026-03"), "Luz").recorrenteId.value();
+  editarContaFixa(luz, {"Luz", Centavos(17000), 10, 2}, "2026-04");
+  EXPECT_EQ(achar(contasDoMes("2026-03", "2026-03"), "Luz").vencimento, "2026-03-31");
+  EXPECT_EQ(achar(contasDoMes("2026-04", "2026-03"), "Luz").vencimento, "2026-04-10");
+  EXPECT_EQ(contasDoMes("2026-04", "2026-03").resumo.faltaPagarCentavos.valor(), 25000);
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ class Cenario : public teste::AmbienteTeste {
   // left out: the schema's triggers stamp it on every update, undo included.
   std::map<std::string, std::vector<host::Linha>> retrato() {
     std::map<std::string, std::vector<host::Linha>> r;
-    for (const char* tabela :
-         {"lancamentos", "recorrentes", "parcelamentos", "parcelas", "dividas", "categorias"}) {
+    for (const char* tabela : {"lancamentos", "recorrentes", "recorrentes_valores", "parcelamentos",
+                               "parcelas", "dividas", "categorias"}) {
       for (auto l : store::obterBanco()->selecionar(std::string("SELECT * FROM ") + tabela +
                                                     " ORDER BY id")) {
         l.erase("atualizado_em");
@@ -178,9 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
                25000, 35000, 26000, 55000, 65000, 14687},
         Efeito{"conta fixa mais cara",
                [](const Ids& i) {
-                 editarContaFixa(i.luz, {"Luz", Centavos(18000), 10, i.farmacia});
+                 editarContaFixa(i.luz, {"Luz", Centavos(18000), 10, i.farmacia}, "2026-03");
                },
                35000, 28000, 30000, 26000, 58000, 70000, 14812},
+        // From April on: March, the current month, keeps 150,00.
+        Efeito{"conta fixa mais cara a partir de abril",
+               [](const Ids& i) {
+                 editarContaFixa(i.luz, {"Luz", Centavos(18000), 10, i.farmacia}, "2026-04");
+               },
+               35000, 25000, 30000, 26000, 58000, 70000, 15000},
+        // From its first month on: February stays paid with what was paid.
+        Efeito{"conta fixa mais barata desde fevereiro",
+               [](const Ids& i) {
+                 editarContaFixa(i.luz, {"Luz", Centavos(12000), 10, i.farmacia}, "2026-02");
+               },
+               35000, 22000, 30000, 26000, 52000, 70000, 15187},
         Efeito{"compra com parcelas maiores e mais parcelas",
                [](const Ids& i) {
                  editarCompraParcelada(i.compra, {"Celular", Centavos(12000), 5, 3});
@@ -210,7 +222,7 @@ TEST_F(Cenario, PagamentoEditadoContinuaPagandoOMesmoMes) {
 
 TEST_F(Cenario, ContaFixaEditadaNaoMexeNosPagamentos) {
   const auto pagamento = *store::buscarLancamento(ids_.pagaLuzFevereiro);
-  editarContaFixa(ids_.luz, {"Energia", Centavos(18000), 31, 2});
+  editarContaFixa(ids_.luz, {"Energia", Centavos(18000), 31, 2}, "2026-03");
   EXPECT_EQ(*store::buscarLancamento(ids_.pagaLuzFevereiro), pagamento);  // note "Luz" included
   const auto fevereiro = achar(contasDoMes("2026-02", "2026-03"), "Energia");
   EXPECT_EQ(fevereiro.valorPagoCentavos, Centavos(16000));
@@ -218,6 +230,141 @@ TEST_F(Cenario, ContaFixaEditadaNaoMexeNosPagamentos) {
   EXPECT_EQ(abril.vencimento, "2026-04-30");
   EXPECT_EQ(abril.valorEsperadoCentavos, Centavos(18000));
   EXPECT_EQ(abril.categoriaId, 2);
+}
+
+// What a fixed bill asks for, month by month, after edits made while the
+// bills screen showed a given month.
+struct MesDaConta {
+  const char* mes;
+  const char* vencimento;
+  std::int64_t esperado;
+};
+struct EdicaoNoMes {
+  const char* mes;
+  std::int64_t valor;
+  int dia;
+};
+struct CasoMeses {
+  const char* nome;
+  std::vector<EdicaoNoMes> edicoes;
+  std::vector<MesDaConta> meses;  // February to July
+};
+
+class ValorDoMes : public Cenario, public ::testing::WithParamInterface<CasoMeses> {};
+
+TEST_P(ValorDoMes, ValemDoMesMostradoEmDiante) {
+  const auto& c = GetParam();
+  const auto pagamentos = retrato().at("lancamentos");
+  for (const auto& e : c.edicoes) {
+    editarContaFixa(ids_.luz, {"Luz", Centavos(e.valor), e.dia, ids_.farmacia}, e.mes);
+  }
+  for (const auto& m : c.meses) {
+    SCOPED_TRACE(m.mes);
+    const auto luz = achar(contasDoMes(m.mes, "2026-03"), "Luz");
+    EXPECT_EQ(luz.vencimento, m.vencimento);
+    EXPECT_EQ(luz.valorEsperadoCentavos.valor(), m.esperado);
+  }
+  // February keeps its payment of 160,00, whatever it now asks for.
+  const auto fevereiro = achar(contasDoMes("2026-02", "2026-03"), "Luz");
+  EXPECT_TRUE(fevereiro.pago);
+  EXPECT_EQ(fevereiro.valorPagoCentavos, Centavos(16000));
+  EXPECT_EQ(retrato().at("lancamentos"), pagamentos);
+  // The months after March, as the bills screen sums them, follow too.
+  const auto faltas = faltaPagarNosProximosMeses("2026-03", 4, "2026-03");
+  for (const auto& m : c.meses) {
+    if (std::string(m.mes) <= "2026-03") continue;
+    const auto todas = contasDoMes(m.mes, "2026-03");
+    EXPECT_EQ(faltas.at(m.mes), todas.resumo.faltaPagarCentavos) << m.mes;
+  }
+}
+
+// Before any edit: 150,00 on the 10th in every month from February.
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ValorDoMes,
+    ::testing::Values(CasoMeses{"abril, dia 31",
+                                {{"2026-04", 18000, 31}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-30", 18000},
+                                 {"2026-05", "2026-05-31", 18000},
+                                 {"2026-06", "2026-06-30", 18000},
+                                 {"2026-07", "2026-07-31", 18000}}},
+                      CasoMeses{"abril e depois junho",
+                                {{"2026-04", 18000, 31}, {"2026-06", 20000, 5}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-30", 18000},
+                                 {"2026-05", "2026-05-31", 18000},
+                                 {"2026-06", "2026-06-05", 20000},
+                                 {"2026-07", "2026-07-05", 20000}}},
+                      // An edit replaces what later months had.
+                      CasoMeses{"junho e depois abril",
+                                {{"2026-06", 20000, 5}, {"2026-04", 18000, 31}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-30", 18000},
+                                 {"2026-05", "2026-05-31", 18000},
+                                 {"2026-06", "2026-06-30", 18000},
+                                 {"2026-07", "2026-07-31", 18000}}},
+                      CasoMeses{"junho e de novo junho",
+                                {{"2026-06", 20000, 5}, {"2026-06", 21000, 6}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-10", 15000},
+                                 {"2026-05", "2026-05-10", 15000},
+                                 {"2026-06", "2026-06-06", 21000},
+                                 {"2026-07", "2026-07-06", 21000}}},
+                      // From the first month on, an earlier edit of a later month gives way.
+                      CasoMeses{"maio e depois fevereiro",
+                                {{"2026-05", 20000, 5}, {"2026-02", 17000, 20}},
+                                {{"2026-02", "2026-02-20", 17000},
+                                 {"2026-03", "2026-03-20", 17000},
+                                 {"2026-04", "2026-04-20", 17000},
+                                 {"2026-05", "2026-05-20", 17000},
+                                 {"2026-06", "2026-06-20", 17000},
+                                 {"2026-07", "2026-07-20", 17000}}}),
+    [](const auto& info) {
+      std::string nome;
+      for (const char c : std::string(info.param.nome)) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) nome += c;
+      }
+      return nome;
+    });
+
+TEST_F(Cenario, MesJaPagoGuardaOPagamentoEAEdicaoValeDaliEmDiante) {
+  const auto marco = contasDoMes("2026-03", "2026-03");
+  ASSERT_TRUE(registrarPagamentoDeConta(prepararPagamento(achar(marco, "Luz"), "2026-03",
+                                                          Centavos(15500), "2026-03-09", 2))
+                  .ok);
+  const auto antes = retrato().at("lancamentos");
+  const auto resumoMarco = contasDoMes("2026-03", "2026-03").resumo;
+
+  editarContaFixa(ids_.luz, {"Luz", Centavos(19000), 15, ids_.farmacia}, "2026-03");
+
+  EXPECT_EQ(retrato().at("lancamentos"), antes);
+  const auto depois = contasDoMes("2026-03", "2026-03");
+  const auto luz = achar(depois, "Luz");
+  EXPECT_TRUE(luz.pago);
+  EXPECT_EQ(luz.valorPagoCentavos, Centavos(15500));
+  EXPECT_EQ(luz.valorEsperadoCentavos, Centavos(19000));
+  EXPECT_EQ(depois.resumo.jaPagoCentavos, resumoMarco.jaPagoCentavos);
+  EXPECT_EQ(depois.resumo.faltaPagarCentavos, resumoMarco.faltaPagarCentavos);
+  EXPECT_EQ(achar(contasDoMes("2026-02", "2026-03"), "Luz").valorEsperadoCentavos, Centavos(15000));
+  const auto abril = achar(contasDoMes("2026-04", "2026-03"), "Luz");
+  EXPECT_EQ(abril.vencimento, "2026-04-15");
+  EXPECT_EQ(abril.valorEsperadoCentavos, Centavos(19000));
+  EXPECT_FALSE(abril.pago);
+}
+
+TEST_F(Cenario, NomeETipoMudamEmTodosOsMeses) {
+  editarContaFixa(ids_.luz, {"Energia", Centavos(18000), 10, 2}, "2026-04");
+  for (const char* mes : {"2026-02", "2026-03", "2026-04"}) {
+    const auto energia = achar(contasDoMes(mes, "2026-03"), "Energia");
+    EXPECT_EQ(energia.categoriaId, 2) << mes;
+  }
+  const auto conta = *buscarContaFixa(ids_.luz);
+  EXPECT_EQ(conta.valorCentavos, Centavos(15000));  // its own amount, before April
+  EXPECT_EQ(conta.mudancas, (std::vector<MudancaContaFixa>{{"2026-04", Centavos(18000), 10}}));
 }
 
 TEST_F(Cenario, CompraComMaisParcelasSegueODiaEAsPagasFicamComoEram) {
@@ -285,17 +432,25 @@ TEST_F(Cenario, EdicoesRecusadasNaoMudamNada) {
   };
   const Caso regras[] = {
       {[&] {
-         editarContaFixa(ids_.luz, {" ", Centavos(100), 10, 2});
+         editarContaFixa(ids_.luz, {" ", Centavos(100), 10, 2}, "2026-03");
        },
        "Nome não pode ser vazio"},
       {[&] {
-         editarContaFixa(ids_.luz, {"Luz", Centavos(0), 10, 2});
+         editarContaFixa(ids_.luz, {"Luz", Centavos(0), 10, 2}, "2026-03");
        },
        "O valor deve ser maior que zero"},
       {[&] {
-         editarContaFixa(ids_.luz, {"Luz", Centavos(100), 32, 2});
+         editarContaFixa(ids_.luz, {"Luz", Centavos(100), 32, 2}, "2026-03");
        },
        "Dia de vencimento inválido: 32. Deve ser entre 1 e 31."},
+      {[&] {
+         editarContaFixa(ids_.luz, {"Luz", Centavos(100), 10, 2}, "2026-13");
+       },
+       "Mês inválido: 2026-13. Use formato AAAA-MM."},
+      {[&] {
+         editarContaFixa(ids_.luz, {"Luz", Centavos(100), 10, 2}, "");
+       },
+       "Mês inválido: . Use formato AAAA-MM."},
       {[&] {
          editarCompraParcelada(ids_.compra, {"", Centavos(100), 3, 3});
        },
@@ -315,7 +470,7 @@ TEST_F(Cenario, EdicoesRecusadasNaoMudamNada) {
   pararDeContarContaFixa(ids_.luz);
   desativarCompraParcelada(ids_.compra);
   EXPECT_EQ(mensagemDe<Recusa>([&] {
-              editarContaFixa(ids_.luz, {"Luz", Centavos(100), 10, 2});
+              editarContaFixa(ids_.luz, {"Luz", Centavos(100), 10, 2}, "2026-03");
             }),
             "Não encontrei essa conta. Ela pode ter sido apagada.");
   EXPECT_EQ(mensagemDe<Recusa>([&] {
@@ -388,6 +543,7 @@ TEST_F(Cenario, DividaEditadaMudaNomeEParcelaNuncaOQueFalta) {
 struct CasoDesfazer {
   const char* nome;
   std::function<Desfazer(const Ids&)> fazer;
+  std::function<void(const Ids&)> antes = {};  // part of what is there before
 };
 
 class Desfazendo : public Cenario, public ::testing::WithParamInterface<CasoDesfazer> {};
@@ -405,6 +561,7 @@ TEST_P(Desfazendo, DevolveAsMesmasLinhasEOsMesmosTotais) {
     for (const auto& d : listarDividasAtivas()) r.push_back(d.saldoAtualCentavos.valor());
     return r;
   };
+  if (GetParam().antes) GetParam().antes(ids_);
   const auto linhas = retrato();
   const auto totais = resumo();
   const auto acao = GetParam().fazer(ids_);
@@ -432,6 +589,18 @@ INSTANTIATE_TEST_SUITE_P(
                                      pararDeContarContaFixa(i.luz);
                                      return DesfazerPararContaFixa{i.luz};
                                    }},
+                      // Its amounts and days from April and from June come back with it.
+                      CasoDesfazer{
+                          "PararContaFixaEditada",
+                          [](const Ids& i) -> Desfazer {
+                            pararDeContarContaFixa(i.luz);
+                            return DesfazerPararContaFixa{i.luz};
+                          },
+                          [](const Ids& i) {
+                            editarContaFixa(i.luz, {"Luz", Centavos(18000), 31, 2}, "2026-04");
+                            editarContaFixa(i.luz, {"Luz", Centavos(20000), 5, 2}, "2026-06");
+                            ASSERT_EQ(buscarContaFixa(i.luz)->mudancas.size(), 2u);
+                          }},
                       CasoDesfazer{"ApagarCompra",
                                    [](const Ids& i) -> Desfazer {
                                      desativarCompraParcelada(i.compra);

@@ -12,7 +12,7 @@ Item {
         id: vm
         Component.onCompleted: {
             if (Casca.contaEmEdicao > 0)
-                abrirEdicao(Casca.contaEmEdicao)
+                abrirEdicao(Casca.contaEmEdicao, Casca.mesContas)
             else
                 iniciar()
         }
@@ -45,7 +45,7 @@ Item {
             Ajuda {
                 objectName: "avisoEdicao"
                 visible: vm.editando
-                text: TextosContas.avisoEdicaoFixa
+                text: vm.avisoEdicao
                 Layout.fillWidth: true
             }
 

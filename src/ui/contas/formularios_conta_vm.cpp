@@ -1,5 +1,6 @@
 #include "formularios_conta_vm.h"
 
+#include "comum/datas_ui.h"
 #include "comum/relogio.h"
 #include "comum/textos_comum.h"
 #include "contas_logica.h"
@@ -57,10 +58,10 @@ OperacoesFormulariosConta operacoesFormulariosContaReais() {
                                              e.valorCentavos, e.data, e.categoriaId);
   };
   o.buscarContaFixa = [](std::int64_t id) { return bills::buscarContaFixa(id); };
-  o.editarContaFixa = [](std::int64_t id,
-                         const bills::EdicaoContaFixa& e) -> std::optional<std::string> {
+  o.editarContaFixa = [](std::int64_t id, const bills::EdicaoContaFixa& e,
+                         const std::string& aPartirDe) -> std::optional<std::string> {
     try {
-      bills::editarContaFixa(id, e);
+      bills::editarContaFixa(id, e, aPartirDe);
     } catch (const Recusa& r) {
       return std::string(r.what());
     }
@@ -206,8 +207,9 @@ void NovaContaFixaVM::definirDia(const QString& v) {
   marcarAlterado();
 }
 
-void NovaContaFixaVM::abrirEdicao(qint64 id) {
+void NovaContaFixaVM::abrirEdicao(qint64 id, const QString& aPartirDe) {
   idEdicao_ = id;
+  aPartirDe_ = aPartirDe.toStdString();
   emit edicaoMudou();
   iniciar();
   emSegundoPlano(
@@ -215,12 +217,26 @@ void NovaContaFixaVM::abrirEdicao(qint64 id) {
       [this](Resultado<std::optional<bills::ContaFixa>> r) {
         if (!r.ok() || !*r.valor) return mostrarMensagem(TextosContas::erroCarregar());
         const auto& c = **r.valor;
+        const auto emVigor = bills::valorNoMes(c, aPartirDe_);
         nome_ = qs(c.nome);
-        valor_ = qs(formatarDecimal(c.valorCentavos));
-        dia_ = QString::number(c.diaVencimento);
+        valor_ = qs(formatarDecimal(emVigor.valorCentavos));
+        dia_ = QString::number(emVigor.diaVencimento);
         emit camposMudaram();
         if (c.categoriaId) trocarCategoria(*c.categoriaId);
       });
+}
+
+QString NovaContaFixaVM::avisoEdicao() const {
+  if (!editando()) return {};
+  QString mes;
+  try {
+    mes = qs(tituloDoMes(aPartirDe_));
+  } catch (const std::exception&) {
+    return {};
+  }
+  // Mid-sentence the month's name is written in lower case.
+  if (!mes.isEmpty()) mes[0] = mes[0].toLower();
+  return TextosContas::avisoEdicaoFixa(mes);
 }
 
 void NovaContaFixaVM::salvar() {
@@ -239,8 +255,8 @@ void NovaContaFixaVM::salvar() {
     const bills::EdicaoContaFixa edicao{c.nome, c.valor, c.dia, categoriaEscolhida(categoriaId_)};
     emSegundoPlano(
         this,
-        [editar = operacoes_.editarContaFixa, id = idEdicao_, edicao] {
-          return editar(id, edicao);
+        [editar = operacoes_.editarContaFixa, id = idEdicao_, edicao, mes = aPartirDe_] {
+          return editar(id, edicao, mes);
         },
         [this](Resultado<std::optional<std::string>> r) {
           terminarEdicao(r, [this](const QString& texto) { mostrarMensagem(texto); });

@@ -35,7 +35,9 @@ struct OperacoesFormulariosConta {
   // The two forms in edit mode. The edits give back the text of a refusal
   // meant for the person, or nothing when saved; other failures throw.
   std::function<std::optional<bills::ContaFixa>(std::int64_t id)> buscarContaFixa;
-  std::function<std::optional<std::string>(std::int64_t id, const bills::EdicaoContaFixa&)>
+  // The amount and day count from the month given ("AAAA-MM") on.
+  std::function<std::optional<std::string>(std::int64_t id, const bills::EdicaoContaFixa&,
+                                           const std::string& aPartirDe)>
       editarContaFixa;
   std::function<std::optional<bills::CompraParcelada>(std::int64_t id)> buscarCompraParcelada;
   std::function<std::optional<std::string>(std::int64_t id, const bills::EdicaoCompraParcelada&)>
@@ -122,14 +124,18 @@ class NovaContaFixaVM : public FormularioContaVM {
   Q_PROPERTY(QString erroNome READ erroNome NOTIFY errosMudaram)
   Q_PROPERTY(QString erroValor READ erroValor NOTIFY errosMudaram)
   Q_PROPERTY(QString erroDia READ erroDia NOTIFY errosMudaram)
+  // In edit mode: from which month the amount and day will count.
+  Q_PROPERTY(QString avisoEdicao READ avisoEdicao NOTIFY edicaoMudou)
 
  public:
   explicit NovaContaFixaVM(QObject* pai = nullptr);
   NovaContaFixaVM(OperacoesFormulariosConta operacoes, QObject* pai = nullptr);
   void salvar() override;
-  // "Editar" on the bills screen: the form reads the categories and the bill
-  // and saving changes it.
-  Q_INVOKABLE void abrirEdicao(qint64 id);
+  // "Editar" on the bills screen: the form reads the categories and the bill,
+  // shows the amount and day in force in `aPartirDe` (the month that screen
+  // shows, "AAAA-MM"), and saving changes them from that month on.
+  Q_INVOKABLE void abrirEdicao(qint64 id, const QString& aPartirDe);
+  QString avisoEdicao() const;
 
   QString nome() const { return nome_; }
   QString valor() const { return valor_; }
@@ -147,6 +153,7 @@ class NovaContaFixaVM : public FormularioContaVM {
  private:
   QString nome_, valor_, dia_;
   QString erroNome_, erroValor_, erroDia_;
+  std::string aPartirDe_;
 };
 
 class NovaCompraParceladaVM : public FormularioContaVM {

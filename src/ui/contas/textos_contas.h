@@ -57,7 +57,6 @@ class TextosContas : public QObject {
   Q_PROPERTY(QString tituloEditarContaFixa READ tituloEditarContaFixa CONSTANT)
   Q_PROPERTY(QString tituloEditarCompra READ tituloEditarCompra CONSTANT)
   Q_PROPERTY(QString editar READ editar CONSTANT)
-  Q_PROPERTY(QString avisoEdicaoFixa READ avisoEdicaoFixa CONSTANT)
   Q_PROPERTY(QString avisoEdicaoCompra READ avisoEdicaoCompra CONSTANT)
   Q_PROPERTY(QString quantasParcelasAoTodo READ quantasParcelasAoTodo CONSTANT)
  public:
@@ -111,8 +110,12 @@ class TextosContas : public QObject {
   LAREO_TEXTO(tituloEditarContaFixa, "Editar conta fixa")
   LAREO_TEXTO(tituloEditarCompra, "Editar compra parcelada")
   LAREO_TEXTO(editar, "Editar")
-  LAREO_TEXTO(avisoEdicaoFixa,
-              "Vale para os meses ainda sem pagamento. Os pagamentos já registrados não mudam.")
+  // The edit form of a fixed bill: "Vale a partir de março de 2026. ..."
+  Q_INVOKABLE static QString avisoEdicaoFixa(const QString& mesDeAno) {
+    return lareoPreencher(
+        QString::fromUtf8("Vale a partir de {mes}. Os pagamentos já registrados não mudam."), "mes",
+        mesDeAno);
+  }
   LAREO_TEXTO(avisoEdicaoCompra,
               "Vale para as parcelas que faltam pagar. As parcelas já pagas não mudam.")
   LAREO_TEXTO(quantasParcelasAoTodo, "Quantas parcelas ao todo?")
@@ -127,8 +130,8 @@ class TextosContas : public QObject {
     return lareoPreencher(QString::fromUtf8("Dívida · vence dia {dia}"), "dia", dia);
   }
   Q_INVOKABLE static QString parcelaVenceDia(int numero, int total, const QString& dia) {
-    auto t = lareoPreencher(QString::fromUtf8("parcela {numero} de {total} · vence dia {dia}"), "numero",
-                            QString::number(numero));
+    auto t = lareoPreencher(QString::fromUtf8("parcela {numero} de {total} · vence dia {dia}"),
+                            "numero", QString::number(numero));
     return lareoPreencher(lareoPreencher(t, "total", QString::number(total)), "dia", dia);
   }
   // The payment form's line under its title for an instalment.

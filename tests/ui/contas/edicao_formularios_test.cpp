@@ -63,7 +63,7 @@ TEST_F(EdicaoFormularios, CompraNaoDesceAbaixoDaParcelaPaga) {
 TEST_F(EdicaoFormularios, ContaFixaEditadaGuardaOQueFoiDigitado) {
   const auto id = bills::criarContaFixa({"Luz", Centavos(15000), 10, 2, "2026-03"});
   ui::NovaContaFixaVM vm;
-  vm.abrirEdicao(id);
+  vm.abrirEdicao(id, "2026-03");
   ASSERT_TRUE(JanelaTeste::esperar([&] { return vm.nome() == "Luz" && vm.categoriaId() == 2; }));
   EXPECT_EQ(vm.valor(), "150,00");
   EXPECT_EQ(vm.dia(), "10");
@@ -78,6 +78,53 @@ TEST_F(EdicaoFormularios, ContaFixaEditadaGuardaOQueFoiDigitado) {
   EXPECT_EQ(conta.nome, "Energia");
   EXPECT_EQ(conta.diaVencimento, 5);
   EXPECT_EQ(conta.mesInicio, "2026-03");
+}
+
+TEST_F(EdicaoFormularios, ContaFixaMostraEMudaOValorDoMesEscolhido) {
+  // 150,00 on the 10th from February; 180,00 on the 31st from April.
+  const auto id = bills::criarContaFixa({"Luz", Centavos(15000), 10, 2, "2026-02"});
+  bills::editarContaFixa(id, {"Luz", Centavos(18000), 31, 2}, "2026-04");
+  struct Caso {
+    const char* mes;
+    const char* valor;
+    const char* dia;
+    const char* aviso;
+  };
+  const Caso casos[] = {
+      {"2026-03", "150,00", "10",
+       "Vale a partir de março de 2026. Os pagamentos já registrados não mudam."},
+      {"2026-05", "180,00", "31",
+       "Vale a partir de maio de 2026. Os pagamentos já registrados não mudam."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.mes);
+    ui::NovaContaFixaVM vm;
+    vm.abrirEdicao(id, QString::fromUtf8(c.mes));
+    ASSERT_TRUE(JanelaTeste::esperar([&] { return vm.nome() == "Luz"; }));
+    EXPECT_EQ(vm.valor(), QString::fromUtf8(c.valor));
+    EXPECT_EQ(vm.dia(), QString::fromUtf8(c.dia));
+    EXPECT_EQ(vm.avisoEdicao(), QString::fromUtf8(c.aviso));
+  }
+
+  // Saved while May is shown: April keeps 180,00 on the 30th.
+  ui::NovaContaFixaVM vm;
+  vm.abrirEdicao(id, "2026-05");
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return vm.valor() == "180,00"; }));
+  vm.definirValor("200,00");
+  vm.definirDia("5");
+  salvarEEsperar(vm);
+  ASSERT_EQ(vm.mensagem(), "Salvo!");
+  const auto abril = bills::contasDoMes("2026-04", "2026-03").compromissos.at(0);
+  EXPECT_EQ(abril.vencimento, "2026-04-30");
+  EXPECT_EQ(abril.valorEsperadoCentavos, Centavos(18000));
+  const auto maio = bills::contasDoMes("2026-05", "2026-03").compromissos.at(0);
+  EXPECT_EQ(maio.vencimento, "2026-05-05");
+  EXPECT_EQ(maio.valorEsperadoCentavos, Centavos(20000));
+  EXPECT_EQ(bills::contasDoMes("2026-03", "2026-03").compromissos.at(0).valorEsperadoCentavos,
+            Centavos(15000));
+
+  ui::NovaContaFixaVM nova;  // a new bill's form says nothing of months
+  EXPECT_TRUE(nova.avisoEdicao().isEmpty());
 }
 
 TEST_F(EdicaoFormularios, DividaComESemParcela) {

@@ -11,9 +11,9 @@
 #include "bills/compromissos.h"
 #include "bills/contas_fixas.h"
 #include "casca/casca.h"
-#include "contas/contas_vm.h"
 #include "comum/controle_tema.h"
 #include "comum/relogio.h"
+#include "contas/contas_vm.h"
 #include "store/configuracoes.h"
 #include "store/lancamentos.h"
 
@@ -42,7 +42,9 @@ class TelasContas : public AmbienteUi {
     EXPECT_TRUE(janela_->esperar([&] { return janela_->visivel("aba_contas"); }));
     return *janela_;
   }
-  ui::Casca* casca() { return janela_->engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca")); }
+  ui::Casca* casca() {
+    return janela_->engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
+  }
 
   // The form's 1500 ms return, fired at once (its length is checked by the view-model tests).
   void apressarRetorno() {
@@ -200,10 +202,38 @@ TEST_F(TelasContas, TecladoSozinhoPagaEApaga) {
   ASSERT_TRUE(j.esperar([&] { return texto("tituloMes") == "Fevereiro de 2026"; }));
   j.clicar("aba_inicio");
   j.clicar("aba_contas");
-  ASSERT_TRUE(j.esperar([&] { return texto("tituloMes") == "Fevereiro de 2026" && j.visivel("resumoContas"); }));
+  ASSERT_TRUE(j.esperar(
+      [&] { return texto("tituloMes") == "Fevereiro de 2026" && j.visivel("resumoContas"); }));
   EXPECT_NE(j.acharAcessivel(QString::fromUtf8("Mês anterior"), QAccessible::Button), nullptr);
   EXPECT_NE(j.acharAcessivel(QString::fromUtf8("Próximo mês"), QAccessible::Button), nullptr);
   EXPECT_NE(j.acharAcessivel(QString::fromUtf8("Já pago / Falta pagar")), nullptr);
+}
+
+TEST_F(TelasContas, EditarContaFixaNoMesMostrado) {
+  const auto id = bills::criarContaFixa({"Luz", Centavos(15000), 10, 2, "2026-02"});
+  auto& j = abrir();
+  j.clicar("aba_contas");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("novaContaFixa"); }));
+  casca()->definirMesContas("2026-05");
+  ASSERT_TRUE(j.esperar([&] { return texto("tituloMes") == "Maio de 2026"; }));
+  ASSERT_TRUE(
+      j.esperar([&] { return j.acharAcessivel("Editar Luz", QAccessible::Button) != nullptr; }));
+  casca()->editarContaFixa(id);
+  ASSERT_TRUE(j.esperar([&] { return texto("campoValor") == "150,00"; }));
+  EXPECT_TRUE(j.visivel("avisoEdicao"));
+  EXPECT_EQ(
+      texto("avisoEdicao"),
+      QString::fromUtf8("Vale a partir de maio de 2026. Os pagamentos já registrados não mudam."));
+  QQuickItem* valor = j.achar("campoValor");
+  valor->forceActiveFocus();
+  j.tecla(Qt::Key_A, Qt::ControlModifier);
+  j.digitar(valor, "175,00");
+  j.clicar("salvar");
+  ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Salvo!") != nullptr; }));
+  apressarRetorno();
+  ASSERT_TRUE(j.esperar([&] { return casca()->telaAtual() == "contas"; }));
+  ASSERT_TRUE(j.esperar([&] { return texto("faltaPagar") == "R$" + nbsp + "175,00"; }));
+  EXPECT_EQ(bills::contasDoMes("2026-04", "2026-03").resumo.faltaPagarCentavos, Centavos(15000));
 }
 
 TEST_F(TelasContas, TelasCarregamNosDoisTemasSemAvisos) {
@@ -219,19 +249,22 @@ TEST_F(TelasContas, TelasCarregamNosDoisTemasSemAvisos) {
   const std::vector<std::pair<std::string, std::int64_t>> gastos = {
       {"2026-03-09", 4590}, {"2026-03-09", 12000}, {"2026-03-07", 3500}, {"2026-03-05", 800}};
   std::int64_t categoria = 1;
-  for (const auto& [data, valor] : gastos) store::inserirLancamento({"saiu", valor, data, "feira", categoria++, 1});
+  for (const auto& [data, valor] : gastos)
+    store::inserirLancamento({"saiu", valor, data, "feira", categoria++, 1});
   store::inserirLancamento({"entrou", 300000, "2026-03-01", std::nullopt, 9, 1});
 
   auto& j = abrir();
   const auto pasta = qEnvironmentVariable("LAREO_FOTOS");
-  auto* tema = j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
+  auto* tema =
+      j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
   for (const char* nomeTema : {"claro", "escuro"}) {
     tema->aplicarPreferencia(nomeTema);
-    const std::vector<std::pair<QString, QString>> telas = {{"registros", "grafico"},
-                                                            {"contas", "seloPago"},
-                                                            {"novaContaFixa", "categoria_Casa"},
-                                                            {"novaCompraParcelada", "categoria_Casa"},
-                                                            {"pagar", "categoria_Mercado"}};
+    const std::vector<std::pair<QString, QString>> telas = {
+        {"registros", "grafico"},
+        {"contas", "seloPago"},
+        {"novaContaFixa", "categoria_Casa"},
+        {"novaCompraParcelada", "categoria_Casa"},
+        {"pagar", "categoria_Mercado"}};
     for (const auto& [tela, sinal] : telas) {
       if (tela == "pagar") {
         casca()->irPara("contas");
@@ -246,7 +279,8 @@ TEST_F(TelasContas, TelasCarregamNosDoisTemasSemAvisos) {
         j.fotografar(pasta + "/" + tela + "-" + nomeTema + ".png");
         // The end of the long screens too.
         if (auto* pagina = j.achar(tela == "contas" ? "paginaContas" : "paginaRegistros")) {
-          pagina->setProperty("contentY", pagina->property("contentHeight").toReal() - pagina->height());
+          pagina->setProperty("contentY",
+                              pagina->property("contentHeight").toReal() - pagina->height());
           QTest::qWait(100);
           j.fotografar(pasta + "/" + tela + "-" + nomeTema + "-fim.png");
         }

@@ -237,6 +237,13 @@ class CorpusTest : public teste::AmbienteTeste {
   std::string modelo_;
 };
 
+// A fixed bill from February with February paid.
+constexpr const char* kContaFixaPaga =
+    "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, categoria_id, mes_inicio) "
+    "VALUES ('Luz', 15000, 10, 2, '2026-02');"
+    "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id, recorrente_id, "
+    "mes_referencia) VALUES ('saiu', 16000, '2026-02-12', 2, 1, 1, '2026-02');";
+
 TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
   const std::string texto = (temp_.caminho() / "texto.db").string();
   {
@@ -288,6 +295,27 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
                 "VALUES (" +
                     std::to_string(versaoEsquemaDoApp() + 1) + ", 'futura', 1, x'00', 1)"),
        ResultadoInspecao::Tipo::recusada, Veredito::versao_mais_nova},
+      {"versão do app com conta fixa mudada a partir de um mês",
+       variante("v-contas.db", std::string(kContaFixaPaga) +
+                                   "INSERT INTO recorrentes_valores (recorrente_id, desde_mes, "
+                                   "valor_centavos, dia_vencimento) VALUES (1, '2026-04', 18000, "
+                                   "31)"),
+       ResultadoInspecao::Tipo::pronta, Veredito::ok},
+      // The pending migration runs on a copy in memory before it is accepted.
+      {"versão 6 com conta fixa paga",
+       variante("v6-contas.db", std::string(kContaFixaPaga) +
+                                    "DROP TABLE recorrentes_valores;"
+                                    "DELETE FROM _schema_migrations WHERE version > 6"),
+       ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
+      {"linhas da versão 6 sobre tabelas da 7",
+       variante("v6-sobre-7.db", "DELETE FROM _schema_migrations WHERE version > 6"),
+       ResultadoInspecao::Tipo::recusada, Veredito::danificada},
+      {"valor de conta fixa a partir de um mês escrito como texto",
+       variante("v-texto.db", std::string(kContaFixaPaga) +
+                                  "INSERT INTO recorrentes_valores (recorrente_id, desde_mes, "
+                                  "valor_centavos, dia_vencimento) VALUES (1, '2026-04', 'cem', "
+                                  "31)"),
+       ResultadoInspecao::Tipo::recusada, Veredito::danificada},
       {"lançamento com categoria inexistente",
        variante("fk.db",
                 "PRAGMA foreign_keys = OFF; INSERT INTO lancamentos (tipo, valor_centavos, data, "

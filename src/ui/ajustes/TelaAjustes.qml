@@ -52,7 +52,6 @@ Item {
                 text: vm.rendaTexto
                 focus: true
                 Layout.fillWidth: true
-                Accessible.description: vm.erroRenda
                 Component.onCompleted: forceActiveFocus()
                 onTextEdited: vm.rendaTexto = text
                 onAccepted: vm.salvarRenda()

@@ -59,7 +59,6 @@ Item {
                 erro: vm.erroValor
                 enabled: !vm.salvando
                 text: vm.valor
-                Accessible.description: vm.erroValor
                 Layout.fillWidth: true
                 Component.onCompleted: {
                     forceActiveFocus()

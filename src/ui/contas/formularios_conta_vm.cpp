@@ -29,9 +29,15 @@ std::optional<std::int64_t> categoriaEscolhida(qint64 id) {
 }
 
 // Sets `campo` and clears its error when the text changed.
-bool trocar(QString& campo, const QString& valor, QString& erro) {
+bool trocar(QString& campo, const QString& valor) {
   if (campo == valor) return false;
   campo = valor;
+  return true;
+}
+
+// A typed field also clears its error.
+bool trocar(QString& campo, const QString& valor, QString& erro) {
+  if (!trocar(campo, valor)) return false;
   erro.clear();
   return true;
 }
@@ -189,22 +195,13 @@ NovaContaFixaVM::NovaContaFixaVM(OperacoesFormulariosConta operacoes, QObject* p
     : FormularioContaVM(std::move(operacoes), pai) {}
 
 void NovaContaFixaVM::definirNome(const QString& v) {
-  if (!trocar(nome_, v, erroNome_)) return;
-  emit camposMudaram();
-  emit errosMudaram();
-  marcarAlterado();
+  if (trocar(nome_, v, erroNome_)) emit camposMudaram(), emit errosMudaram(), marcarAlterado();
 }
 void NovaContaFixaVM::definirValor(const QString& v) {
-  if (!trocar(valor_, v, erroValor_)) return;
-  emit camposMudaram();
-  emit errosMudaram();
-  marcarAlterado();
+  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram(), marcarAlterado();
 }
 void NovaContaFixaVM::definirDia(const QString& v) {
-  if (!trocar(dia_, v, erroDia_)) return;
-  emit camposMudaram();
-  emit errosMudaram();
-  marcarAlterado();
+  if (trocar(dia_, v, erroDia_)) emit camposMudaram(), emit errosMudaram(), marcarAlterado();
 }
 
 void NovaContaFixaVM::abrirEdicao(qint64 id, const QString& aPartirDe) {
@@ -291,34 +288,21 @@ NovaCompraParceladaVM::NovaCompraParceladaVM(OperacoesFormulariosConta operacoes
     : FormularioContaVM(std::move(operacoes), pai), outroDia_(qs(hoje())) {}
 
 void NovaCompraParceladaVM::definirDescricao(const QString& v) {
-  if (!trocar(descricao_, v, erroDescricao_)) return;
-  emit camposMudaram();
-  emit errosMudaram();
-  marcarAlterado();
+  if (trocar(descricao_, v, erroDescricao_))
+    emit camposMudaram(), emit errosMudaram(), marcarAlterado();
 }
 void NovaCompraParceladaVM::definirValor(const QString& v) {
-  if (!trocar(valor_, v, erroValor_)) return;
-  emit camposMudaram();
-  emit errosMudaram();
-  marcarAlterado();
+  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram(), marcarAlterado();
 }
 void NovaCompraParceladaVM::definirQuantidade(const QString& v) {
-  if (!trocar(quantidade_, v, erroQuantidade_)) return;
-  emit camposMudaram();
-  emit errosMudaram();
-  marcarAlterado();
+  if (trocar(quantidade_, v, erroQuantidade_))
+    emit camposMudaram(), emit errosMudaram(), marcarAlterado();
 }
 void NovaCompraParceladaVM::definirEscolhaData(const QString& v) {
-  if (escolhaData_ == v) return;
-  escolhaData_ = v;
-  emit camposMudaram();
-  marcarAlterado();
+  if (trocar(escolhaData_, v)) emit camposMudaram(), marcarAlterado();
 }
 void NovaCompraParceladaVM::definirOutroDia(const QString& v) {
-  if (outroDia_ == v) return;
-  outroDia_ = v;
-  emit camposMudaram();
-  marcarAlterado();
+  if (trocar(outroDia_, v)) emit camposMudaram(), marcarAlterado();
 }
 
 void NovaCompraParceladaVM::abrirEdicao(qint64 id) {
@@ -421,22 +405,13 @@ QString PagarVM::subtitulo() const {
 }
 
 void PagarVM::definirValor(const QString& v) {
-  if (!trocar(valor_, v, erroValor_)) return;
-  emit camposMudaram();
-  emit errosMudaram();
-  marcarAlterado();
+  if (trocar(valor_, v, erroValor_)) emit camposMudaram(), emit errosMudaram(), marcarAlterado();
 }
 void PagarVM::definirEscolhaData(const QString& v) {
-  if (escolhaData_ == v) return;
-  escolhaData_ = v;
-  emit camposMudaram();
-  marcarAlterado();
+  if (trocar(escolhaData_, v)) emit camposMudaram(), marcarAlterado();
 }
 void PagarVM::definirOutroDia(const QString& v) {
-  if (outroDia_ == v) return;
-  outroDia_ = v;
-  emit camposMudaram();
-  marcarAlterado();
+  if (trocar(outroDia_, v)) emit camposMudaram(), marcarAlterado();
 }
 
 void PagarVM::categoriasChegaram(bool ok) {

@@ -41,7 +41,6 @@ JanelaModal {
         erro: janela.form.erroNome
         enabled: !janela.form.salvando && janela.form.pronto
         Layout.fillWidth: true
-        Accessible.description: janela.form.erroNome
         onTextEdited: janela.form.nome = text
         onAccepted: janela.form.salvar()
     }
@@ -64,7 +63,6 @@ JanelaModal {
         erro: janela.form.erroParcela
         enabled: !janela.form.salvando
         Layout.fillWidth: true
-        Accessible.description: janela.form.erroParcela
         onTextEdited: janela.form.parcela = text
         onAccepted: janela.form.salvar()
     }
@@ -87,7 +85,6 @@ JanelaModal {
         erro: janela.form.erroDia
         enabled: !janela.form.salvando
         Layout.fillWidth: true
-        Accessible.description: janela.form.erroDia
         onTextEdited: janela.form.dia = text
         onAccepted: janela.form.salvar()
     }

@@ -39,7 +39,6 @@ JanelaModal {
         erro: janela.form.erroNome
         enabled: !janela.form.salvando
         Layout.fillWidth: true
-        Accessible.description: janela.form.erroNome
         onTextEdited: janela.form.nome = text
         onAccepted: janela.form.salvar()
     }
@@ -57,7 +56,6 @@ JanelaModal {
         erro: janela.form.erroQuantoFalta
         enabled: !janela.form.salvando
         Layout.fillWidth: true
-        Accessible.description: janela.form.erroQuantoFalta
         onTextEdited: janela.form.quantoFalta = text
         onAccepted: janela.form.salvar()
     }
@@ -110,7 +108,6 @@ JanelaModal {
             erro: janela.form.erroParcela
             enabled: !janela.form.salvando
             Layout.fillWidth: true
-            Accessible.description: janela.form.erroParcela
             onTextEdited: janela.form.parcela = text
             onAccepted: janela.form.salvar()
         }
@@ -127,7 +124,6 @@ JanelaModal {
             erro: janela.form.erroDia
             enabled: !janela.form.salvando
             Layout.fillWidth: true
-            Accessible.description: janela.form.erroDia
             onTextEdited: janela.form.diaVencimento = text
             onAccepted: janela.form.salvar()
         }

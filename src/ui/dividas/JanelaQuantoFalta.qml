@@ -42,7 +42,6 @@ JanelaModal {
         erro: janela.form.erroValor
         enabled: !janela.form.salvando
         Layout.fillWidth: true
-        Accessible.description: janela.form.erroValor
         onTextEdited: janela.form.valor = text
         onAccepted: janela.form.salvar()
     }

@@ -90,7 +90,6 @@ JanelaModal {
             erro: janela.vm.erroLevar
             enabled: !janela.vm.trabalhando
             Layout.fillWidth: true
-            Accessible.description: janela.vm.erroLevar
             onTextEdited: janela.vm.nomeNovo = text
             onAccepted: janela.vm.levarEApagar()
         }

@@ -33,7 +33,6 @@ JanelaModal {
         erro: janela.vm.erroNome
         enabled: !janela.vm.salvandoNome
         Layout.fillWidth: true
-        Accessible.description: janela.vm.erroNome
         onTextEdited: janela.vm.nomeTexto = text
         onAccepted: janela.vm.salvarNome()
     }

@@ -16,4 +16,12 @@ using PredicadoTexto = bool (*)(std::string_view texto, std::string_view agulha)
 // first connection opens. A second registration of a name changes nothing.
 void registrarPredicadoSql(const std::string& nome, PredicadoTexto predicado);
 
+// NOME(chave, a, b) in SQL, an aggregate: for each distinct text key, the
+// sums of the integers a and b and the number of rows, as a JSON array
+// [[chave, soma_a, soma_b, linhas], ...] in descending key order ("[]"
+// without rows). It groups in one pass over the rows, where GROUP BY on an
+// expression would sort every row first. A NULL key is not counted; a NULL
+// a or b adds nothing; a sum past 64 bits is an error. Registered as above.
+void registrarSomasPorChaveSql(const std::string& nome);
+
 }  // namespace lareo::host

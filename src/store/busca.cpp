@@ -17,8 +17,9 @@ using host::Valor;
 
 // Registered before main() runs, so every connection of the process, the
 // first one included, knows the function the search statements call.
-[[maybe_unused]] const bool kFuncaoRegistrada =
-    (host::registrarPredicadoSql("lareo_contem", &contemPalavra), true);
+[[maybe_unused]] const bool kFuncoesRegistradas =
+    (host::registrarPredicadoSql("lareo_contem", &contemPalavra),
+     host::registrarSomasPorChaveSql("lareo_somas_por_chave"), true);
 
 bool ehAscii(std::string_view texto) {
   return std::all_of(texto.begin(), texto.end(),
@@ -186,12 +187,14 @@ CondicaoBusca condicaoDaBusca(const FiltroBusca& filtro) {
 namespace {
 
 std::vector<SubtotalDoMes> subtotais(const CondicaoBusca& cond) {
+  // Grouped in the one pass over the matches: GROUP BY on the month would
+  // sort them all first, most of the time of a broad search.
   const auto linhas = obterBanco()->selecionar(
-      "SELECT substr(l.data, 1, 7) AS mes, "
-      "SUM(CASE WHEN l.tipo = 'entrou' THEN l.valor_centavos ELSE 0 END) AS entradas, "
-      "SUM(CASE WHEN l.tipo = 'saiu' THEN l.valor_centavos ELSE 0 END) AS saidas, "
-      "COUNT(*) AS quantidade FROM lancamentos l WHERE " +
-          cond.sql + " GROUP BY mes ORDER BY mes DESC",
+      "SELECT m.value ->> 0 AS mes, m.value ->> 1 AS entradas, m.value ->> 2 AS saidas, "
+      "m.value ->> 3 AS quantidade FROM json_each((SELECT lareo_somas_por_chave("
+      "substr(l.data, 1, 7), CASE WHEN l.tipo = 'entrou' THEN l.valor_centavos END, "
+      "CASE WHEN l.tipo = 'saiu' THEN l.valor_centavos END) FROM lancamentos l WHERE " +
+          cond.sql + ")) AS m ORDER BY m.key",
       cond.valores);
   std::vector<SubtotalDoMes> meses;
   meses.reserve(linhas.size());

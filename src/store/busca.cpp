@@ -190,8 +190,9 @@ std::vector<SubtotalDoMes> subtotais(const CondicaoBusca& cond) {
   // Grouped in the one pass over the matches: GROUP BY on the month would
   // sort them all first, most of the time of a broad search.
   const auto linhas = obterBanco()->selecionar(
-      "SELECT m.value ->> 0 AS mes, m.value ->> 1 AS entradas, m.value ->> 2 AS saidas, "
-      "m.value ->> 3 AS quantidade FROM json_each((SELECT lareo_somas_por_chave("
+      "SELECT json_extract(m.value, '$[0]') AS mes, "
+      "json_extract(m.value, '$[1]') AS entradas, json_extract(m.value, '$[2]') AS saidas, "
+      "json_extract(m.value, '$[3]') AS quantidade FROM json_each((SELECT lareo_somas_por_chave("
       "substr(l.data, 1, 7), CASE WHEN l.tipo = 'entrou' THEN l.valor_centavos END, "
       "CASE WHEN l.tipo = 'saiu' THEN l.valor_centavos END) FROM lancamentos l WHERE " +
           cond.sql + ")) AS m ORDER BY m.key",

@@ -59,7 +59,7 @@ TEST(FuncoesSql, SomasPorChaveAgrupamNumaPassagem) {
             "[[\"a\\\"b\\u000a\\\\\",3,4,1],[\"2026-03\",2,7,2],"
             "[\"2026-01\",15,1,2],[\"2025-12\",1,1,1]]");
   EXPECT_EQ(texto(banco,
-                  "SELECT group_concat(value ->> 0, '|') AS r FROM "
+                  "SELECT group_concat(json_extract(value, '$[0]'), '|') AS r FROM "
                   "json_each((SELECT teste_somas(k, a, b) FROM t WHERE k LIKE 'a%'))"),
             "a\"b\n\\");
 

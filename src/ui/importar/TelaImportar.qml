@@ -192,6 +192,9 @@ Item {
                 border.width: 1
                 Accessible.role: Accessible.ListItem
                 Accessible.name: quando + ", " + descricao + ", " + valor + (marca.length > 0 ? ", " + marca : "")
+                // The list's own ignored flag hands its rows to the parent:
+                // each row leaves the tree itself when the preview is hidden.
+                Accessible.ignored: !lista.visible
 
                 function mostrar() { lista.positionViewAtIndex(linha.index, ListView.Contain) }
 
@@ -207,6 +210,7 @@ Item {
                         objectName: "marcarLinha"
                         checked: linha.marcada
                         enabled: vm.fase === "previa"
+                        Accessible.ignored: !visible
                         Accessible.name: TextosImportar.marcarLinha(linha.descricao, linha.valor)
                         onToggled: vm.alternarMarcada(linha.index)
                         onActiveFocusChanged: if (activeFocus) linha.mostrar()

@@ -17,6 +17,7 @@
 #include "casca/casca.h"
 #include "comum/controle_tema.h"
 #include "comum/relogio.h"
+#include "host/servicos.h"
 #include "safety/recuperacao.h"
 #include "store/configuracoes.h"
 #include "store/lancamentos.h"
@@ -131,6 +132,50 @@ TEST_F(Acessibilidade, CadaTelaTemTitulosESemAlertasEscondidos) {
     // the tab bar on forms, a screen's hidden buttons, labels and cards.
     EXPECT_EQ(escondidos(), QStringList{}) << t.nome.toStdString();
   }
+}
+
+// The file dialog of the import screen, answering with a statement of the corpus.
+class DialogoDeExtrato : public host::Dialogos {
+ public:
+  std::optional<std::string> arquivo;
+  std::optional<std::string> abrir(const host::OpcoesDialogo&) override {
+    if (!arquivo) return std::nullopt;
+    return std::string(PASTA_EXTRATOS) + "/" + *arquivo;
+  }
+  std::optional<std::string> salvar(const host::OpcoesDialogo&) override { return std::nullopt; }
+};
+
+// The import screen opens the file dialog as it loads and shows one phase at
+// a time: each phase has its heading and leaves no hidden node behind.
+TEST_F(Acessibilidade, ImportarNaoDeixaNosEscondidosEmNenhumaFase) {
+  auto dialogo = std::make_shared<DialogoDeExtrato>();
+  host_->dialogos = dialogo;
+  auto& j = abrir();
+  struct Fase {
+    std::optional<std::string> arquivo;
+    QString sinal;
+  };
+  const std::vector<Fase> fases = {
+      {std::nullopt, "escolherArquivo"},
+      {"colunas_desconhecidas.csv", "mapeamento"},
+      {"banco_1252.ofx", "linhasPrevia"},
+  };
+  for (const auto& f : fases) {
+    const std::string nome = f.arquivo.value_or("nenhum arquivo");
+    dialogo->arquivo = f.arquivo;
+    casca()->irPara("registros");
+    ASSERT_TRUE(j.esperar([&] { return j.visivel("aba_contas"); }));
+    casca()->irPara("importar");
+    ASSERT_TRUE(j.esperar([&] { return j.visivel(f.sinal); })) << nome;
+    QTest::qWait(50);
+    EXPECT_FALSE(nos(QAccessible::Heading).isEmpty()) << nome;
+    EXPECT_EQ(escondidos(), QStringList{}) << nome;
+  }
+  // The preview imported: the result replaces it.
+  j.clicar("importar");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("resultadoImportar"); }));
+  QTest::qWait(50);
+  EXPECT_EQ(escondidos(), QStringList{});
 }
 
 TEST_F(Acessibilidade, ErrosECarregandoChegamComSeusPapeis) {

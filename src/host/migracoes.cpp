@@ -1,6 +1,10 @@
 #include "host/migracoes.h"
 
-#include <openssl/evp.h>
+// The one-call digest functions are deprecated in favour of EVP, whose first
+// use loads OpenSSL's provider machinery: 2 ms and 2 MB at every start, for
+// a few digests of a few kilobytes.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <stdexcept>
 
@@ -342,12 +346,13 @@ const std::vector<Migracao>& migracoesDoApp() {
 }
 
 std::string sha384(const std::string& texto) {
-  unsigned char soma[EVP_MAX_MD_SIZE];
-  unsigned int tamanho = 0;
-  if (EVP_Digest(texto.data(), texto.size(), soma, &tamanho, EVP_sha384(), nullptr) != 1) {
+  unsigned char soma[SHA384_DIGEST_LENGTH];
+  SHA512_CTX contexto;
+  if (SHA384_Init(&contexto) != 1 || SHA384_Update(&contexto, texto.data(), texto.size()) != 1 ||
+      SHA384_Final(soma, &contexto) != 1) {
     throw std::runtime_error("falha ao calcular SHA-384");
   }
-  return std::string(reinterpret_cast<const char*>(soma), tamanho);
+  return std::string(reinterpret_cast<const char*>(soma), sizeof soma);
 }
 
 }  // namespace lareo::host

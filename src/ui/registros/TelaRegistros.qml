@@ -41,6 +41,13 @@ Item {
             var altura = currentItem ? Math.max(1, currentItem.height) : 1
             return Math.max(1, Math.floor((height - 2 * Tema.espacamentoXl) / altura))
         }
+        // The header grows as its parts arrive (the year's chart, "Para onde
+        // foi o dinheiro") and ListView keeps contentY as it was: a view still
+        // at its top would open on the middle of the header. It stays at the
+        // top until the person scrolls.
+        property bool seguirTopo: true
+        onContentYChanged: seguirTopo = atYBeginning
+
         function rolarPara(y) {
             contentY = Math.max(originY, Math.min(y, originY + contentHeight - height))
         }
@@ -64,18 +71,44 @@ Item {
             evento.accepted = true
         }
 
+        function contem(pai, item) {
+            for (var p = item ? item.parent : null; p; p = p.parent) {
+                if (p === pai) return true
+            }
+            return false
+        }
+
+        // When rows come into an empty or reset list, ListView hands the focus
+        // to its new current card, after the model's signals: a control of the
+        // header that had it (the month's arrows) gets it back, and the view
+        // does not jump to the card meanwhile.
+        property Item focoDoCabecalho: null
+        function guardarFoco() {
+            var item = Window.activeFocusItem
+            focoDoCabecalho = contem(headerItem, item) ? item : null
+        }
+        onCurrentItemChanged: {
+            var item = focoDoCabecalho
+            if (!item || !currentItem) return
+            focoDoCabecalho = null
+            if (item.visible) item.forceActiveFocus()
+        }
+        Connections {
+            target: vm.linhas
+            function onModelAboutToBeReset() { lista.guardarFoco() }
+            // An empty month makes no card to wait for.
+            function onModelReset() { if (vm.linhas.rowCount() === 0) lista.focoDoCabecalho = null }
+            function onRowsAboutToBeInserted() { if (lista.count === 0) lista.guardarFoco() }
+        }
+
         // Keeps the item with keyboard focus in view, so Tab never leads off screen.
         Connections {
             target: lista.Window.window
             function onActiveFocusItemChanged() {
                 var janela = lista.Window.window
                 var item = janela ? janela.activeFocusItem : null
-                if (!item || !lista.visible) return
-                var dentro = false
-                for (var p = item.parent; p; p = p.parent) {
-                    if (p === lista.contentItem) { dentro = true; break }
-                }
-                if (!dentro) return
+                if (!item || !lista.visible || lista.focoDoCabecalho) return
+                if (!lista.contem(lista.contentItem, item)) return
                 if (lista.currentItem && lista.currentItem.activeFocus) {
                     lista.positionViewAtIndex(lista.currentIndex, ListView.Contain)
                     return
@@ -92,6 +125,7 @@ Item {
         header: Item {
             width: lista.width
             implicitHeight: colunaCabecalho.implicitHeight + Tema.espacamentoMd + Tema.espacamentoSm
+            onHeightChanged: if (lista.seguirTopo) lista.positionViewAtBeginning()
 
             // Each load of the month brings the year's chart up to date too.
             Connections {

@@ -101,6 +101,44 @@ TEST_F(TelaRegistros, UmaLinhaPorRegistroSoAsVisiveisConstruidas) {
   EXPECT_NE(j.acharAcessivel(QString::fromUtf8("1 de março"), QAccessible::Heading), nullptr);
 }
 
+// Moving between months from the header's arrows by the keyboard: the arrow
+// keeps the focus (ListView hands it to the new month's first card) and the
+// view stays at its top while the header grows with the month's "where the
+// money went" (ListView keeps the old offset: the view would open on the
+// middle of the header).
+TEST_F(TelaRegistros, SetasDoMesGuardamOFocoEOTopoDaTela) {
+  auto& j = abrir();
+  auto* titulo = j.achar("tituloMes");
+  ASSERT_NE(titulo, nullptr);
+  auto noTopo = [&] { return lista()->property("atYBeginning").toBool(); };
+  auto mudarMes = [&](const char* seta) {
+    const QString antes = titulo->property("text").toString();
+    j.achar(seta)->forceActiveFocus(Qt::TabFocusReason);
+    j.tecla(Qt::Key_Space);
+    return j.esperar([&] {
+      return titulo->property("text").toString() != antes && !j.visivel("carregandoRegistros");
+    });
+  };
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("grafico") && j.visivel("graficoAno"); }));
+  EXPECT_TRUE(noTopo());
+  // Cards still being built when the month changes make Qt warn that it
+  // cannot cancel them: let the list settle first.
+  ASSERT_TRUE(j.esperar([&] { return j.achar(cartao(ids_[1]), false) != nullptr; }));
+
+  auto origem = [&] { return lista()->property("originY").toDouble(); };
+  const double cheio = origem();
+
+  // April has no entries: a shorter header; back in March it grows again.
+  ASSERT_TRUE(mudarMes("proximoMes"));
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("vazioRegistros") && origem() > cheio + 20; }));
+  ASSERT_TRUE(mudarMes("mesAnterior"));
+  ASSERT_TRUE(j.esperar(
+      [&] { return origem() <= cheio + 0.5 && j.achar(cartao(ids_[0]), false) != nullptr; }));
+  QTest::qWait(50);
+  EXPECT_EQ(nomeDoFoco(), "mesAnterior");
+  EXPECT_TRUE(noTopo()) << lista()->property("contentY").toDouble();
+}
+
 TEST_F(TelaRegistros, TecladoEntraNaListaEAndaPelasSetasEPaginas) {
   auto& j = abrir();
   // Tab reaches the list once, on its first card, and brings it into view.
@@ -157,7 +195,8 @@ TEST_F(TelaRegistros, ApagarTiraSoALinhaDoRegistro) {
   ASSERT_TRUE(j.esperar([&] { return j.visivel("dialogoConfirmar"); }));
   j.clicar("dialogoConfirmar");
   ASSERT_TRUE(j.esperar([&] { return lista()->property("count").toInt() == kDias * kPorDia - 1; }));
-  EXPECT_FALSE(j.visivel(cartao(ids_[0])));
+  // The released card goes on the next turn of the event loop.
+  EXPECT_TRUE(j.esperar([&] { return !j.visivel(cartao(ids_[0])); }));
   ASSERT_FALSE(vizinho.isNull());
   EXPECT_TRUE(j.visivel(cartao(ids_[1])));
   EXPECT_EQ(j.achar(cartao(ids_[1])), vizinho.data());

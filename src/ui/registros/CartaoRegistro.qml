@@ -33,6 +33,7 @@ FocusScope {
         preenchimento: Tema.espacamentoMd
         Accessible.role: Accessible.ListItem
         Accessible.name: linha.categoria + ", " + linha.valor
+        Accessible.ignored: !visible
 
         ItemAtivavel {
             objectName: "registro_" + linha.registro

@@ -33,7 +33,10 @@ Item {
         keyNavigationEnabled: true
         Accessible.role: Accessible.List
         Accessible.name: vm.titulo
-        ScrollBar.vertical: ScrollBar { }
+        // Under the open search the whole page leaves the tree: the list's own
+        // flag hands its children to the parent, so each part says it too.
+        Accessible.ignored: !visible
+        ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
 
         // Keys the focused card or control leaves unused: a screen at a time,
         // or to either end; on the cards they move the current card.
@@ -184,6 +187,7 @@ Item {
                             color: modelData.entrou ? Tema.destaqueSuave : Tema.saiuSuave
                             Accessible.role: Accessible.Grouping
                             Accessible.name: modelData.rotulo + " " + modelData.valor
+                            Accessible.ignored: !visible
                             ColumnLayout {
                                 id: colunaBloco
                                 anchors.fill: parent
@@ -231,6 +235,7 @@ Item {
                     espacamento: Tema.espacamentoMd
                     Accessible.role: Accessible.List
                     Accessible.name: TextosRegistros.graficoTitulo
+                    Accessible.ignored: !visible
 
                     TituloSecao {
                         text: TextosRegistros.graficoTitulo
@@ -250,6 +255,7 @@ Item {
                             Accessible.role: Accessible.ListItem
                             Accessible.name: modelData.nome + " " + modelData.valor
                             Accessible.description: filtravel ? TextosBusca.filtrarPor(modelData.nome) : ""
+                            Accessible.ignored: !visible
                             Accessible.onPressAction: filtrar()
                             Keys.onReturnPressed: filtrar()
                             Keys.onEnterPressed: filtrar()

@@ -134,6 +134,23 @@ TEST_F(Acessibilidade, CadaTelaTemTitulosESemAlertasEscondidos) {
   }
 }
 
+// The search covers the records page: while it is open the page leaves the
+// tree, and once closed the search leaves it.
+TEST_F(Acessibilidade, BuscaERegistrosNaoDeixamNosEscondidosUmSobODoOutro) {
+  store::inserirLancamento({"saiu", 4590, "2026-03-09", "feira", 1, 1});
+  auto& j = abrir();
+  casca()->irPara("registros");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("grafico"); }));
+  j.digitar(j.achar("campoEntradaBusca"), "f");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("resumoBusca") && !j.visivel("paginaRegistros"); }));
+  QTest::qWait(50);
+  EXPECT_EQ(escondidos(), QStringList{});
+  j.clicar("fecharBusca");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("grafico"); }));
+  QTest::qWait(50);
+  EXPECT_EQ(escondidos(), QStringList{});
+}
+
 // The file dialog of the import screen, answering with a statement of the corpus.
 class DialogoDeExtrato : public host::Dialogos {
  public:

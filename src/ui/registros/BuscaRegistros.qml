@@ -7,8 +7,6 @@ import Lareo
 // kind filters, and the results, newest first, under a heading per month with
 // its subtotal, in a list that builds only the rows in view. Shown over the
 // records screen; "← Voltar ao mês" or Escape returns to the month.
-// No "ComponentBehavior: Bound" here: Qt 6.4's ListView cannot create a bound
-// section delegate ("Component is not ready").
 Rectangle {
     id: painel
     readonly property alias vm: buscaVM
@@ -164,93 +162,106 @@ Rectangle {
             Accessible.ignored: !visible
             ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
 
+            // The month's heading is drawn by its first result, inside the
+            // row, so a screen reader meets it before the result (ListView
+            // creates section headings after their first item).
             section.property: "secao"
-            section.delegate: Item {
-                id: cabecalho
-                required property string section
-                width: ListView.view.width
-                implicitHeight: tituloMes.implicitHeight + Tema.espacamentoMd
-                Accessible.role: Accessible.Heading
-                Accessible.name: section
-                Label {
-                    id: tituloMes
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: Tema.espacamentoXs
-                    width: parent.width
-                    text: cabecalho.section
-                    color: Tema.textoPrincipal
-                    font.weight: Tema.pesoForte
-                    wrapMode: Text.Wrap
-                    Accessible.ignored: true
-                }
-            }
 
-            delegate: Cartao {
-                id: cartao
+            delegate: Item {
+                id: linha
                 required property string categoria
                 required property string nota
                 required property string valor
-                required property string data
+                required property string quando
                 required property string letra
                 required property bool entrou
                 required property int index
+                readonly property bool primeiroDoMes: ListView.section !== ListView.previousSection
+                readonly property real alturaMes: primeiroDoMes ? tituloMes.implicitHeight + Tema.espacamentoMd : 0
                 width: ListView.view.width
-                preenchimento: Tema.espacamentoMd
-                Accessible.role: Accessible.ListItem
-                Accessible.name: [categoria, nota, data, valor].filter((t) => t.length > 0).join(", ")
+                implicitHeight: alturaMes + cartao.implicitHeight
 
-                RowLayout {
-                    spacing: Tema.espacamentoMd
-                    Layout.fillWidth: true
-                    Rectangle {
-                        implicitWidth: Tema.espacamentoXl + Tema.espacamentoSm
-                        implicitHeight: implicitWidth
-                        radius: Tema.raioCampo
-                        color: cartao.entrou ? Tema.destaqueSuave : Tema.saiuSuave
+                Item {
+                    visible: linha.primeiroDoMes
+                    width: parent.width
+                    height: linha.alturaMes
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: linha.ListView.section
+                    Accessible.ignored: !visible
+                    Label {
+                        id: tituloMes
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: Tema.espacamentoXs
+                        width: parent.width
+                        text: linha.ListView.section
+                        color: Tema.textoPrincipal
+                        font.weight: Tema.pesoForte
+                        wrapMode: Text.Wrap
                         Accessible.ignored: true
-                        Label {
-                            anchors.centerIn: parent
-                            text: cartao.letra
-                            font.weight: Tema.pesoForte
-                            color: cartao.entrou ? Tema.entrou : Tema.saiu
-                            Accessible.ignored: true
-                        }
                     }
-                    ColumnLayout {
-                        spacing: 0
+                }
+
+                Cartao {
+                    id: cartao
+                    y: linha.alturaMes
+                    width: parent.width
+                    preenchimento: Tema.espacamentoMd
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: [linha.categoria, linha.nota, linha.quando, linha.valor].filter((t) => t.length > 0).join(", ")
+
+                    RowLayout {
+                        spacing: Tema.espacamentoMd
                         Layout.fillWidth: true
-                        Label {
-                            text: cartao.categoria
-                            color: Tema.textoPrincipal
-                            elide: Text.ElideRight
+                        Rectangle {
+                            implicitWidth: Tema.espacamentoXl + Tema.espacamentoSm
+                            implicitHeight: implicitWidth
+                            radius: Tema.raioCampo
+                            color: linha.entrou ? Tema.destaqueSuave : Tema.saiuSuave
+                            Accessible.ignored: true
+                            Label {
+                                anchors.centerIn: parent
+                                text: linha.letra
+                                font.weight: Tema.pesoForte
+                                color: linha.entrou ? Tema.entrou : Tema.saiu
+                                Accessible.ignored: true
+                            }
+                        }
+                        ColumnLayout {
+                            spacing: 0
                             Layout.fillWidth: true
-                            Accessible.ignored: true
+                            Label {
+                                text: linha.categoria
+                                color: Tema.textoPrincipal
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                                Accessible.ignored: true
+                            }
+                            Label {
+                                visible: text.length > 0
+                                text: linha.nota
+                                color: Tema.textoSecundario
+                                font.pixelSize: Tema.tamanhoAjuda
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                                Accessible.ignored: true
+                            }
                         }
-                        Label {
-                            visible: text.length > 0
-                            text: cartao.nota
-                            color: Tema.textoSecundario
-                            font.pixelSize: Tema.tamanhoAjuda
-                            elide: Text.ElideRight
-                            Layout.fillWidth: true
-                            Accessible.ignored: true
-                        }
-                    }
-                    ColumnLayout {
-                        spacing: Tema.espacamentoXs
-                        Label {
-                            text: cartao.valor
-                            color: cartao.entrou ? Tema.entrou : Tema.saiu
-                            font.weight: Tema.pesoForte
-                            Layout.alignment: Qt.AlignRight
-                            Accessible.ignored: true
-                        }
-                        Label {
-                            text: cartao.data
-                            color: Tema.textoSecundario
-                            font.pixelSize: Tema.tamanhoAjuda
-                            Layout.alignment: Qt.AlignRight
-                            Accessible.ignored: true
+                        ColumnLayout {
+                            spacing: Tema.espacamentoXs
+                            Label {
+                                text: linha.valor
+                                color: linha.entrou ? Tema.entrou : Tema.saiu
+                                font.weight: Tema.pesoForte
+                                Layout.alignment: Qt.AlignRight
+                                Accessible.ignored: true
+                            }
+                            Label {
+                                text: linha.quando
+                                color: Tema.textoSecundario
+                                font.pixelSize: Tema.tamanhoAjuda
+                                Layout.alignment: Qt.AlignRight
+                                Accessible.ignored: true
+                            }
                         }
                     }
                 }

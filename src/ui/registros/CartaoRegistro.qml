@@ -7,7 +7,10 @@ import Lareo
 // One entry of the month in the records list: the category's badge, name and
 // note, the amount, and "Apagar". Activating the card opens the entry in the
 // record form. Only the list's current card takes Tab, so Tab enters the list
-// once and the arrows move through it.
+// once and the arrows move through it. The first card of a day carries the
+// day's heading above it: a screen reader meets the heading before the card
+// (ListView creates section headings after their first item, so in the
+// accessibility tree they came after it).
 FocusScope {
     id: linha
     required property var registro
@@ -24,10 +27,23 @@ FocusScope {
     signal apagar()
 
     readonly property bool atual: ListView.isCurrentItem
-    implicitHeight: cartao.implicitHeight + Tema.espacamentoSm
+    readonly property bool primeiroDoDia: ListView.section !== ListView.previousSection
+    readonly property real alturaDia: primeiroDoDia ? tituloDia.implicitHeight + 2 * Tema.espacamentoSm : 0
+    implicitHeight: alturaDia + cartao.implicitHeight + Tema.espacamentoSm
+
+    TituloSecao {
+        id: tituloDia
+        objectName: "dia"
+        visible: linha.primeiroDoDia
+        y: Tema.espacamentoSm
+        x: (linha.width - width) / 2
+        width: linha.larguraColuna
+        text: linha.ListView.section
+    }
 
     Cartao {
         id: cartao
+        y: linha.alturaDia
         x: (linha.width - width) / 2
         width: linha.larguraColuna
         preenchimento: Tema.espacamentoMd

@@ -7,8 +7,6 @@ import Lareo
 // and every entry under its day's heading, with "Apagar". One list scrolls
 // the whole page: the month bar, totals and charts are its header, and only
 // the cards in view (and a screen's worth around them) exist.
-// No "ComponentBehavior: Bound" here: Qt 6.4's ListView cannot create a bound
-// section delegate ("Component is not ready").
 Item {
     id: tela
 
@@ -322,21 +320,8 @@ Item {
             }
         }
 
+        // The day's heading is drawn by the first card of each day.
         section.property: "secao"
-        section.delegate: Item {
-            id: cabecalhoDia
-            required property string section
-            width: ListView.view.width
-            height: tituloDia.implicitHeight + Tema.espacamentoSm + Tema.espacamentoSm
-            TituloSecao {
-                id: tituloDia
-                objectName: "dia"
-                y: Tema.espacamentoSm
-                x: (cabecalhoDia.width - width) / 2
-                width: lista.larguraColuna
-                text: cabecalhoDia.section
-            }
-        }
 
         delegate: CartaoRegistro {
             width: lista.width

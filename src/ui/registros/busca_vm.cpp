@@ -63,7 +63,7 @@ QVariant ResultadosBusca::data(const QModelIndex& indice, int papel) const {
     case Valor:
       return entrou ? TextosRegistros::entrouValor(moeda(l.valor_centavos))
                     : TextosRegistros::saiuValor(moeda(l.valor_centavos));
-    case Data:
+    case Quando:
       return DatasUi::paraPessoas(qs(l.data));
     case Secao: {
       const auto it = dono_->secoes_.find(l.data.substr(0, 7));
@@ -76,7 +76,7 @@ QVariant ResultadosBusca::data(const QModelIndex& indice, int papel) const {
 
 QHash<int, QByteArray> ResultadosBusca::roleNames() const {
   return {{Id, "id"},     {Entrou, "entrou"}, {Categoria, "categoria"}, {Letra, "letra"},
-          {Nota, "nota"}, {Valor, "valor"},   {Data, "data"},           {Secao, "secao"}};
+          {Nota, "nota"}, {Valor, "valor"},   {Quando, "quando"},       {Secao, "secao"}};
 }
 
 bool ResultadosBusca::canFetchMore(const QModelIndex& pai) const {

@@ -35,13 +35,13 @@ OperacoesBusca operacoesBuscaReais();
 class BuscaVM;
 
 // The rows found so far. Roles: id, entrou, categoria, letra, nota, valor,
-// data (DD/MM/AAAA), secao (the month heading with its subtotal).
+// quando (DD/MM/AAAA), secao (the month heading with its subtotal).
 class ResultadosBusca : public QAbstractListModel {
   Q_OBJECT
   QML_ANONYMOUS
 
  public:
-  enum Papel { Id = Qt::UserRole + 1, Entrou, Categoria, Letra, Nota, Valor, Data, Secao };
+  enum Papel { Id = Qt::UserRole + 1, Entrou, Categoria, Letra, Nota, Valor, Quando, Secao };
   explicit ResultadosBusca(BuscaVM* dono);
 
   int rowCount(const QModelIndex& pai = {}) const override;

@@ -65,7 +65,7 @@ TEST_F(BuscaTela, DigitarBuscaEmTodosOsMesesComSubtotalPorMes) {
   EXPECT_EQ(coluna(m, ResultadosBusca::Nota),
             (QStringList{"Encanador da pia", "encanador de novo"}));
   EXPECT_EQ(coluna(m, ResultadosBusca::Categoria), (QStringList{"Casa", "Sem tipo"}));
-  EXPECT_EQ(coluna(m, ResultadosBusca::Data), (QStringList{"02/03/2026", "30/11/2025"}));
+  EXPECT_EQ(coluna(m, ResultadosBusca::Quando), (QStringList{"02/03/2026", "30/11/2025"}));
   EXPECT_EQ(coluna(m, ResultadosBusca::Valor),
             (QStringList{"Saiu R$" + nbsp + "150,00", "Saiu R$" + nbsp + "90,00"}));
   EXPECT_EQ(coluna(m, ResultadosBusca::Secao),

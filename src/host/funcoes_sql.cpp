@@ -145,12 +145,10 @@ int aoAbrir(sqlite3* db, const char** erro, const sqlite3_api_routines*) {
   std::lock_guard trava(registro().m);
   for (auto& f : registro().funcoes) {
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
-    const int rc =
-        f.predicado
-            ? sqlite3_create_function_v2(db, f.nome.c_str(), 2, kFlags, &f, chamar, nullptr,
-                                         nullptr, nullptr)
-            : sqlite3_create_function_v2(db, f.nome.c_str(), 3, kFlags, nullptr, nullptr,
-                                         passoSomas, fimSomas, nullptr);
+    const int rc = f.predicado ? sqlite3_create_function_v2(db, f.nome.c_str(), 2, kFlags, &f,
+                                                            chamar, nullptr, nullptr, nullptr)
+                               : sqlite3_create_function_v2(db, f.nome.c_str(), 3, kFlags, nullptr,
+                                                            nullptr, passoSomas, fimSomas, nullptr);
     if (rc != SQLITE_OK) {
       if (erro) *erro = sqlite3_mprintf("%s", sqlite3_errmsg(db));
       return rc;

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 #include <algorithm>
 
@@ -90,6 +91,16 @@ TEST_F(TelaRegistros, UmaLinhaPorRegistroSoAsVisiveisConstruidas) {
   // Day headings and the named delete buttons reach assistive technology.
   EXPECT_NE(j.acharAcessivel(QString::fromUtf8("10 de março"), QAccessible::Heading), nullptr)
       << j.nomesAcessiveis().join('|').toStdString();
+  // Each day's heading comes before its first card, as a screen reader reads.
+  const QStringList nomes = j.nomesAcessiveis();
+  const auto dia =
+      nomes.indexOf(QString::fromUtf8("10 de março[%1]").arg(int(QAccessible::Heading), 0, 16));
+  // The amount has a no-break space after "R$"; the list matches whole names.
+  const auto primeiro =
+      nomes.indexOf(QRegularExpression(QStringLiteral("Mercado, Saiu R\\$.11,03\\[22\\]")));
+  ASSERT_GE(dia, 0) << nomes.join('|').toStdString();
+  ASSERT_GE(primeiro, 0) << nomes.join('|').toStdString();
+  EXPECT_LT(dia, primeiro);
   auto* apagar = j.acharAcessivel("Apagar Mercado", QAccessible::Button);
   ASSERT_NE(apagar, nullptr);
   EXPECT_TRUE(apagar->text(QAccessible::Description).contains("/03/2026"));

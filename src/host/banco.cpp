@@ -201,6 +201,10 @@ sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, boo
       executarTexto(db, "PRAGMA trusted_schema = OFF");
     }
     executarTexto(db, "PRAGMA foreign_keys = ON");
+    // A search reads every entry: SQLite's default 2 MB of cache would have
+    // it read a large household's file from the system again each time.
+    // Pages are held only once read.
+    executarTexto(db, "PRAGMA cache_size = -32768");
     // Opening is lazy; reading the schema now reports "file is not a
     // database" at load rather than at the first statement.
     executarTexto(db, "SELECT count(*) FROM sqlite_schema");

@@ -212,6 +212,10 @@ TEST_F(TelaRegistros, ApagarTiraSoALinhaDoRegistro) {
   EXPECT_TRUE(j.visivel(cartao(ids_[1])));
   EXPECT_EQ(j.achar(cartao(ids_[1])), vizinho.data());
   EXPECT_FALSE(store::buscarLancamento(ids_[0]));
+  // The day's heading moves down to the card that is now its first.
+  EXPECT_TRUE(j.esperar([&] {
+    return j.acharAcessivel(QString::fromUtf8("10 de março"), QAccessible::Heading) != nullptr;
+  }));
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Registro apagado.") != nullptr; }));
 }
 

@@ -483,13 +483,10 @@ TEST_F(Recuperacao, FalhaInesperadaDeUmaAcaoViraOErroDela) {
 
 class TelaAjustesTeste : public Ajustes {
  protected:
-  ui::Casca* casca(JanelaTeste& j) {
-    return j.engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
-  }
   void irParaAjustes(JanelaTeste& j) {
     ASSERT_TRUE(j.carregar());
     ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar") || j.visivel("saiuDinheiro"); }));
-    casca(j)->irPara("ajustes");
+    j.casca()->irPara("ajustes");
     ASSERT_TRUE(j.esperar([&] { return j.visivel("campoRenda"); }));
   }
   void tocar(JanelaTeste& j, const QString& nome) {
@@ -637,9 +634,9 @@ TEST_F(TelaAjustesTeste, RendaCopiaERecuperacaoPelaTelaSemAvisos) {
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Salvo!") != nullptr; }));
   auto* retorno = j.janela()->findChild<QTimer*>("retorno");
   ASSERT_NE(retorno, nullptr);
-  EXPECT_EQ(casca(j)->telaAtual(), "ajustes");
+  EXPECT_EQ(j.casca()->telaAtual(), "ajustes");
   retorno->start(0);  // the 1.5 s elapse
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "inicio"; }));
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "inicio"; }));
   EXPECT_EQ(store::lerRendaEsperada()->valor(), 300000);
   EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join('\n').toStdString();
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtQml/qqml.h>
 
+#include "casca/casca.h"
 #include "comum/assincrono.h"
 #include "comum/relogio.h"
 
@@ -211,10 +212,31 @@ bool JanelaTeste::fotografar(const QString& caminho) {
   return janela_->grabWindow().save(caminho);
 }
 
+ui::Casca* JanelaTeste::casca() {
+  return engine_->singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
+}
+
 void AmbienteUi::TearDown() {
   ui::esperarTrabalhos();
   ui::definirRelogio({});
   AmbienteTeste::TearDown();
+}
+
+JanelaTeste& TelaUi::novaJanela() {
+  janela_ = std::make_unique<JanelaTeste>();
+  return *janela_;
+}
+
+void TelaUi::fecharJanela() {
+  if (janela_) {
+    EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
+  }
+  janela_.reset();
+}
+
+void TelaUi::TearDown() {
+  fecharJanela();
+  AmbienteUi::TearDown();
 }
 
 }  // namespace lareo::teste

@@ -20,6 +20,10 @@
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
 
+namespace lareo::ui {
+class Casca;
+}
+
 namespace lareo::teste {
 
 // Collects Qt warnings (QML or C++) while alive.
@@ -41,6 +45,8 @@ class JanelaTeste {
   QQuickWindow* janela() const { return janela_; }
   QQmlApplicationEngine& engine() { return *engine_; }
   QStringList avisos() const { return coletor_.avisos(); }
+  // The shell that moves between the screens of this window.
+  ui::Casca* casca();
 
   // The first visible item with this objectName (any when `soVisivel` is false).
   QQuickItem* achar(const QString& nome, bool soVisivel = true) const;
@@ -79,6 +85,20 @@ class JanelaTeste {
 class AmbienteUi : public AmbienteTeste {
  protected:
   void TearDown() override;
+};
+
+// A screen test whose window lives in janela_: at its end, any warning the
+// window collected fails the test.
+class TelaUi : public AmbienteUi {
+ protected:
+  void TearDown() override;
+  // A new window, not loaded yet, replacing any earlier one.
+  JanelaTeste& novaJanela();
+  // Checks the window's warnings and closes it (TearDown does it first).
+  void fecharJanela();
+  ui::Casca* casca() { return janela_->casca(); }
+
+  std::unique_ptr<JanelaTeste> janela_;
 };
 
 }  // namespace lareo::teste

@@ -33,28 +33,17 @@ void visitar(QAccessibleInterface* no, const std::function<void(QAccessibleInter
   for (int i = 0; i < no->childCount(); ++i) visitar(no->child(i), f, prof + 1);
 }
 
-class Acessibilidade : public AmbienteUi {
+class Acessibilidade : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-10"); });
     store::gravarRendaEsperada(Centavos(220000));
   }
-  void TearDown() override {
-    if (janela_) {
-      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    }
-    janela_.reset();
-    AmbienteUi::TearDown();
-  }
   JanelaTeste& abrir() {
-    janela_ = std::make_unique<JanelaTeste>();
-    EXPECT_TRUE(janela_->carregar());
+    EXPECT_TRUE(novaJanela().carregar());
     EXPECT_TRUE(janela_->esperar([&] { return janela_->visivel("aba_contas"); }));
     return *janela_;
-  }
-  ui::Casca* casca() {
-    return janela_->engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
   }
   QAccessibleInterface* raiz() { return QAccessible::queryAccessibleInterface(janela_->janela()); }
 
@@ -86,8 +75,6 @@ class Acessibilidade : public AmbienteUi {
     }
     return false;
   }
-
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 // One screen and the item that says it has loaded, with the headings it must show.
@@ -374,8 +361,7 @@ TEST_F(Acessibilidade, TelaDeErroCabeEm480PixelsComOCaminhoDeVolta) {
   std::ofstream(dados("app.db"), std::ios::binary) << std::string(4096, 'x');
   novaExecucao();
 
-  janela_ = std::make_unique<JanelaTeste>();
-  auto& j = *janela_;
+  auto& j = novaJanela();
   ASSERT_TRUE(j.carregar());
   ASSERT_TRUE(j.esperar([&] { return j.visivel("erroCasca") && j.visivel("desfazerTroca"); }));
   for (const int largura : {800, 480}) {

@@ -21,28 +21,16 @@ namespace {
 
 const QString nbsp = QString(QChar(0x00A0));
 
-class Caminho : public AmbienteUi {
+class Caminho : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-10"); });
   }
-  void TearDown() override {
-    if (janela_) {
-      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    }
-    janela_.reset();
-    AmbienteUi::TearDown();
-  }
   JanelaTeste& abrir() {
-    janela_ = std::make_unique<JanelaTeste>();
-    EXPECT_TRUE(janela_->carregar());
+    EXPECT_TRUE(novaJanela().carregar());
     return *janela_;
   }
-  static ui::Casca* casca(JanelaTeste& j) {
-    return j.engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
-  }
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 TEST_F(Caminho, PrimeiroUsoComecarLevaAosAjustesComABarra) {
@@ -52,7 +40,7 @@ TEST_F(Caminho, PrimeiroUsoComecarLevaAosAjustesComABarra) {
   EXPECT_NE(j.acharTexto("Aqui você anota o que entrou e o que saiu."), nullptr);
   j.clicar("comecar");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("barraAbas"); }));
-  EXPECT_EQ(casca(j)->telaAtual(), "ajustes");
+  EXPECT_EQ(j.casca()->telaAtual(), "ajustes");
   EXPECT_NE(j.acharTexto("Ajustes", "QQuickLabel"), nullptr);
   EXPECT_TRUE(store::lerBoasVindasVistas());
   // Back from settings goes home.
@@ -138,24 +126,24 @@ TEST_F(Caminho, AbasLevamATelasComBarraEVoltarDeTiposVaiAosAjustes) {
   auto& j = abrir();
   ASSERT_TRUE(j.esperar([&] { return j.visivel("aba_registros"); }));
   j.clicar("aba_registros");
-  EXPECT_EQ(casca(j)->telaAtual(), "registros");
+  EXPECT_EQ(j.casca()->telaAtual(), "registros");
   j.clicar("aba_contas");
-  EXPECT_EQ(casca(j)->telaAtual(), "contas");
+  EXPECT_EQ(j.casca()->telaAtual(), "contas");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("novaContaFixa"); }));
   j.clicar("novaContaFixa");
   EXPECT_FALSE(j.visivel("barraAbas"));
   j.clicar("voltar");
-  EXPECT_EQ(casca(j)->telaAtual(), "contas");
+  EXPECT_EQ(j.casca()->telaAtual(), "contas");
   j.clicar("aba_ajustes");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("ajustarTipos"); }));
   j.clicar("ajustarTipos");
-  EXPECT_EQ(casca(j)->telaAtual(), "tipos");
+  EXPECT_EQ(j.casca()->telaAtual(), "tipos");
   j.clicar("voltar");
-  EXPECT_EQ(casca(j)->telaAtual(), "ajustes");
+  EXPECT_EQ(j.casca()->telaAtual(), "ajustes");
   j.clicar("aba_inicio");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("abrirDividas"); }));
   j.clicar("abrirDividas");
-  EXPECT_EQ(casca(j)->telaAtual(), "dividas");
+  EXPECT_EQ(j.casca()->telaAtual(), "dividas");
   EXPECT_FALSE(j.visivel("barraAbas"));
 }
 
@@ -230,7 +218,7 @@ TEST_F(Caminho, DISABLED_Fotografias) {
   j.janela()->resize(480, 800);
   QTest::qWait(400);
   j.fotografar(pasta + "registrar-480.png");
-  casca(j)->irPara("inicio");
+  j.casca()->irPara("inicio");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
   QTest::qWait(400);
   j.fotografar(pasta + "inicio-480.png");
@@ -247,11 +235,11 @@ TEST_F(Caminho, DISABLED_Fotografias) {
     j.janela()->resize(largura, 600);
     tema->aplicarPreferencia(cor);
     for (const char* tela : {"inicio", "registros", "contas", "dividas", "ajustes"}) {
-      casca(j)->irPara(tela);
+      j.casca()->irPara(tela);
       QTest::qWait(700);
       j.fotografar(pasta + QStringLiteral("%1-%2-%3.png").arg(tela).arg(largura).arg(cor));
     }
-    casca(j)->irPara("registros");
+    j.casca()->irPara("registros");
     QTest::qWait(500);
     if (auto* busca = j.achar("campoEntradaBusca")) {
       j.clicar(busca);

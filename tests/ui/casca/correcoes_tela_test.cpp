@@ -24,29 +24,22 @@ namespace {
 
 const QString nbsp = QString(QChar(0x00A0));
 
-class CorrecoesNaTela : public AmbienteUi {
+class CorrecoesNaTela : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-10"); });
     store::gravarRendaEsperada(Centavos(220000));
     store::marcarBoasVindasVistas();
   }
   void TearDown() override {
-    if (janela_) {
-      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    }
-    janela_.reset();
+    fecharJanela();
     ui::ControleDesfazer::instancia()->reiniciar();
     AmbienteUi::TearDown();
   }
   JanelaTeste& abrir() {
-    janela_ = std::make_unique<JanelaTeste>();
-    EXPECT_TRUE(janela_->carregar());
+    EXPECT_TRUE(novaJanela().carregar());
     return *janela_;
-  }
-  static ui::Casca* casca(JanelaTeste& j) {
-    return j.engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
   }
   // Presses Tab until the item has the focus; false when it never gets it.
   static bool tabAte(JanelaTeste& j, const QString& nome) {
@@ -62,7 +55,6 @@ class CorrecoesNaTela : public AmbienteUi {
     for (const QChar c : texto)
       QTest::sendKeyEvent(QTest::Click, j.janela(), Qt::Key_unknown, QString(c), Qt::NoModifier);
   }
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 TEST_F(CorrecoesNaTela, EditarApagarEDesfazerSoComOTeclado) {
@@ -137,20 +129,20 @@ TEST_F(CorrecoesNaTela, AtalhosDosLugaresPrincipaisEOndeSaoDitos) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.tela);
     j.tecla(c.tecla, c.mod);
-    ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == c.tela; }));
+    ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == c.tela; }));
   }
-  EXPECT_EQ(casca(j)->tipoRegistro(), "entrou");
+  EXPECT_EQ(j.casca()->tipoRegistro(), "entrou");
   // Inside a form the shortcuts of the main places wait.
   j.tecla(Qt::Key_3, Qt::ControlModifier);
   QTest::qWait(50);
-  EXPECT_EQ(casca(j)->telaAtual(), "registrar");
+  EXPECT_EQ(j.casca()->telaAtual(), "registrar");
   j.clicar("cancelar");
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "inicio"; }));
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "inicio"; }));
   j.tecla(Qt::Key_S, Qt::AltModifier);
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "registrar"; }));
-  EXPECT_EQ(casca(j)->tipoRegistro(), "saiu");
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "registrar"; }));
+  EXPECT_EQ(j.casca()->tipoRegistro(), "saiu");
 
-  casca(j)->irPara("ajustes");
+  j.casca()->irPara("ajustes");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("tituloAtalhos"); }));
   for (const char* linha :
        {"Alt+S: Saiu dinheiro", "Alt+E: Entrou dinheiro",
@@ -164,14 +156,14 @@ TEST_F(CorrecoesNaTela, EditarContaFixaECompraPelaTelaDeContas) {
   bills::criarContaFixa({"Luz", Centavos(15000), 10, 2, "2026-03"});
   const auto compra = bills::criarCompraParcelada({"Celular", Centavos(10000), 3, "2026-03-05", 3});
   auto& j = abrir();
-  casca(j)->irPara("contas");
+  j.casca()->irPara("contas");
   const auto nomes = [&] { return j.nomesAcessiveis().join(" | ").toStdString(); };
   ASSERT_TRUE(j.esperar([&] {
     return j.acharAcessivel("Editar Luz", QAccessible::Button) != nullptr;
   })) << nomes();
   EXPECT_NE(j.acharAcessivel("Editar Celular", QAccessible::Button), nullptr) << nomes();
 
-  casca(j)->editarContaFixa(bills::listarContasFixasAtivas().front().id);
+  j.casca()->editarContaFixa(bills::listarContasFixasAtivas().front().id);
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Editar conta fixa") != nullptr; }));
   ASSERT_TRUE(j.esperar([&] { return j.achar("campoValor")->property("text") == "150,00"; }));
   EXPECT_TRUE(j.visivel("avisoEdicao"));
@@ -181,10 +173,10 @@ TEST_F(CorrecoesNaTela, EditarContaFixaECompraPelaTelaDeContas) {
   j.tecla(Qt::Key_A, Qt::ControlModifier);
   escrever(j, "180,00");
   j.clicar("salvar");
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "contas"; }, 15000));
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "contas"; }, 15000));
   EXPECT_EQ(bills::listarContasFixasAtivas().front().valorCentavos, Centavos(18000));
 
-  casca(j)->editarCompraParcelada(compra);
+  j.casca()->editarCompraParcelada(compra);
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto("Editar compra parcelada") != nullptr; }));
   ASSERT_TRUE(j.esperar([&] { return j.achar("campoQuantidade")->property("text") == "3"; }));
   EXPECT_FALSE(j.visivel("seletorData"));
@@ -193,7 +185,7 @@ TEST_F(CorrecoesNaTela, EditarContaFixaECompraPelaTelaDeContas) {
   j.tecla(Qt::Key_A, Qt::ControlModifier);
   escrever(j, "5");
   j.clicar("salvar");
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "contas"; }, 15000));
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "contas"; }, 15000));
   EXPECT_EQ(bills::buscarCompraParcelada(compra)->quantidade, 5);
 }
 
@@ -202,7 +194,7 @@ TEST_F(CorrecoesNaTela, EditarDividaPelaJanela) {
       {"Cartão", Centavos(100000), "2026-03-01", Centavos(30000), 20, "2026-03", std::nullopt});
   ASSERT_TRUE(r.ok);
   auto& j = abrir();
-  casca(j)->irPara("dividas");
+  j.casca()->irPara("dividas");
   const auto nomes = [&] { return j.nomesAcessiveis().join(" | ").toStdString(); };
   ASSERT_TRUE(j.esperar([&] { return j.visivel("editar_0"); }));
   EXPECT_NE(j.acharAcessivel("Editar Cartão", QAccessible::Button), nullptr) << nomes();

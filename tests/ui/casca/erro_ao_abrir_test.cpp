@@ -39,18 +39,11 @@ std::string lixo() {
   return s;
 }
 
-class ErroAoAbrir : public AmbienteUi {
+class ErroAoAbrir : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-20"); });
-  }
-  void TearDown() override {
-    if (janela_) {
-      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    }
-    janela_.reset();
-    AmbienteUi::TearDown();
   }
 
   // The data of an earlier day, with one entry, kept as the safety copy.
@@ -73,8 +66,7 @@ class ErroAoAbrir : public AmbienteUi {
   }
 
   JanelaTeste& abrirComErro() {
-    janela_ = std::make_unique<JanelaTeste>();
-    EXPECT_TRUE(janela_->carregar());
+    EXPECT_TRUE(novaJanela().carregar());
     EXPECT_TRUE(janela_->esperar([&] { return janela_->visivel("erroCasca"); }));
     return *janela_;
   }
@@ -82,8 +74,6 @@ class ErroAoAbrir : public AmbienteUi {
     auto* item = janela_->janela()->activeFocusItem();
     return item ? item->objectName() : QString();
   }
-
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 struct CasoErro {

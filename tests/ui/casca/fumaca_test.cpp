@@ -20,7 +20,7 @@ TEST_F(Fumaca, MainCarregaEVisitaTodasAsTelasSemAvisos) {
   // A new data folder: first use, so the welcome screen.
   ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar"); })) << j.avisos().join('\n').toStdString();
 
-  auto* casca = j.engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
+  auto* casca = j.casca();
   ASSERT_NE(casca, nullptr);
   const QStringList telas = {"inicio", "registrar", "registros", "contas", "novaContaFixa",
                              "novaCompraParcelada", "dividas", "ajustes", "tipos", "boasVindas", "inicio"};

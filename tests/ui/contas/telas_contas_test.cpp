@@ -22,28 +22,17 @@ namespace {
 
 const QString nbsp = QString(QChar(0x00A0));
 
-class TelasContas : public AmbienteUi {
+class TelasContas : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-10"); });
     store::gravarRendaEsperada(Centavos(220000));
   }
-  void TearDown() override {
-    if (janela_) {
-      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    }
-    janela_.reset();
-    AmbienteUi::TearDown();
-  }
   JanelaTeste& abrir() {
-    janela_ = std::make_unique<JanelaTeste>();
-    EXPECT_TRUE(janela_->carregar());
+    EXPECT_TRUE(novaJanela().carregar());
     EXPECT_TRUE(janela_->esperar([&] { return janela_->visivel("aba_contas"); }));
     return *janela_;
-  }
-  ui::Casca* casca() {
-    return janela_->engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
   }
 
   // The form's 1500 ms return, fired at once (its length is checked by the view-model tests).
@@ -64,8 +53,6 @@ class TelasContas : public AmbienteUi {
     auto* item = janela_->achar(nome);
     return item ? item->property("text").toString() : QString();
   }
-
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 TEST_F(TelasContas, ContaFixaPagaEDespagaPeloRegistro) {

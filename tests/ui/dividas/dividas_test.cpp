@@ -291,7 +291,7 @@ TEST_F(Dividas, TelaComAsDuasJanelasSemAvisos) {
   JanelaTeste j;
   ASSERT_TRUE(j.carregar());
   ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar") || j.visivel("saiuDinheiro"); }));
-  auto* casca = j.engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
+  auto* casca = j.casca();
   auto* tema =
       j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
   for (const char* cor : {"claro", "escuro"}) {

@@ -147,19 +147,14 @@ TEST_F(Importar, FaturaDeCartaoComSinaisInvertidos) {
   EXPECT_TRUE(papel(vm, 0, ModeloPrevia::Entrou).toBool());
 }
 
-class TelaImportar : public Importar {
- protected:
-  static Casca* casca(teste::JanelaTeste& j) {
-    return j.engine().singletonInstance<Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
-  }
-};
+class TelaImportar : public Importar {};
 
 TEST_F(TelaImportar, DoBotaoDosRegistrosAteImportarComTecladoELarguraEstreita) {
   dialogo_->resposta = extrato("banco_1252.ofx");
   teste::JanelaTeste j;
   ASSERT_TRUE(j.carregar());
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->carregado(); }));
-  casca(j)->irPara(QStringLiteral("registros"));
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->carregado(); }));
+  j.casca()->irPara(QStringLiteral("registros"));
   ASSERT_TRUE(j.esperar([&] { return j.visivel("importarExtrato"); }));
   j.clicar("importarExtrato");
 
@@ -194,7 +189,7 @@ TEST_F(TelaImportar, DoBotaoDosRegistrosAteImportarComTecladoELarguraEstreita) {
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto(QString::fromUtf8("Importação desfeita.")); }));
   EXPECT_EQ(lancamentos(), 0);
   j.clicar("voltar");
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "registros"; }));
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "registros"; }));
   EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join("\n").toStdString();
 }
 
@@ -202,14 +197,14 @@ TEST_F(TelaImportar, BotaoNosAjustes) {
   dialogo_->resposta.reset();
   teste::JanelaTeste j;
   ASSERT_TRUE(j.carregar());
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->carregado(); }));
-  casca(j)->irPara(QStringLiteral("ajustes"));
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->carregado(); }));
+  j.casca()->irPara(QStringLiteral("ajustes"));
   ASSERT_TRUE(j.esperar([&] { return j.achar("importarExtrato") != nullptr; }));
   j.rolarAte(j.achar("importarExtrato"));
   j.clicar("importarExtrato");
   ASSERT_TRUE(j.esperar([&] { return dialogo_->pedidos == 1 && j.visivel("escolherArquivo"); }));
   j.clicar("voltar");
-  ASSERT_TRUE(j.esperar([&] { return casca(j)->telaAtual() == "ajustes"; }));
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "ajustes"; }));
   EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join("\n").toStdString();
 }
 

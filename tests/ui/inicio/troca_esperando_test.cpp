@@ -25,18 +25,11 @@ namespace fs = std::filesystem;
 const QString kTitulo = QString::fromUtf8("Uma troca de dados está esperando");
 constexpr const char* kCopia = "trabalho/recuperar-1773400000000.db";
 
-class TrocaEsperando : public AmbienteUi {
+class TrocaEsperando : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-10"); });
-  }
-  void TearDown() override {
-    if (janela_) {
-      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    }
-    janela_.reset();
-    AmbienteUi::TearDown();
   }
   void escrever(const std::string& relativo, const std::string& conteudo) {
     fs::create_directories(fs::path(dados(relativo)).parent_path());
@@ -55,8 +48,6 @@ class TrocaEsperando : public AmbienteUi {
   static void esperarLivre(ui::PainelRecuperacaoVM& vm) {
     ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.processando(); }));
   }
-
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 struct CasoAgendamento {
@@ -136,8 +127,7 @@ TEST_F(TrocaEsperando, ReiniciarPedeAoHostEUmaFalhaDeixaOCartaoComOErro) {
 TEST_F(TrocaEsperando, InicioMostraOCartaoComSeusBotoesECancelarOTira) {
   store::gravarRendaEsperada(Centavos(220000));
   agendar();
-  janela_ = std::make_unique<JanelaTeste>();
-  auto& j = *janela_;
+  auto& j = novaJanela();
   ASSERT_TRUE(j.carregar());
   ASSERT_TRUE(j.esperar([&] { return j.visivel("cartaoTrocaEsperando"); }));
   EXPECT_TRUE(j.visivel("saiuDinheiro"));

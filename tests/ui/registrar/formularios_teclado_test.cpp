@@ -23,23 +23,14 @@ struct Formulario {
   const char* destino;  // the screen Escape leads back to
 };
 
-class Formularios : public AmbienteUi {
+class Formularios : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-10"); });
     store::gravarRendaEsperada(Centavos(220000));
-    janela_ = std::make_unique<JanelaTeste>();
-    ASSERT_TRUE(janela_->carregar());
+    ASSERT_TRUE(novaJanela().carregar());
     ASSERT_TRUE(JanelaTeste::esperar([&] { return casca()->property("carregado").toBool(); }));
-  }
-  void TearDown() override {
-    EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    janela_.reset();
-    AmbienteUi::TearDown();
-  }
-  ui::Casca* casca() {
-    return janela_->engine().singletonInstance<ui::Casca*>(qmlTypeId("Lareo", 1, 0, "Casca"));
   }
   // Opens the form and waits until its field holds the keyboard focus.
   QQuickItem* abrirFormulario(const Formulario& f) {
@@ -55,7 +46,6 @@ class Formularios : public AmbienteUi {
     }));
     return campo;
   }
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 class SairFormulario : public Formularios, public ::testing::WithParamInterface<Formulario> {

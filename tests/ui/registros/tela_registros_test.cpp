@@ -20,10 +20,10 @@ namespace {
 constexpr int kDias = 10;
 constexpr int kPorDia = 4;
 
-class TelaRegistros : public AmbienteUi {
+class TelaRegistros : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-20"); });
     store::gravarRendaEsperada(Centavos(220000));
     // Ten days of four entries: more than a screen holds. Ids grow with the
@@ -36,16 +36,8 @@ class TelaRegistros : public AmbienteUi {
              1, std::nullopt}));
     std::reverse(ids_.begin(), ids_.end());  // the list's order
   }
-  void TearDown() override {
-    if (janela_) {
-      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    }
-    janela_.reset();
-    AmbienteUi::TearDown();
-  }
   JanelaTeste& abrir() {
-    janela_ = std::make_unique<JanelaTeste>();
-    EXPECT_TRUE(janela_->carregar());
+    EXPECT_TRUE(novaJanela().carregar());
     EXPECT_TRUE(janela_->esperar([&] { return janela_->visivel("aba_registros"); }));
     janela_->clicar("aba_registros");
     EXPECT_TRUE(
@@ -78,7 +70,6 @@ class TelaRegistros : public AmbienteUi {
   }
 
   std::vector<std::int64_t> ids_;
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 TEST_F(TelaRegistros, UmaLinhaPorRegistroSoAsVisiveisConstruidas) {

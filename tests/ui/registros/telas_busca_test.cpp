@@ -15,33 +15,23 @@
 namespace lareo::teste {
 namespace {
 
-class TelasBusca : public AmbienteUi {
+class TelasBusca : public TelaUi {
  protected:
   void SetUp() override {
-    AmbienteUi::SetUp();
+    TelaUi::SetUp();
     ui::definirRelogio([] { return std::string("2026-03-10"); });
     store::gravarRendaEsperada(Centavos(220000));
     store::inserirLancamento({"saiu", 15000, "2026-03-02", "Encanador da pia", 2, std::nullopt});
     store::inserirLancamento({"saiu", 9000, "2025-11-30", "encanador de novo", 1, std::nullopt});
     store::inserirLancamento({"entrou", 300000, "2026-02-05", std::nullopt, 9, std::nullopt});
   }
-  void TearDown() override {
-    if (janela_) {
-      EXPECT_TRUE(janela_->avisos().isEmpty()) << janela_->avisos().join('\n').toStdString();
-    }
-    janela_.reset();
-    ui::definirRelogio({});
-    AmbienteUi::TearDown();
-  }
   JanelaTeste& abrirRegistros() {
-    janela_ = std::make_unique<JanelaTeste>();
-    EXPECT_TRUE(janela_->carregar());
+    EXPECT_TRUE(novaJanela().carregar());
     EXPECT_TRUE(janela_->esperar([&] { return janela_->visivel("aba_registros"); }));
     janela_->clicar("aba_registros");
     EXPECT_TRUE(janela_->esperar([&] { return janela_->visivel("campoEntradaBusca"); }));
     return *janela_;
   }
-  std::unique_ptr<JanelaTeste> janela_;
 };
 
 TEST_F(TelasBusca, DigitarAbreABuscaComResultadosDeTodosOsMeses) {
@@ -104,8 +94,7 @@ TEST_F(TelasBusca, AjustesExportaPlanilhaPeloDialogo) {
   auto dialogo = std::make_shared<Dialogo>();
   dialogo->destino = (temp_.caminho() / "registros.csv").string();
   host_->dialogos = dialogo;
-  janela_ = std::make_unique<JanelaTeste>();
-  auto& j = *janela_;
+  auto& j = novaJanela();
   ASSERT_TRUE(j.carregar());
   ASSERT_TRUE(j.esperar([&] { return j.visivel("aba_ajustes"); }));
   j.clicar("aba_ajustes");

@@ -14,7 +14,7 @@
 #include "amostra/amostra.h"
 #include "store/busca.h"
 #include "store/conexao.h"
-#include "store/planilha.h"
+#include "troca/exportacao/planilha.h"
 #include "store/resumo_anual.h"
 
 namespace {
@@ -75,7 +75,7 @@ void BM_planilhaDosRegistros(benchmark::State& state) {
   usar(state.range(0));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto csv = store::planilhaDosRegistros();
+    auto csv = exportacao::planilhaDosRegistros();
     bytes = csv.size();
     benchmark::DoNotOptimize(csv);
   }

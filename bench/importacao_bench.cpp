@@ -9,7 +9,7 @@
 #include <string>
 
 #include "amostra/amostra.h"
-#include "importacao/importacao.h"
+#include "troca/importacao/importacao.h"
 #include "store/conexao.h"
 
 namespace {

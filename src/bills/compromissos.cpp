@@ -104,7 +104,9 @@ ResultadoPagamento inserirPagamento(const store::Banco& banco, const std::string
 
 ResultadoPagamento falhaDoBanco(const std::exception& e) {
   // A second payment of the same bill is refused by the unique indexes.
-  return falha(falaDeUnique(e.what()) ? MotivoPagamento::jaPago : MotivoPagamento::erro, e.what());
+  const auto* erro = dynamic_cast<const host::ErroBanco*>(&e);
+  const bool repetido = erro && erro->tipo() == host::TipoFalhaBanco::repetido;
+  return falha(repetido ? MotivoPagamento::jaPago : MotivoPagamento::erro, e.what());
 }
 
 // The first `limite` UTF-16 code units of a text, never splitting a surrogate pair.

@@ -11,20 +11,6 @@
 
 namespace lareo::bills::interno {
 
-namespace {
-
-bool ehDigito(char c) {
-  return c >= '0' && c <= '9';
-}
-
-int numero(std::string_view texto) {
-  int n = 0;
-  for (char c : texto) n = n * 10 + (c - '0');
-  return n;
-}
-
-}  // namespace
-
 Centavos centavosDe(const host::Valor& valor) {
   if (auto i = host::comoInteiro(valor)) return validarCentavos(*i);
   if (auto d = host::comoNumero(valor)) return validarCentavos(*d);
@@ -65,41 +51,6 @@ host::Valor valorDe(const std::optional<std::string>& v) {
   return std::monostate{};
 }
 
-bool temFormaDeMes(std::string_view t) {
-  return t.size() == 7 && ehDigito(t[0]) && ehDigito(t[1]) && ehDigito(t[2]) && ehDigito(t[3]) &&
-         t[4] == '-' && ehDigito(t[5]) && ehDigito(t[6]);
-}
-
-bool ehMesValido(std::string_view t) {
-  if (!temFormaDeMes(t)) return false;
-  const int mes = numero(t.substr(5, 2));
-  return mes >= 1 && mes <= 12;
-}
-
-bool temFormaDeData(std::string_view t) {
-  return t.size() == 10 && temFormaDeMes(t.substr(0, 7)) && t[7] == '-' && ehDigito(t[8]) &&
-         ehDigito(t[9]);
-}
-
-int diasDoMes(int ano, int mes) {
-  static constexpr int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (mes == 2) {
-    const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
-    return bissexto ? 29 : 28;
-  }
-  return dias[mes - 1];
-}
-
-bool ehDataReal(std::string_view t) {
-  if (!temFormaDeData(t) || !ehMesValido(t.substr(0, 7))) return false;
-  const int dia = numero(t.substr(8, 2));
-  return dia >= 1 && dia <= diasDoMes(numero(t.substr(0, 4)), numero(t.substr(5, 2)));
-}
-
-int indiceDoMes(std::string_view mes) {
-  return numero(mes.substr(0, 4)) * 12 + numero(mes.substr(5, 2)) - 1;
-}
-
 bool ehInteiroSeguro(std::int64_t v) {
   return v >= -kMaiorInteiroSeguro && v <= kMaiorInteiroSeguro;
 }
@@ -107,13 +58,6 @@ bool ehInteiroSeguro(std::int64_t v) {
 std::string execucaoEmJson(const host::ResultadoExecucao& r) {
   return "{\"rowsAffected\":" + std::to_string(r.rowsAffected) +
          ",\"lastInsertId\":" + std::to_string(r.lastInsertId) + "}";
-}
-
-bool falaDeUnique(std::string_view mensagem) {
-  std::string baixo(mensagem);
-  std::transform(baixo.begin(), baixo.end(), baixo.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return baixo.find("unique") != std::string::npos;
 }
 
 // ASCII white space, or the no-break space (C2 A0) that pasted names carry.

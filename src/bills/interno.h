@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/datas.h"
 #include "core/dinheiro.h"
 #include "host/banco.h"
 
@@ -27,24 +28,11 @@ std::optional<std::string> textoOpcional(const host::Valor& valor);
 host::Valor valorDe(const std::optional<std::int64_t>& v);
 host::Valor valorDe(const std::optional<std::string>& v);
 
-// "AAAA-MM" with ASCII digits (month not checked).
-bool temFormaDeMes(std::string_view texto);
-// "AAAA-MM" with a month 01 to 12.
-bool ehMesValido(std::string_view texto);
-// "AAAA-MM-DD" with ASCII digits (date not checked).
-bool temFormaDeData(std::string_view texto);
-// A real Gregorian date (expects the shape above).
-bool ehDataReal(std::string_view texto);
-int diasDoMes(int ano, int mes);
-// year * 12 + (month - 1) of a shaped month text.
-int indiceDoMes(std::string_view mes);
 
 bool ehInteiroSeguro(std::int64_t v);
 
 // The execution result as JSON, for "rowsAffected inesperado: ...".
 std::string execucaoEmJson(const host::ResultadoExecucao& r);
-// Whether an engine message names a UNIQUE violation, in any letter case.
-bool falaDeUnique(std::string_view mensagem);
 
 // Trimmed of ASCII white space and of the no-break space that pasted names carry.
 std::string aparado(std::string_view texto);

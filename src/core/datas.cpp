@@ -93,6 +93,38 @@ int compararMeses(std::string_view a, std::string_view b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+bool temFormaDeMes(std::string_view t) {
+  return t.size() == 7 && digitos(t, 0, 4) && t[4] == '-' && digitos(t, 5, 2);
+}
+
+bool ehMesValido(std::string_view t) {
+  if (!temFormaDeMes(t)) return false;
+  const int mes = numero(t, 5, 2);
+  return mes >= 1 && mes <= 12;
+}
+
+bool temFormaDeData(std::string_view t) {
+  return t.size() == 10 && temFormaDeMes(t.substr(0, 7)) && t[7] == '-' && digitos(t, 8, 2);
+}
+
+bool ehDataReal(std::string_view t) {
+  if (!temFormaDeData(t)) return false;
+  const cr::year_month_day d{cr::year(numero(t, 0, 4)),
+                             cr::month(static_cast<unsigned>(numero(t, 5, 2))),
+                             cr::day(static_cast<unsigned>(numero(t, 8, 2)))};
+  return d.ok();
+}
+
+int diasDoMes(int ano, int mes) {
+  return static_cast<int>(static_cast<unsigned>(
+      cr::year_month_day_last(cr::year(ano), cr::month_day_last(cr::month(static_cast<unsigned>(mes))))
+          .day()));
+}
+
+int indiceDoMes(std::string_view mes) {
+  return numero(mes, 0, 4) * 12 + numero(mes, 5, 2) - 1;
+}
+
 std::string dataCompleta(std::string_view data) {
   dataValida(data);
   return std::string(data.substr(8, 2)) + "/" + std::string(data.substr(5, 2)) + "/" +

@@ -11,4 +11,16 @@ class ErroRegra : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The text of the exception being handled, for logs and result records. Only
+// meaningful inside a catch block.
+inline std::string textoDaFalhaAtual() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "falha desconhecida";
+  }
+}
+
 }  // namespace lareo

@@ -66,6 +66,11 @@ std::string mensagem(sqlite3* db) {
   return db ? sqlite3_errmsg(db) : "out of memory";
 }
 
+// The connection's last failure, with its extended code.
+ErroBanco erroDe(sqlite3* db, const std::string& sufixo = {}) {
+  return ErroBanco(mensagem(db) + sufixo, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+}
+
 void fecharConexao(sqlite3* db) {
   if (db) sqlite3_close_v2(db);
 }
@@ -80,7 +85,7 @@ void executarTexto(sqlite3* db, const std::string& sql) {
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &erro) != SQLITE_OK) {
     std::string texto = erro ? erro : mensagem(db);
     sqlite3_free(erro);
-    throw ErroBanco(texto);
+    throw ErroBanco(texto, sqlite3_extended_errcode(db));
   }
 }
 
@@ -116,7 +121,7 @@ void vincular(sqlite3* db, sqlite3_stmt* st, const std::vector<Valor>& valores) 
     } else {
       rc = sqlite3_bind_null(st, posicao);
     }
-    if (rc != SQLITE_OK) throw ErroBanco(mensagem(db));
+    if (rc != SQLITE_OK) throw erroDe(db);
   }
 }
 
@@ -151,7 +156,7 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
     const char* resto = nullptr;
     if (sqlite3_prepare_v2(db, inicio, static_cast<int>(fim - inicio), &c.st, &resto) !=
         SQLITE_OK) {
-      throw ErroBanco(mensagem(db));
+      throw erroDe(db);
     }
     inicio = resto;
     if (!c.st) continue;  // only blanks or comments left
@@ -166,7 +171,7 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
         linha.emplace(sqlite3_column_name(c.st, i), lerColuna(c.st, i));
       linhas->push_back(std::move(linha));
     }
-    if (rc != SQLITE_DONE) throw ErroBanco(mensagem(db));
+    if (rc != SQLITE_DONE) throw erroDe(db);
     // sqlite3_changes keeps the count of an older statement when this one
     // changed nothing (a SELECT, a VACUUM INTO): report 0 then.
     resultado.rowsAffected = sqlite3_total_changes64(db) == antes ? 0 : sqlite3_changes64(db);
@@ -183,9 +188,9 @@ sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, boo
   flags |= SQLITE_OPEN_NOMUTEX;  // the pool hands a connection to one thread at a time
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(caminho.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    std::string texto = mensagem(db);
+    ErroBanco erro = erroDe(db, ": " + caminho);
     fecharConexao(db);
-    throw ErroBanco(texto + ": " + caminho);
+    throw erro;
   }
   try {
     sqlite3_extended_result_codes(db, 1);
@@ -220,12 +225,12 @@ void gravarMigracao(sqlite3* db, const Migracao& m, const std::string& soma) {
   const char* sql =
       "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
       "VALUES (?1, ?2, 1, ?3, -1)";
-  if (sqlite3_prepare_v2(db, sql, -1, &c.st, nullptr) != SQLITE_OK) throw ErroBanco(mensagem(db));
+  if (sqlite3_prepare_v2(db, sql, -1, &c.st, nullptr) != SQLITE_OK) throw erroDe(db);
   sqlite3_bind_int64(c.st, 1, m.versao);
   sqlite3_bind_text64(c.st, 2, m.descricao.data(), m.descricao.size(), SQLITE_TRANSIENT,
                       SQLITE_UTF8);
   sqlite3_bind_blob64(c.st, 3, soma.data(), soma.size(), SQLITE_TRANSIENT);
-  if (sqlite3_step(c.st) != SQLITE_DONE) throw ErroBanco(mensagem(db));
+  if (sqlite3_step(c.st) != SQLITE_DONE) throw erroDe(db);
 }
 
 void aplicarMigracoes(sqlite3* db, std::vector<Migracao> lista) {
@@ -292,6 +297,7 @@ struct Aberto {
   bool pronto = false;   // the first load finished (or failed)
   bool fechado = false;  // closed or failed: no more connections
   std::string erroCarga;
+  int codigoErroCarga = 0;
   std::atomic<bool> interromper{false};  // set by close: requests in flight stop
 };
 
@@ -318,7 +324,7 @@ namespace {
 void esperarCarga(Aberto& a) {
   std::unique_lock trava(a.m);
   a.cv.wait(trava, [&] { return a.pronto; });
-  if (!a.erroCarga.empty()) throw ErroBanco(a.erroCarga);
+  if (!a.erroCarga.empty()) throw ErroBanco(a.erroCarga, a.codigoErroCarga);
 }
 
 // A connection of the pool, handed back when the request ends.
@@ -329,7 +335,7 @@ class Emprestimo {
     a_->cv.wait(trava, [&] {
       return a_->fechado || (a_->pronto && (!a_->livres.empty() || a_->total < kMaxConexoes));
     });
-    if (!a_->erroCarga.empty()) throw ErroBanco(a_->erroCarga);
+    if (!a_->erroCarga.empty()) throw ErroBanco(a_->erroCarga, a_->codigoErroCarga);
     if (a_->fechado) throw ErroBanco("o banco " + endereco + " foi fechado");
     ++a_->emUso;
     if (!a_->livres.empty()) {
@@ -492,6 +498,7 @@ std::string ServicoBanco::carregar(const std::string& endereco, const OpcoesCarg
     }
     std::lock_guard trava(aberto->m);
     aberto->erroCarga = e.what();
+    if (const auto* b = dynamic_cast<const ErroBanco*>(&e)) aberto->codigoErroCarga = b->codigo();
     aberto->pronto = true;
     aberto->fechado = true;
     aberto->cv.notify_all();
@@ -552,9 +559,9 @@ void ServicoBanco::ensaiarMigracoes(const std::string& endereco) {
   sqlite3* memoria = nullptr;
   if (sqlite3_open_v2(":memory:", &memoria, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
-    const std::string texto = mensagem(memoria);
+    ErroBanco erro = erroDe(memoria);
     fecharConexao(memoria);
-    throw ErroBanco(texto);
+    throw erro;
   }
   try {
     sqlite3_db_config(memoria, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -562,16 +569,73 @@ void ServicoBanco::ensaiarMigracoes(const std::string& endereco) {
     sqlite3_db_config(memoria, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
     if (conexao.prazo()) sqlite3_progress_handler(memoria, 1000, conferirPrazo, conexao.prazo());
     sqlite3_backup* copia = sqlite3_backup_init(memoria, "main", conexao.db(), "main");
-    if (!copia) throw ErroBanco(mensagem(memoria));
+    if (!copia) throw erroDe(memoria);
     const int rc = sqlite3_backup_step(copia, -1);
     sqlite3_backup_finish(copia);
-    if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errstr(rc));
+    if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errstr(rc), rc);
     aplicarMigracoes(memoria, std::move(lista));
   } catch (...) {
     fecharConexao(memoria);
     throw;
   }
   fecharConexao(memoria);
+}
+
+namespace {
+
+std::string textoParaAPessoa(const std::string& texto, int codigo) {
+  switch (tipoDaFalha(codigo)) {
+    case TipoFalhaBanco::ocupado:
+      return "Outro programa está usando os dados agora. Tente de novo em instantes.";
+    case TipoFalhaBanco::disco_cheio:
+      return "O disco está cheio. Libere espaço e tente de novo.";
+    case TipoFalhaBanco::somente_leitura:
+      return "Os dados estão protegidos contra gravação: não tenho permissão para mudar o arquivo.";
+    case TipoFalhaBanco::entrada_saida:
+      return "O computador não conseguiu ler ou gravar o disco. Confira o disco e tente de novo.";
+    default:
+      return texto;
+  }
+}
+
+}  // namespace
+
+ErroBanco::ErroBanco(const std::string& texto, int codigo)
+    : std::runtime_error(textoParaAPessoa(texto, codigo)), codigo_(codigo), mensagemDoMotor_(texto) {}
+
+TipoFalhaBanco tipoDaFalha(int codigoEstendido) {
+  switch (codigoEstendido) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+      return TipoFalhaBanco::repetido;
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+      return TipoFalhaBanco::chave_primaria;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+      return TipoFalhaBanco::chave_estrangeira;
+    default:
+      break;
+  }
+  switch (codigoEstendido & 0xff) {
+    case SQLITE_CONSTRAINT:
+      return TipoFalhaBanco::restricao;
+    case SQLITE_NOTADB:
+      return TipoFalhaBanco::nao_e_banco;
+    case SQLITE_CANTOPEN:
+      return TipoFalhaBanco::nao_abre;
+    case SQLITE_CORRUPT:
+      return TipoFalhaBanco::danificado;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return TipoFalhaBanco::ocupado;
+    case SQLITE_FULL:
+      return TipoFalhaBanco::disco_cheio;
+    case SQLITE_READONLY:
+      return TipoFalhaBanco::somente_leitura;
+    case SQLITE_IOERR:
+      return TipoFalhaBanco::entrada_saida;
+    default:
+      return TipoFalhaBanco::outra;
+  }
 }
 
 EsquemaReferencia esquemaDeReferencia(const std::vector<Migracao>& migracoes, std::int64_t versao) {
@@ -581,9 +645,9 @@ EsquemaReferencia esquemaDeReferencia(const std::vector<Migracao>& migracoes, st
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
-    const std::string texto = mensagem(db);
+    ErroBanco erro = erroDe(db);
     fecharConexao(db);
-    throw ErroBanco(texto);
+    throw erro;
   }
   EsquemaReferencia r;
   try {

@@ -51,10 +51,39 @@ struct Migracao {
   std::string sql;
 };
 
-// Every failure of the service; the text contains SQLite's own message.
+// What a failure was, decided by SQLite's extended result code (its message
+// text is for logs only: it may be reworded by any later SQLite).
+enum class TipoFalhaBanco {
+  outra,
+  repetido,           // a UNIQUE index refused the row
+  chave_primaria,     // the row's own id is taken
+  chave_estrangeira,  // a FOREIGN KEY refused the change
+  restricao,          // CHECK, NOT NULL or a trigger's refusal
+  nao_e_banco,        // the file is not an SQLite database
+  nao_abre,           // the file could not be opened at all
+  danificado,         // the file is damaged
+  ocupado,            // another connection holds the lock
+  disco_cheio,
+  somente_leitura,
+  entrada_saida,      // the system failed to read or write
+};
+TipoFalhaBanco tipoDaFalha(int codigoEstendido);
+
+// Every failure of the service, with SQLite's extended result code (0 for
+// the service's own failures). The text is SQLite's own message, except for
+// the failures a person can act on (busy, disk full, read-only, I/O), which
+// read as a Portuguese sentence wherever they reach the screen; SQLite's
+// message stays in mensagemDoMotor() for the log.
 class ErroBanco : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ErroBanco(const std::string& texto, int codigo = 0);
+  int codigo() const { return codigo_; }
+  TipoFalhaBanco tipo() const { return tipoDaFalha(codigo_); }
+  const std::string& mensagemDoMotor() const { return mensagemDoMotor_; }
+
+ private:
+  int codigo_;
+  std::string mensagemDoMotor_;
 };
 
 // The schema of a new database brought to a version by a list of migrations,

@@ -41,23 +41,6 @@ bool ehVersaoApp(std::string_view texto) {
   }
 }
 
-bool temFormaDeData(std::string_view t) {
-  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
-  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (!digito(t[i])) return false;
-  return true;
-}
-
-bool ehDataValida(std::string_view texto) {
-  if (!temFormaDeData(texto)) return false;
-  try {
-    validarData(texto);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 EstadoApp interpretarEstadoApp(const std::optional<std::string>& texto) {
   EstadoApp estado;
   if (!texto) return estado;

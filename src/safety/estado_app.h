@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/datas.h"
 #include "safety/operacoes.h"
 
 namespace lareo::safety {
@@ -34,9 +35,8 @@ void gravarEstadoApp(const OperacoesArquivo& ops, const EstadoApp& estado);
 
 // Three dot-separated runs of ASCII digits, nothing before or after.
 bool ehVersaoApp(std::string_view texto);
-// "AAAA-MM-DD" of digits (no calendar test).
-bool temFormaDeData(std::string_view texto);
-// "AAAA-MM-DD" that is also a real calendar date.
-bool ehDataValida(std::string_view texto);
+// Date shapes and checks: core/datas.h.
+using lareo::temFormaDeData;
+inline bool ehDataValida(std::string_view texto) { return ehDataReal(texto); }
 
 }  // namespace lareo::safety

@@ -20,32 +20,22 @@ namespace {
 
 constexpr const char* kTag = "recuperar-copia";
 
-std::string minusculas(std::string_view texto) {
-  std::string s(texto);
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-enum class Resposta { respondeu, ilegivel, tabelaInexistente, naoEBanco };
+enum class Resposta { respondeu, ilegivel, naoEBanco };
 
 // Runs one probe query and sorts its failure; errors the probe cannot place
 // go up to the caller.
-Resposta consultar(const ConsultaBanco& db, const std::string& sql, bool aceitaTabelaInexistente,
+Resposta consultar(const ConsultaBanco& db, const std::string& sql,
                    std::vector<host::Linha>& linhas) {
   linhas.clear();
   try {
     linhas = db(sql);
     return Resposta::respondeu;
   } catch (const std::exception& e) {
-    switch (classificarErroBanco(e.what())) {
+    switch (classificarErroBanco(e)) {
       case ClasseErroBanco::nao_e_banco:
         return Resposta::naoEBanco;
       case ClasseErroBanco::arquivo_ilegivel:
         return Resposta::ilegivel;
-      case ClasseErroBanco::tabela_inexistente:
-        if (aceitaTabelaInexistente) return Resposta::tabelaInexistente;
-        throw;
       case ClasseErroBanco::outro:
         throw;
     }
@@ -77,8 +67,6 @@ const char* codigo(ClasseErroBanco c) {
       return "nao_e_banco";
     case ClasseErroBanco::arquivo_ilegivel:
       return "arquivo_ilegivel";
-    case ClasseErroBanco::tabela_inexistente:
-      return "tabela_inexistente";
     case ClasseErroBanco::outro:
       return "outro";
   }
@@ -99,19 +87,22 @@ Veredito classificarCopia(const Sondagem& s) {
   return Veredito::ok;
 }
 
-ClasseErroBanco classificarErroBanco(std::string_view mensagem) {
-  const std::string m = minusculas(mensagem);
-  auto contem = [&](const char* trecho) { return m.find(trecho) != std::string::npos; };
-  if (contem("file is not a database") || contem("unable to open database") ||
-      contem("not a database"))
-    return ClasseErroBanco::nao_e_banco;
-  if (contem("malformed")) return ClasseErroBanco::arquivo_ilegivel;
-  if (contem("no such table")) return ClasseErroBanco::tabela_inexistente;
-  return ClasseErroBanco::outro;
+ClasseErroBanco classificarErroBanco(const std::exception& e) {
+  const auto* erro = dynamic_cast<const host::ErroBanco*>(&e);
+  if (!erro) return ClasseErroBanco::outro;
+  switch (erro->tipo()) {
+    case host::TipoFalhaBanco::nao_e_banco:
+    case host::TipoFalhaBanco::nao_abre:
+      return ClasseErroBanco::nao_e_banco;
+    case host::TipoFalhaBanco::danificado:
+      return ClasseErroBanco::arquivo_ilegivel;
+    default:
+      return ClasseErroBanco::outro;
+  }
 }
 
-std::optional<Veredito> recusaPorErro(std::string_view mensagem) {
-  switch (classificarErroBanco(mensagem)) {
+std::optional<Veredito> recusaPorErro(ClasseErroBanco classe) {
+  switch (classe) {
     case ClasseErroBanco::nao_e_banco:
       return Veredito::nao_e_copia;
     case ClasseErroBanco::arquivo_ilegivel:
@@ -196,7 +187,7 @@ Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migra
 
   // 1. What the file holds. Nothing of it runs: only its schema is read.
   std::vector<host::Linha> objetos;
-  auto r = consultar(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", false, objetos);
+  auto r = consultar(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", objetos);
   if (r == Resposta::naoEBanco) return inicial;
   s.ehBancoSqlite = true;
   if (r == Resposta::ilegivel) {
@@ -215,7 +206,7 @@ Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migra
   }
   std::vector<host::Linha> gravadas;
   r = consultar(db, "SELECT version, success, checksum FROM _schema_migrations ORDER BY version",
-                true, gravadas);
+                gravadas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) {
     s.arquivoIlegivel = true;
@@ -241,14 +232,14 @@ Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migra
 
   // 4. Intact, and every reference found.
   std::vector<host::Linha> linhas;
-  r = consultar(db, "PRAGMA integrity_check", false, linhas);
+  r = consultar(db, "PRAGMA integrity_check", linhas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
   s.integridadeOk =
       linhas.size() == 1 &&
       host::comoTexto(host::campo(linhas.front(), "integrity_check")) == std::string("ok");
   if (!s.integridadeOk) return falhou("integrity_check");
-  r = consultar(db, "PRAGMA foreign_key_check", false, linhas);
+  r = consultar(db, "PRAGMA foreign_key_check", linhas);
   if (r == Resposta::naoEBanco) return inicial;
   if (r == Resposta::ilegivel) s.arquivoIlegivel = true;
   s.chavesEstrangeirasOk = r == Resposta::respondeu && linhas.empty();
@@ -293,7 +284,7 @@ Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migra
   for (const auto& [tabela, lista] : condicoes) {
     std::string sql = "SELECT count(*) AS n FROM " + aspas(tabela) + " WHERE ";
     for (std::size_t i = 0; i < lista.size(); ++i) sql += (i ? " OR " : "") + lista[i];
-    r = consultar(db, sql, false, linhas);
+    r = consultar(db, sql, linhas);
     if (r == Resposta::naoEBanco) return inicial;
     if (r == Resposta::ilegivel) {
       s.arquivoIlegivel = true;
@@ -354,6 +345,7 @@ ResultadoInspecao inspecionarArquivoDeTrabalho(const OperacoesInspecao& ops,
                                                const std::string& relativo) {
   std::optional<CopiaAberta> aberta;
   std::optional<std::string> falha;
+  ClasseErroBanco classe = ClasseErroBanco::outro;
   Veredito veredito = Veredito::nao_e_copia;
   std::string problema;
   try {
@@ -373,6 +365,7 @@ ResultadoInspecao inspecionarArquivoDeTrabalho(const OperacoesInspecao& ops,
     problema = s.problema;
   } catch (const std::exception& e) {
     falha = e.what();
+    classe = classificarErroBanco(e);
   } catch (...) {
     falha = "falha desconhecida";
   }
@@ -389,7 +382,7 @@ ResultadoInspecao inspecionarArquivoDeTrabalho(const OperacoesInspecao& ops,
   ResultadoInspecao r;
   if (falha) {
     apagarArquivosDeTrabalho(ops, relativo);
-    if (auto recusa = recusaPorErro(*falha)) {
+    if (auto recusa = recusaPorErro(classe)) {
       r.resultado = ResultadoInspecao::Tipo::recusada;
       r.veredito = *recusa;
       return r;

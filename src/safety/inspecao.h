@@ -44,14 +44,14 @@ struct Sondagem {
 enum class Veredito { ok, ok_precisa_atualizar, nao_e_copia, danificada, versao_mais_nova };
 const char* codigo(Veredito v);
 
-enum class ClasseErroBanco { nao_e_banco, arquivo_ilegivel, tabela_inexistente, outro };
+enum class ClasseErroBanco { nao_e_banco, arquivo_ilegivel, outro };
 const char* codigo(ClasseErroBanco c);
 
 Veredito classificarCopia(const Sondagem& s);
-// Decided on the lower-cased message text.
-ClasseErroBanco classificarErroBanco(std::string_view mensagem);
-// nao_e_copia for "not a database" errors, danificada for "malformed" ones.
-std::optional<Veredito> recusaPorErro(std::string_view mensagem);
+// Decided on the database error's extended code; any other failure is "outro".
+ClasseErroBanco classificarErroBanco(const std::exception& e);
+// nao_e_copia for a file that is not a database, danificada for a damaged one.
+std::optional<Veredito> recusaPorErro(ClasseErroBanco classe);
 
 // Runs one select on an open database; fails with the database's error.
 using ConsultaBanco = std::function<std::vector<host::Linha>(const std::string& sql)>;

@@ -5,19 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/erros.h"
+
 namespace lareo::safety::interno {
 
-// The text of the exception being handled, for logs and result records. Only
-// meaningful inside a catch block.
-inline std::string textoDaFalhaAtual() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "falha desconhecida";
-  }
-}
+using lareo::textoDaFalhaAtual;
 
 // One or more ASCII digits and nothing else.
 inline bool soDigitos(std::string_view texto) {

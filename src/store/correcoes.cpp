@@ -55,12 +55,6 @@ Valor opcional(const std::optional<std::string>& v) {
 
 constexpr const char* kSumiu = "Não encontrei esse registro. Ele pode já ter sido apagado.";
 
-bool contem(std::string texto, std::string_view palavra) {
-  std::transform(texto.begin(), texto.end(), texto.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return texto.find(palavra) != std::string::npos;
-}
-
 }  // namespace
 
 std::optional<LancamentoCompleto> buscarLancamento(std::int64_t id) {
@@ -112,15 +106,17 @@ void restaurarLancamento(const LancamentoCompleto& l) {
          opcional(l.mes_referencia), opcional(l.parcela_id), opcional(l.divida_id),
          opcional(l.importacao_id)});
   } catch (const host::ErroBanco& e) {
-    const std::string texto = e.what();
-    // The id's own key says "lancamentos.id"; the payment indexes name their columns.
-    if (contem(texto, "unique") && !contem(texto, "lancamentos.id")) {
-      throw Recusa("Essa conta já recebeu outro pagamento. Não deu para desfazer.");
+    switch (e.tipo()) {
+      // The payment indexes: the bill was paid again in the meantime.
+      case host::TipoFalhaBanco::repetido:
+        throw Recusa("Essa conta já recebeu outro pagamento. Não deu para desfazer.");
+      // The entry's own id was taken, or what it pointed at is gone.
+      case host::TipoFalhaBanco::chave_primaria:
+      case host::TipoFalhaBanco::chave_estrangeira:
+        throw Recusa("Esse registro não pode voltar como era. Não deu para desfazer.");
+      default:
+        throw;
     }
-    if (contem(texto, "unique") || contem(texto, "foreign key")) {
-      throw Recusa("Esse registro não pode voltar como era. Não deu para desfazer.");
-    }
-    throw;
   }
 }
 

@@ -14,6 +14,39 @@ namespace {
 
 using teste::mensagemDe;
 
+TEST(FormasDeData, ConferemSemLancar) {
+  struct Caso {
+    const char* texto;
+    bool formaDeMes, mesValido, formaDeData, dataReal;
+  } casos[] = {
+      {"2026-03", true, true, false, false},
+      {"2026-13", true, false, false, false},
+      {"2026-00", true, false, false, false},
+      {"2026-3", false, false, false, false},
+      {"2024-02-29", false, false, true, true},
+      {"2023-02-29", false, false, true, false},
+      {"2100-02-29", false, false, true, false},
+      {"2000-02-29", false, false, true, true},
+      {"2026-04-31", false, false, true, false},
+      {"2026-12-31", false, false, true, true},
+      {"0000-01-01", false, false, true, true},
+      {"2026-1a-01", false, false, false, false},
+      {"2026/03/01", false, false, false, false},
+      {"", false, false, false, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(temFormaDeMes(c.texto), c.formaDeMes);
+    EXPECT_EQ(ehMesValido(c.texto), c.mesValido);
+    EXPECT_EQ(temFormaDeData(c.texto), c.formaDeData);
+    EXPECT_EQ(ehDataReal(c.texto), c.dataReal);
+  }
+  EXPECT_EQ(diasDoMes(2024, 2), 29);
+  EXPECT_EQ(diasDoMes(2100, 2), 28);
+  EXPECT_EQ(diasDoMes(2026, 12), 31);
+  EXPECT_EQ(indiceDoMes("2026-01") - indiceDoMes("2025-12"), 1);
+}
+
 TEST(ValidarData, DiasReaisDoCalendario) {
   for (std::string ok : {"2024-02-29", "2000-02-29", "2026-03-05", "2026-01-31", "2026-12-31",
                          "2026-04-30", "0000-01-01", "9999-12-31", "1900-02-28"}) {

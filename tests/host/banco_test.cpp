@@ -209,8 +209,16 @@ TEST_F(BancoTeste, SomenteLeituraRecusaEscrita) {
   auto servico = servicoSemMigracoes();
   servico->carregar(kEnderecoApp, {.autoCreate = false, .somenteLeitura = true});
   EXPECT_EQ(servico->selecionar(kEnderecoApp, "SELECT id FROM contas").size(), 2u);
-  const auto erro = erroDe([&] { servico->executar(kEnderecoApp, "DELETE FROM configuracoes"); });
-  EXPECT_NE(erro.find("readonly"), std::string::npos) << erro;
+  try {
+    servico->executar(kEnderecoApp, "DELETE FROM configuracoes");
+    ADD_FAILURE() << "gravou num banco somente para leitura";
+  } catch (const ErroBanco& e) {
+    EXPECT_EQ(e.tipo(), TipoFalhaBanco::somente_leitura);
+    // The person reads Portuguese; the log keeps SQLite's words.
+    EXPECT_EQ(std::string(e.what()),
+              "Os dados estão protegidos contra gravação: não tenho permissão para mudar o arquivo.");
+    EXPECT_NE(e.mensagemDoMotor().find("readonly"), std::string::npos) << e.mensagemDoMotor();
+  }
 }
 
 TEST_F(BancoTeste, ParametrosNumeradosPodemSeRepetir) {
@@ -306,24 +314,33 @@ TEST_F(BancoTeste, ErrosTrazemAMensagemDoMotor) {
   struct Caso {
     std::string sql;
     const char* palavras;
+    TipoFalhaBanco tipo;
   };
   const Caso casos[] = {
-      {pagamento,
-       "UNIQUE constraint failed: lancamentos.recorrente_id, lancamentos.mes_referencia"},
+      {pagamento, "UNIQUE constraint failed: lancamentos.recorrente_id, lancamentos.mes_referencia",
+       TipoFalhaBanco::repetido},
+      {"INSERT INTO lancamentos (id, tipo, valor_centavos, data) VALUES (1, 'saiu', 1, '2026-01-01')",
+       "UNIQUE constraint failed: lancamentos.id", TipoFalhaBanco::chave_primaria},
       {"INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('talvez', 1, '2026-01-01')",
-       "CHECK constraint failed"},
+       "CHECK constraint failed", TipoFalhaBanco::restricao},
       {"INSERT INTO lancamentos (tipo, valor_centavos, data) VALUES ('saiu', 0, '2026-01-01')",
-       "CHECK constraint failed"},
+       "CHECK constraint failed", TipoFalhaBanco::restricao},
       {"INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) "
        "VALUES ('saiu', 1, '2026-01-01', 999)",
-       "FOREIGN KEY constraint failed"},
-      {"SELECT * FROM tabela_que_nao_existe", "no such table: tabela_que_nao_existe"},
-      {"SELEC 1", "syntax error"},
+       "FOREIGN KEY constraint failed", TipoFalhaBanco::chave_estrangeira},
+      {"SELECT * FROM tabela_que_nao_existe", "no such table: tabela_que_nao_existe",
+       TipoFalhaBanco::outra},
+      {"SELEC 1", "syntax error", TipoFalhaBanco::outra},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.sql);
-    const auto erro = erroDe([&] { exec(caso.sql); });
-    EXPECT_NE(erro.find(caso.palavras), std::string::npos) << erro;
+    try {
+      exec(caso.sql);
+      ADD_FAILURE() << "não falhou";
+    } catch (const ErroBanco& e) {
+      EXPECT_NE(std::string(e.what()).find(caso.palavras), std::string::npos) << e.what();
+      EXPECT_EQ(e.tipo(), caso.tipo) << e.codigo();
+    }
   }
 }
 

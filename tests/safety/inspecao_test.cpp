@@ -99,34 +99,43 @@ TEST(ClassificarCopia, RegrasNaOrdem) {
     EXPECT_EQ(codigo(classificarCopia(s)), std::string(codigo(c.esperado))) << c.nome;
   }
 }
-TEST(ClassificarErroBanco, PalavrasDaMensagemEmMinusculas) {
+TEST(ClassificarErroBanco, PeloCodigoDoSqliteNuncaPeloTexto) {
   struct Caso {
     const char* mensagem;
+    int codigo;
     ClasseErroBanco classe;
     std::optional<Veredito> recusa;
   } casos[] = {
-      {"file is not a database", ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
-      {"unable to open database file", ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
-      {"Erro: FILE IS NOT A DATABASE (26)", ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
-      {"not a database: malformed", ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
-      {"database disk image is malformed", ClasseErroBanco::arquivo_ilegivel, Veredito::danificada},
-      {"Malformed database schema (x)", ClasseErroBanco::arquivo_ilegivel, Veredito::danificada},
-      {"no such table: _schema_migrations", ClasseErroBanco::tabela_inexistente, std::nullopt},
-      {"disk I/O error", ClasseErroBanco::outro, std::nullopt},
-      {"caminho_invalido", ClasseErroBanco::outro, std::nullopt},
+      {"file is not a database", SQLITE_NOTADB, ClasseErroBanco::nao_e_banco, Veredito::nao_e_copia},
+      {"unable to open database file", SQLITE_CANTOPEN, ClasseErroBanco::nao_e_banco,
+       Veredito::nao_e_copia},
+      {"texto reescrito numa versão nova", SQLITE_CANTOPEN_ISDIR, ClasseErroBanco::nao_e_banco,
+       Veredito::nao_e_copia},
+      {"database disk image is malformed", SQLITE_CORRUPT, ClasseErroBanco::arquivo_ilegivel,
+       Veredito::danificada},
+      {"malformed database schema (x)", SQLITE_CORRUPT_INDEX, ClasseErroBanco::arquivo_ilegivel,
+       Veredito::danificada},
+      // The words alone decide nothing.
+      {"file is not a database", SQLITE_ERROR, ClasseErroBanco::outro, std::nullopt},
+      {"database disk image is malformed", 0, ClasseErroBanco::outro, std::nullopt},
+      {"disk I/O error", SQLITE_IOERR_READ, ClasseErroBanco::outro, std::nullopt},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(classificarErroBanco(c.mensagem), c.classe) << c.mensagem;
-    EXPECT_EQ(recusaPorErro(c.mensagem), c.recusa) << c.mensagem;
+    const host::ErroBanco erro(c.mensagem, c.codigo);
+    EXPECT_EQ(classificarErroBanco(erro), c.classe) << c.mensagem << " " << c.codigo;
+    EXPECT_EQ(recusaPorErro(classificarErroBanco(erro)), c.recusa) << c.mensagem;
   }
+  EXPECT_EQ(classificarErroBanco(std::runtime_error("file is not a database")),
+            ClasseErroBanco::outro);
 }
 
-// A database whose queries answer or fail as a script says.
-ConsultaBanco roteiro(std::map<std::string, std::string> falhas,
+// A database whose queries answer or fail, with SQLite's codes, as a script says.
+ConsultaBanco roteiro(std::map<std::string, int> falhas,
                       std::map<std::string, std::vector<host::Linha>> respostas) {
   return [falhas, respostas](const std::string& sql) -> std::vector<host::Linha> {
-    for (const auto& [trecho, erro] : falhas)
-      if (sql.find(trecho) != std::string::npos) throw host::ErroBanco(erro);
+    for (const auto& [trecho, codigo] : falhas)
+      if (sql.find(trecho) != std::string::npos)
+        throw host::ErroBanco(sqlite3_errstr(codigo), codigo);
     for (const auto& [trecho, linhas] : respostas)
       if (sql.find(trecho) != std::string::npos) return linhas;
     return {};
@@ -161,24 +170,19 @@ TEST(InspecionarBanco, TrataCadaFalhaPelaClasseEParaNaPrimeiraQueFalha) {
   EXPECT_EQ(codigo(classificarCopia(s)), std::string("ok"));
 
   const Sondagem naoEBanco =
-      inspecionarBanco(roteiro({{"sqlite_schema", "file is not a database"}}, boas));
+      inspecionarBanco(roteiro({{"sqlite_schema", SQLITE_NOTADB}}, boas));
   EXPECT_FALSE(naoEBanco.ehBancoSqlite);
   EXPECT_FALSE(naoEBanco.integridadeOk || naoEBanco.temTabelasEsperadas ||
                naoEBanco.versaoEsquemaCopia);
 
   for (const char* consulta : {"sqlite_schema", "FROM _schema_migrations", "integrity_check"}) {
     const Sondagem ilegivel =
-        inspecionarBanco(roteiro({{consulta, "database disk image is malformed"}}, boas));
+        inspecionarBanco(roteiro({{consulta, SQLITE_CORRUPT}}, boas));
     EXPECT_TRUE(ilegivel.ehBancoSqlite && ilegivel.arquivoIlegivel) << consulta;
     EXPECT_EQ(codigo(classificarCopia(ilegivel)), std::string("danificada")) << consulta;
   }
 
-  const Sondagem semTabela = inspecionarBanco(
-      roteiro({{"FROM _schema_migrations", "no such table: _schema_migrations"}}, boas));
-  EXPECT_TRUE(semTabela.ehBancoSqlite);
-  EXPECT_EQ(semTabela.versaoEsquemaCopia, std::nullopt);
-
-  EXPECT_THROW(inspecionarBanco(roteiro({{"foreign_key_check", "disk I/O error"}}, boas)),
+  EXPECT_THROW(inspecionarBanco(roteiro({{"foreign_key_check", SQLITE_IOERR}}, boas)),
                host::ErroBanco);
 
   // Stops at the first check that fails: nothing after it is asked.
@@ -186,7 +190,7 @@ TEST(InspecionarBanco, TrataCadaFalhaPelaClasseEParaNaPrimeiraQueFalha) {
   duasLinhas["integrity_check"] = {{{"integrity_check", std::string("ok")}},
                                    {{"integrity_check", std::string("ok")}}};
   const Sondagem integridade =
-      inspecionarBanco(roteiro({{"foreign_key_check", "não devia ser consultado"}}, duasLinhas));
+      inspecionarBanco(roteiro({{"foreign_key_check", SQLITE_INTERNAL}}, duasLinhas));
   EXPECT_FALSE(integridade.integridadeOk);
   EXPECT_FALSE(integridade.chavesEstrangeirasOk);
 
@@ -399,7 +403,7 @@ TEST(InspecionarArquivoDeTrabalho, FechaAntesDeDecidirEApagaEmFalhaQueNaoEhVered
   };
   ops.abrirCopiaParaInspecao = [&](const std::string&) {
     CopiaAberta a;
-    a.db = roteiro({{"foreign_key_check", "disk I/O error"}}, respostasBoas());
+    a.db = roteiro({{"foreign_key_check", SQLITE_IOERR}}, respostasBoas());
     a.fechar = [&] {
       passos.push_back("fechar");
       throw std::runtime_error("não fechou");
@@ -410,14 +414,16 @@ TEST(InspecionarArquivoDeTrabalho, FechaAntesDeDecidirEApagaEmFalhaQueNaoEhVered
   const auto r = inspecionarArquivoDeTrabalho(ops, "trabalho/recuperar-5.db");
   const auto avisos = captura.linhas();
 
+  // What the person reads of an I/O failure is the database service's Portuguese sentence.
+  const std::string falhaDeDisco = host::ErroBanco("disk I/O error", SQLITE_IOERR).what();
   EXPECT_EQ(r.resultado, ResultadoInspecao::Tipo::erro);
-  EXPECT_EQ(r.detalhe, "disk I/O error");
+  EXPECT_EQ(r.detalhe, falhaDeDisco);
   EXPECT_EQ(passos, (std::vector<std::string>{"fechar", "apagar /dados/trabalho/recuperar-5.db",
                                               "apagar /dados/trabalho/recuperar-5.db-wal",
                                               "apagar /dados/trabalho/recuperar-5.db-shm"}));
   EXPECT_EQ(avisos,
             (std::vector<std::string>{"recuperar-copia: não fechou", "recuperar-copia: ocupado",
-                                      "recuperar-copia: disk I/O error"}));
+                                      "recuperar-copia: " + falhaDeDisco}));
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ void Casca::iniciar() {
         const bool temRenda = rRenda.valor->has_value() && **rRenda.valor > 0;
         p.temRegistros = *rRegistros.valor;
         p.boasVindas = mostrarBoasVindas(*rViu.valor, temRenda, p.temRegistros);
-        // Parts 5 and 6 of the start give nothing on failure and never stop it.
+        // The restore notice and the backup reminder are extras: a failure to
+        // read either is logged and the start goes on without it.
         try {
           p.aviso = ops.lerAvisoRestauracao();
         } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "assincrono.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace lareo::ui {
 
@@ -13,6 +14,17 @@ QThreadPool* poolDeTrabalho() {
   return pool;
 }
 
+namespace {
+std::atomic<bool> encerrado{false};
+}
+
 void esperarTrabalhos() { poolDeTrabalho()->waitForDone(); }
+
+void encerrarTrabalhos() {
+  encerrado.store(true);
+  poolDeTrabalho()->waitForDone();
+}
+
+bool trabalhosEncerrados() { return encerrado.load(); }
 
 }  // namespace lareo::ui

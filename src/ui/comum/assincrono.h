@@ -40,6 +40,12 @@ QThreadPool* poolDeTrabalho();
 // it before removing their temporary data folder).
 void esperarTrabalhos();
 
+// At exit: the pool takes no new work (later calls end at once with an
+// error), and this returns once the work already running has ended, so the
+// database can close under no one.
+void encerrarTrabalhos();
+bool trabalhosEncerrados();
+
 template <typename F>
 Resultado<TipoDe<F>> executarProtegido(F& trabalho) {
   using T = TipoDe<F>;
@@ -60,6 +66,8 @@ Resultado<TipoDe<F>> executarProtegido(F& trabalho) {
 // Starts one call on the pool; its future never holds an exception.
 template <typename F>
 QFuture<Resultado<TipoDe<F>>> lancar(F trabalho) {
+  if (trabalhosEncerrados())
+    return QtFuture::makeReadyFuture(Resultado<TipoDe<F>>{std::nullopt, "o Lareo está fechando"});
   return QtConcurrent::run(poolDeTrabalho(),
                            [t = std::move(trabalho)]() mutable { return executarProtegido(t); });
 }

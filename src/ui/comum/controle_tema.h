@@ -8,9 +8,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "ligacoes.h"
-#include "modo_escuro.h"
+#include "host/qt/modo_escuro.h"
 
 namespace lareo::ui {
+
+using hostqt::FonteModoEscuro;
+using hostqt::ModoEscuroDoSistema;
 
 class ControleTema : public QObject {
   Q_OBJECT

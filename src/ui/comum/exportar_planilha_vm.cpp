@@ -11,7 +11,7 @@ constexpr int kTempoMensagemMs = 3000;
 
 ExportarPlanilhaOp exportarPlanilhaReal() {
   return [](const std::optional<store::FiltroBusca>& filtro) {
-    return safety::exportarPlanilha({TextosPlanilha::dialogoTitulo().toStdString(),
+    return exportacao::exportarPlanilha({TextosPlanilha::dialogoTitulo().toStdString(),
                                      TextosPlanilha::dialogoFiltro().toStdString()},
                                     filtro);
   };
@@ -57,9 +57,9 @@ void ExportarPlanilhaVM::iniciar(std::optional<store::FiltroBusca> filtro) {
   auto op = exportar_;
   emSegundoPlano(
       this, [op, filtro = std::move(filtro)] { return op(filtro); },
-      [this](Resultado<safety::ResultadoExportar> r) {
+      [this](Resultado<exportacao::ResultadoExportar> r) {
         exportando_ = false;
-        using Tipo = safety::ResultadoExportar::Tipo;
+        using Tipo = exportacao::ResultadoExportar::Tipo;
         if (!r.ok()) {
           erro_ = TextosPlanilha::erroGeral();
         } else if (r.valor->resultado == Tipo::ok) {
@@ -67,7 +67,7 @@ void ExportarPlanilhaVM::iniciar(std::optional<store::FiltroBusca> filtro) {
           temporizador_->start();
           emit mensagemMudou();
         } else if (r.valor->resultado == Tipo::erro) {
-          erro_ = r.valor->motivo == safety::MotivoExportar::destino_dentro_da_pasta_do_app
+          erro_ = r.valor->motivo == exportacao::MotivoExportar::destino_dentro_da_pasta_do_app
                       ? TextosPlanilha::erroDentroDoApp()
                       : TextosPlanilha::erroGeral();
         }

@@ -10,13 +10,13 @@
 #include <functional>
 #include <optional>
 
-#include "safety/exportar_planilha.h"
+#include "troca/exportacao/exportar_planilha.h"
 #include "store/busca.h"
 
 namespace lareo::ui {
 
 using ExportarPlanilhaOp =
-    std::function<safety::ResultadoExportar(const std::optional<store::FiltroBusca>& filtro)>;
+    std::function<exportacao::ResultadoExportar(const std::optional<store::FiltroBusca>& filtro)>;
 ExportarPlanilhaOp exportarPlanilhaReal();
 
 class ExportarPlanilhaVM : public QObject {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "importacao/importacao.h"
+#include "troca/importacao/importacao.h"
 #include "store/categorias.h"
 
 namespace lareo::ui {

@@ -17,7 +17,7 @@
 #include "core/datas.h"
 #include "core/dinheiro.h"
 #include "host/servicos.h"
-#include "comum/modo_escuro.h"
+#include "host/qt/modo_escuro.h"
 #include "safety/guardar_copia.h"
 #include "store/conexao.h"
 #include "store/configuracoes.h"
@@ -43,7 +43,7 @@ class DialogoDeTeste : public host::Dialogos {
   std::optional<std::string> salvar(const host::OpcoesDialogo&) override { return resposta; }
 };
 
-class FonteFalsa : public ui::FonteModoEscuro {
+class FonteFalsa : public hostqt::FonteModoEscuro {
  public:
   bool escuro() const override { return false; }
 };

@@ -11,7 +11,7 @@
 namespace lareo::teste {
 namespace {
 
-class FonteFalsa : public ui::FonteModoEscuro {
+class FonteFalsa : public hostqt::FonteModoEscuro {
  public:
   bool escuro() const override { return escuro_; }
   void mudar(bool escuro) {
@@ -75,7 +75,7 @@ TEST(ModoEscuro, EsquemaDoPortalESistemaSemSessaoDBus) {
   // palette: not dark, and no warning.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lareo-sem-barramento");
   ColetorAvisos coletor;
-  ui::ModoEscuroDoSistema sistema;
+  hostqt::ModoEscuroDoSistema sistema;
   EXPECT_FALSE(sistema.escuro());
   EXPECT_TRUE(coletor.avisos().isEmpty()) << coletor.avisos().join('\n').toStdString();
 }

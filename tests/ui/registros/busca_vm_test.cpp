@@ -188,18 +188,18 @@ TEST_F(BuscaTela, GraficoLeOsDozeMesesAteOMesDeHoje) {
 }
 
 TEST_F(BuscaTela, ExportarMostraMensagemOuOErroCerto) {
-  using R = safety::ResultadoExportar;
+  using R = exportacao::ResultadoExportar;
   struct Caso {
     R resultado;
     QString erro, mensagem;
   } casos[] = {
       {{R::Tipo::ok, std::nullopt, ""}, "", "Planilha exportada!"},
       {{R::Tipo::cancelado, std::nullopt, ""}, "", ""},
-      {{R::Tipo::erro, safety::MotivoExportar::destino_dentro_da_pasta_do_app, ""},
+      {{R::Tipo::erro, exportacao::MotivoExportar::destino_dentro_da_pasta_do_app, ""},
        QString::fromUtf8(
            "Escolha uma pasta fora da pasta do Lareo, como Documentos ou um pendrive."),
        ""},
-      {{R::Tipo::erro, safety::MotivoExportar::falha_ao_gravar, "sem espaço"},
+      {{R::Tipo::erro, exportacao::MotivoExportar::falha_ao_gravar, "sem espaço"},
        QString::fromUtf8("Não consegui exportar a planilha. Tente escolher outra pasta."),
        ""},
   };

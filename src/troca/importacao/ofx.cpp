@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "importacao/interno.h"
+#include "troca/importacao/interno.h"
 
 extern "C" {
 // libofx's switches for its messages on standard error.

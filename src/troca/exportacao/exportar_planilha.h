@@ -10,7 +10,9 @@
 #include "safety/operacoes.h"
 #include "store/busca.h"
 
-namespace lareo::safety {
+namespace lareo::exportacao {
+
+using safety::Instante;
 
 // "Lareo - {dataISO}.csv"
 std::string nomePadraoDaPlanilha(std::string_view dataISO);
@@ -58,4 +60,4 @@ ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops);
 ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
                                    const std::optional<store::FiltroBusca>& filtro);
 
-}  // namespace lareo::safety
+}  // namespace lareo::exportacao

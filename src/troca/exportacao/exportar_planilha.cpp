@@ -1,17 +1,19 @@
-#include "safety/exportar_planilha.h"
+#include "troca/exportacao/exportar_planilha.h"
 
 #include <stdexcept>
 
 #include "core/aviso.h"
+#include "core/erros.h"
 #include "host/arquivos.h"
 #include "host/servicos.h"
 #include "safety/guardar_copia.h"
-#include "safety/interno.h"
-#include "store/planilha.h"
+#include "troca/exportacao/planilha.h"
 
-namespace lareo::safety {
+namespace lareo::exportacao {
 
-using interno::textoDaFalhaAtual;
+using safety::dataHoraLocal;
+using safety::estaDentroDaPasta;
+using safety::estaDentroDaPastaReal;
 
 namespace {
 
@@ -118,7 +120,7 @@ ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
     opcoes.caminhoPadrao = nomePadrao;
     return dialogos->salvar(opcoes);
   };
-  ops.gerarPlanilha = [filtro] { return store::planilhaDosRegistros(filtro); };
+  ops.gerarPlanilha = [filtro] { return planilhaDosRegistros(filtro); };
   ops.escreverTexto = [](const std::string& arquivo, const std::string& conteudo) {
     host::arquivos::escreverTexto(arquivo, conteudo);
   };
@@ -128,4 +130,4 @@ ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
   return exportarPlanilhaCom(ops);
 }
 
-}  // namespace lareo::safety
+}  // namespace lareo::exportacao

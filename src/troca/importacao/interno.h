@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "importacao/extrato.h"
+#include "troca/importacao/extrato.h"
 
 namespace lareo::importacao::interno {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "importacao/interno.h"
+#include "troca/importacao/interno.h"
 #include "store/categorias.h"
 
 namespace lareo::importacao::interno {

@@ -1,7 +1,7 @@
 // The computer's dark setting read from a desktop portal on a private session
 // bus: the read never holds the UI thread, and its late answer still applies.
 // A program of its own, because the session bus is chosen once per process.
-#include "comum/modo_escuro.h"
+#include "host/qt/modo_escuro.h"
 
 #include <gtest/gtest.h>
 
@@ -70,15 +70,15 @@ TEST_F(BarramentoProprio, PortalLentoNaoSeguraAJanelaESuaRespostaAindaVale) {
   ASSERT_TRUE(portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
   // Asked early, as main() does; the source made later picks that read up.
-  ui::pedirModoEscuroCedo();
+  hostqt::pedirModoEscuroCedo();
   QElapsedTimer relogio;
   relogio.start();
-  ui::ModoEscuroDoSistema sistema;
+  hostqt::ModoEscuroDoSistema sistema;
   // The portal runs on this very thread: a blocking read could only end by its time-out.
   EXPECT_LT(relogio.elapsed(), 200);
   EXPECT_FALSE(sistema.escuro());  // the light palette decides meanwhile
 
-  QSignalSpy mudou(&sistema, &ui::FonteModoEscuro::mudou);
+  QSignalSpy mudou(&sistema, &hostqt::FonteModoEscuro::mudou);
   QElapsedTimer espera;
   espera.start();
   while (!objeto.pediram() && espera.elapsed() < 5000) QCoreApplication::processEvents();

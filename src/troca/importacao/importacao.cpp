@@ -1,4 +1,4 @@
-#include "importacao/importacao.h"
+#include "troca/importacao/importacao.h"
 
 #include <unicode/unistr.h>
 
@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "core/erros.h"
-#include "importacao/interno.h"
+#include "troca/importacao/interno.h"
 #include "store/categorias.h"
 #include "store/conexao.h"
 

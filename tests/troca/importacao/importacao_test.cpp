@@ -1,6 +1,6 @@
 // Importing a preview: duplicates, suggestions, one transaction, a second
 // import of the same file, undo, and the remembered CSV mapping.
-#include "importacao/importacao.h"
+#include "troca/importacao/importacao.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-// Start-up: the window system, the data folder, the host services, the screens.
+// The program: the window system, the data folder, the host services made
+// once and handed to the screens, and an orderly end.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -19,10 +20,11 @@
 #include "host/migracoes.h"
 #include "host/qt/dialogos_qt.h"
 #include "host/qt/icone.h"
+#include "host/qt/modo_escuro.h"
 #include "host/qt/pasta_dados.h"
 #include "host/qt/reinicio.h"
 #include "host/servicos.h"
-#include "comum/modo_escuro.h"
+#include "comum/assincrono.h"
 #include "safety/rotina_inicio.h"
 #include "store/conexao.h"
 
@@ -110,7 +112,7 @@ int main(int argc, char* argv[]) {
   // Without a window system Qt stops here itself, naming the platform plugin it could not start.
   QGuiApplication app(argc, argv);
   // The portal's answer usually arrives while the screens load.
-  lareo::ui::pedirModoEscuroCedo();
+  lareo::hostqt::pedirModoEscuroCedo();
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   // Qt's own texts (the file dialogs) in pt-BR: "qt_pt_BR" brings qtbase's and
   // qtdeclarative's catalogues; English stays when they are not installed.
@@ -161,7 +163,10 @@ int main(int argc, char* argv[]) {
   engine.load(QUrl(QStringLiteral("qrc:/Lareo/casca/Main.qml")));
   medirInicio(engine, relogio);
   int codigo = app.exec();
-  // Open databases close with the run.
+  // A search, export or import may still be running on the database: take no
+  // new work, let the running work end, and only then close.
+  lareo::ui::encerrarTrabalhos();
+  QThreadPool::globalInstance()->waitForDone();
   servicos->banco->fechar();
   return codigo;
 }

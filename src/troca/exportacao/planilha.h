@@ -11,7 +11,9 @@
 #include "core/dinheiro.h"
 #include "store/busca.h"
 
-namespace lareo::store {
+namespace lareo::exportacao {
+
+using store::FiltroBusca;
 
 inline constexpr std::string_view kMarcaUtf8 = "\xEF\xBB\xBF";
 inline constexpr std::string_view kCabecalhoPlanilha = "Data;Tipo;Categoria;Valor;Anotação;Conta";
@@ -41,4 +43,4 @@ std::string montarPlanilha(const std::vector<LinhaPlanilha>& linhas);
 // database a page at a time.
 std::string planilhaDosRegistros(const std::optional<FiltroBusca>& filtro = std::nullopt);
 
-}  // namespace lareo::store
+}  // namespace lareo::exportacao

@@ -1,4 +1,4 @@
-#include "store/planilha.h"
+#include "troca/exportacao/planilha.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 #include "store/conexao.h"
 #include "store/lancamentos.h"
 
-namespace lareo::store {
+namespace lareo::exportacao {
 namespace {
+
+using namespace lareo::store;
 
 using Registro = std::vector<std::string>;
 
@@ -180,4 +182,4 @@ TEST_F(PlanilhaDoBanco, MuitosRegistrosSaemTodosEmOrdemAtravesDasLeituras) {
 }
 
 }  // namespace
-}  // namespace lareo::store
+}  // namespace lareo::exportacao

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "apoio/ambiente.h"
-#include "importacao/extrato.h"
-#include "importacao/importacao.h"
+#include "troca/importacao/extrato.h"
+#include "troca/importacao/importacao.h"
 
 namespace lareo::importacao {
 namespace {

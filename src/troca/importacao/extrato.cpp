@@ -1,4 +1,4 @@
-#include "importacao/extrato.h"
+#include "troca/importacao/extrato.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
@@ -12,7 +12,7 @@
 #include "core/datas.h"
 #include "core/dinheiro.h"
 #include "core/erros.h"
-#include "importacao/interno.h"
+#include "troca/importacao/interno.h"
 
 namespace lareo::importacao {
 

@@ -1,11 +1,15 @@
-#include "store/planilha.h"
+#include "troca/exportacao/planilha.h"
 
 #include <algorithm>
 
 #include "core/datas.h"
 #include "store/conexao.h"
 
-namespace lareo::store {
+namespace lareo::exportacao {
+
+using store::CondicaoBusca;
+using store::condicaoDaBusca;
+using store::obterBanco;
 namespace {
 
 constexpr std::int64_t kLinhasPorLeitura = 2000;
@@ -124,4 +128,4 @@ std::string planilhaDosRegistros(const std::optional<FiltroBusca>& filtro) {
   return saida;
 }
 
-}  // namespace lareo::store
+}  // namespace lareo::exportacao

@@ -1,4 +1,4 @@
-#include "safety/exportar_planilha.h"
+#include "troca/exportacao/exportar_planilha.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,14 @@
 #include "safety/guardar_copia.h"
 #include "safety/operacoes_teste.h"
 #include "store/conexao.h"
-#include "store/planilha.h"
+#include "troca/exportacao/planilha.h"
 
-namespace lareo::safety {
+namespace lareo::exportacao {
 namespace {
 
 namespace fs = std::filesystem;
 
+using safety::estaDentroDaPastaReal;
 using teste::DialogoDeTeste;
 
 class ExportarPlanilhaTest : public teste::AmbienteTeste {
@@ -46,7 +47,7 @@ class ExportarPlanilhaTest : public teste::AmbienteTeste {
       o.caminhoPadrao = nome;
       return dialogo->salvar(o);
     };
-    ops.gerarPlanilha = [] { return store::planilhaDosRegistros(); };
+    ops.gerarPlanilha = [] { return planilhaDosRegistros(); };
     ops.escreverTexto = [](const std::string& a, const std::string& t) {
       host::arquivos::escreverTexto(a, t);
     };
@@ -164,4 +165,4 @@ TEST_F(ExportarPlanilhaTest, SemHostNaoHaPastaParaComparar) {
 }
 
 }  // namespace
-}  // namespace lareo::safety
+}  // namespace lareo::exportacao

@@ -7,7 +7,7 @@
 #include <QDBusVariant>
 #include <QObject>
 
-namespace lareo::ui {
+namespace lareo::hostqt {
 
 class FonteModoEscuro : public QObject {
   Q_OBJECT
@@ -46,4 +46,4 @@ class ModoEscuroDoSistema : public FonteModoEscuro {
 // color-scheme value: 0 no preference, 1 prefer dark, 2 prefer light.
 bool esquemaEscuro(int esquema);
 
-}  // namespace lareo::ui
+}  // namespace lareo::hostqt

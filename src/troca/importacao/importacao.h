@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/dinheiro.h"
-#include "importacao/extrato.h"
+#include "troca/importacao/extrato.h"
 
 namespace lareo::importacao {
 

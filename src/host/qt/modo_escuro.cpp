@@ -1,4 +1,4 @@
-#include "modo_escuro.h"
+#include "host/qt/modo_escuro.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,7 +9,7 @@
 #include <QPalette>
 #include <optional>
 
-namespace lareo::ui {
+namespace lareo::hostqt {
 
 namespace {
 
@@ -111,4 +111,4 @@ bool ModoEscuroDoSistema::eventFilter(QObject* objeto, QEvent* evento) {
   return FonteModoEscuro::eventFilter(objeto, evento);
 }
 
-}  // namespace lareo::ui
+}  // namespace lareo::hostqt

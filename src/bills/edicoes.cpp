@@ -88,6 +88,10 @@ void editarContaFixa(std::int64_t id, const EdicaoContaFixa& e, std::string_view
   if (!conta || !conta->ativo) {
     throw Recusa("Não encontrei essa conta. Ela pode ter sido apagada.");
   }
+  // The bill counts from its first month: an edit from an earlier one is an
+  // edit from that month.
+  const std::string desde = std::max(std::string(aPartirDe), conta->mesInicio);
+  const auto emVigor = valorNoMes(*conta, desde);
   // $1 to $6 serve every statement. Each one is guarded by the bill still
   // being counted, so a bill stopped meanwhile is left as it was.
   const std::vector<host::Valor> valores{e.nome,
@@ -95,26 +99,29 @@ void editarContaFixa(std::int64_t id, const EdicaoContaFixa& e, std::string_view
                                          static_cast<std::int64_t>(e.diaVencimento),
                                          valorDe(e.categoriaId),
                                          id,
-                                         std::string(aPartirDe)};
-  std::string sql = "BEGIN IMMEDIATE;";
-  if (aPartirDe <= conta->mesInicio) {
-    // From its first month on: the bill's own values change and no earlier
-    // change is left to count.
-    sql +=
-        "UPDATE recorrentes SET nome = $1, valor_centavos = $2, dia_vencimento = $3, "
-        "categoria_id = $4 WHERE id = $5 AND ativo = 1;"
-        "DELETE FROM recorrentes_valores WHERE recorrente_id = $5 "
-        "AND EXISTS (SELECT 1 FROM recorrentes WHERE id = $5 AND ativo = 1);";
-  } else {
-    // The name and the category are the bill's in every month; the amount and
-    // the day count from the month given, replacing changes from then on.
-    sql +=
-        "UPDATE recorrentes SET nome = $1, categoria_id = $4 WHERE id = $5 AND ativo = 1;"
-        "DELETE FROM recorrentes_valores WHERE recorrente_id = $5 AND desde_mes >= $6 "
-        "AND EXISTS (SELECT 1 FROM recorrentes WHERE id = $5 AND ativo = 1);"
-        "INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
-        "dia_vencimento) "
-        "SELECT $5, $6, $2, $3 FROM recorrentes WHERE id = $5 AND ativo = 1;";
+                                         desde};
+  // The name and the category are the bill's in every month.
+  std::string sql =
+      "BEGIN IMMEDIATE;"
+      "UPDATE recorrentes SET nome = $1, categoria_id = $4 WHERE id = $5 AND ativo = 1;";
+  if (emVigor.valorCentavos != e.valorCentavos || emVigor.diaVencimento != e.diaVencimento) {
+    // The amount and the day change from that month until the next change
+    // the person already set, which stays: a rename in December must not undo
+    // an increase planned for March.
+    if (desde == conta->mesInicio) {
+      sql +=
+          "UPDATE recorrentes SET valor_centavos = $2, dia_vencimento = $3 "
+          "WHERE id = $5 AND ativo = 1;"
+          "DELETE FROM recorrentes_valores WHERE recorrente_id = $5 AND desde_mes <= $6 "
+          "AND EXISTS (SELECT 1 FROM recorrentes WHERE id = $5 AND ativo = 1);";
+    } else {
+      sql +=
+          "DELETE FROM recorrentes_valores WHERE recorrente_id = $5 AND desde_mes = $6 "
+          "AND EXISTS (SELECT 1 FROM recorrentes WHERE id = $5 AND ativo = 1);"
+          "INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+          "dia_vencimento) "
+          "SELECT $5, $6, $2, $3 FROM recorrentes WHERE id = $5 AND ativo = 1;";
+    }
   }
   sql += "COMMIT;";
   store::obterBanco()->executar(sql, valores);

@@ -27,8 +27,10 @@ struct EdicaoContaFixa {
   std::optional<std::int64_t> categoriaId;
 };
 
-// The new amount and due day count from month `aPartirDe` ("AAAA-MM") on;
-// earlier months keep theirs. The name and category change in every month.
+// The name and category change in every month. A new amount or due day
+// counts from month `aPartirDe` ("AAAA-MM") until the next change already set
+// (which stays); earlier months keep theirs, and an edit that leaves both as
+// they are in that month leaves every month's as it was.
 // Payments keep their own amount and date. Throws ErroRegra for an empty
 // name, an amount of zero, a bad day or month (nothing written); Recusa when
 // the bill is gone or stopped.

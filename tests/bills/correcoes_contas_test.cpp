@@ -243,6 +243,7 @@ struct EdicaoNoMes {
   const char* mes;
   std::int64_t valor;
   int dia;
+  const char* nome = "Luz";
 };
 struct CasoMeses {
   const char* nome;
@@ -252,20 +253,21 @@ struct CasoMeses {
 
 class ValorDoMes : public Cenario, public ::testing::WithParamInterface<CasoMeses> {};
 
-TEST_P(ValorDoMes, ValemDoMesMostradoEmDiante) {
+TEST_P(ValorDoMes, ValemDoMesMostradoAteAProximaMudanca) {
   const auto& c = GetParam();
   const auto pagamentos = retrato().at("lancamentos");
   for (const auto& e : c.edicoes) {
-    editarContaFixa(ids_.luz, {"Luz", Centavos(e.valor), e.dia, ids_.farmacia}, e.mes);
+    editarContaFixa(ids_.luz, {e.nome, Centavos(e.valor), e.dia, ids_.farmacia}, e.mes);
   }
+  const std::string nomeFinal = c.edicoes.empty() ? "Luz" : c.edicoes.back().nome;
   for (const auto& m : c.meses) {
     SCOPED_TRACE(m.mes);
-    const auto luz = achar(contasDoMes(m.mes, "2026-03"), "Luz");
+    const auto luz = achar(contasDoMes(m.mes, "2026-03"), nomeFinal);
     EXPECT_EQ(luz.vencimento, m.vencimento);
     EXPECT_EQ(luz.valorEsperadoCentavos.valor(), m.esperado);
   }
   // February keeps its payment of 160,00, whatever it now asks for.
-  const auto fevereiro = achar(contasDoMes("2026-02", "2026-03"), "Luz");
+  const auto fevereiro = achar(contasDoMes("2026-02", "2026-03"), nomeFinal);
   EXPECT_TRUE(fevereiro.pago);
   EXPECT_EQ(fevereiro.valorPagoCentavos, Centavos(16000));
   EXPECT_EQ(retrato().at("lancamentos"), pagamentos);
@@ -297,15 +299,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"2026-05", "2026-05-31", 18000},
                                  {"2026-06", "2026-06-05", 20000},
                                  {"2026-07", "2026-07-05", 20000}}},
-                      // An edit replaces what later months had.
+                      // An edit of an earlier month counts until the change already set.
                       CasoMeses{"junho e depois abril",
                                 {{"2026-06", 20000, 5}, {"2026-04", 18000, 31}},
                                 {{"2026-02", "2026-02-10", 15000},
                                  {"2026-03", "2026-03-10", 15000},
                                  {"2026-04", "2026-04-30", 18000},
                                  {"2026-05", "2026-05-31", 18000},
-                                 {"2026-06", "2026-06-30", 18000},
-                                 {"2026-07", "2026-07-31", 18000}}},
+                                 {"2026-06", "2026-06-05", 20000},
+                                 {"2026-07", "2026-07-05", 20000}}},
                       CasoMeses{"junho e de novo junho",
                                 {{"2026-06", 20000, 5}, {"2026-06", 21000, 6}},
                                 {{"2026-02", "2026-02-10", 15000},
@@ -314,15 +316,74 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"2026-05", "2026-05-10", 15000},
                                  {"2026-06", "2026-06-06", 21000},
                                  {"2026-07", "2026-07-06", 21000}}},
-                      // From the first month on, an earlier edit of a later month gives way.
+                      // In the first month: the bill's own values, up to May's change.
                       CasoMeses{"maio e depois fevereiro",
                                 {{"2026-05", 20000, 5}, {"2026-02", 17000, 20}},
                                 {{"2026-02", "2026-02-20", 17000},
                                  {"2026-03", "2026-03-20", 17000},
                                  {"2026-04", "2026-04-20", 17000},
-                                 {"2026-05", "2026-05-20", 17000},
-                                 {"2026-06", "2026-06-20", 17000},
-                                 {"2026-07", "2026-07-20", 17000}}}),
+                                 {"2026-05", "2026-05-05", 20000},
+                                 {"2026-06", "2026-06-05", 20000},
+                                 {"2026-07", "2026-07-05", 20000}}},
+                      // A rename shows the amount and day in force and saves them
+                      // unchanged: no month's amount moves.
+                      CasoMeses{"só o nome, antes de uma mudança",
+                                {{"2026-06", 20000, 5}, {"2026-03", 15000, 10, "Energia"}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-10", 15000},
+                                 {"2026-05", "2026-05-10", 15000},
+                                 {"2026-06", "2026-06-05", 20000},
+                                 {"2026-07", "2026-07-05", 20000}}},
+                      CasoMeses{"só o nome, no primeiro mês",
+                                {{"2026-04", 18000, 31}, {"2026-02", 15000, 10, "Energia"}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-30", 18000},
+                                 {"2026-05", "2026-05-31", 18000},
+                                 {"2026-06", "2026-06-30", 18000},
+                                 {"2026-07", "2026-07-31", 18000}}},
+                      CasoMeses{"só o nome, depois da última mudança",
+                                {{"2026-04", 18000, 31}, {"2026-07", 18000, 31, "Energia"}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-30", 18000},
+                                 {"2026-05", "2026-05-31", 18000},
+                                 {"2026-06", "2026-06-30", 18000},
+                                 {"2026-07", "2026-07-31", 18000}}},
+                      CasoMeses{"só o valor, antes de uma mudança",
+                                {{"2026-06", 20000, 5}, {"2026-04", 17000, 10}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-10", 17000},
+                                 {"2026-05", "2026-05-10", 17000},
+                                 {"2026-06", "2026-06-05", 20000},
+                                 {"2026-07", "2026-07-05", 20000}}},
+                      CasoMeses{"só o dia, antes de uma mudança",
+                                {{"2026-06", 20000, 5}, {"2026-04", 15000, 20}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-20", 15000},
+                                 {"2026-05", "2026-05-20", 15000},
+                                 {"2026-06", "2026-06-05", 20000},
+                                 {"2026-07", "2026-07-05", 20000}}},
+                      CasoMeses{"entre duas mudanças",
+                                {{"2026-04", 18000, 31}, {"2026-06", 20000, 5}, {"2026-05", 19000, 15}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-30", 18000},
+                                 {"2026-05", "2026-05-15", 19000},
+                                 {"2026-06", "2026-06-05", 20000},
+                                 {"2026-07", "2026-07-05", 20000}}},
+                      // After the last change: from then on, for good.
+                      CasoMeses{"depois da última mudança, só o valor",
+                                {{"2026-04", 18000, 31}, {"2026-06", 19000, 31}},
+                                {{"2026-02", "2026-02-10", 15000},
+                                 {"2026-03", "2026-03-10", 15000},
+                                 {"2026-04", "2026-04-30", 18000},
+                                 {"2026-05", "2026-05-31", 18000},
+                                 {"2026-06", "2026-06-30", 19000},
+                                 {"2026-07", "2026-07-31", 19000}}}),
     [](const auto& info) {
       std::string nome;
       for (const char c : std::string(info.param.nome)) {

@@ -68,9 +68,9 @@ TEST_F(TemaTeste, LeituraQueFalhaDeixaAutomatico) {
 }
 
 TEST(ModoEscuro, EsquemaDoPortalESistemaSemSessaoDBus) {
-  EXPECT_TRUE(ui::esquemaEscuro(1));
-  EXPECT_FALSE(ui::esquemaEscuro(0));
-  EXPECT_FALSE(ui::esquemaEscuro(2));
+  EXPECT_TRUE(hostqt::esquemaEscuro(1));
+  EXPECT_FALSE(hostqt::esquemaEscuro(0));
+  EXPECT_FALSE(hostqt::esquemaEscuro(2));
   // With no session bus (as on a build machine) and the default light
   // palette: not dark, and no warning.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lareo-sem-barramento");

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <QQmlExtensionPlugin>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqml.h>
 
 #include "casca/casca.h"
@@ -195,6 +198,48 @@ void JanelaTeste::tecla(int t, Qt::KeyboardModifiers mod) {
 
 bool JanelaTeste::esperar(const std::function<bool()>& condicao, int ms) {
   return QTest::qWaitFor(condicao, ms);
+}
+
+bool JanelaTeste::assentar(int ms) {
+  if (!QQuickTest::qWaitForPolish(janela_, ms)) return false;
+  QCoreApplication::processEvents();
+  return !QQuickTest::qIsPolishScheduled(janela_) || QQuickTest::qWaitForPolish(janela_, ms);
+}
+
+bool JanelaTeste::esperarCarregar(int ms) {
+  const auto carregando = [this] {
+    for (auto* item : janela_->contentItem()->findChildren<QQuickItem*>())
+      if (item->objectName().startsWith(QLatin1String("carregando")) && realmenteVisivel(item))
+        return true;
+    return false;
+  };
+  return esperar([&] { return !carregando(); }, ms) && assentar(ms);
+}
+
+bool JanelaTeste::esperarQuieto(int ms) {
+  // A transition advances with the clock, not with frames: the picture must
+  // stay the same for as long as the theme's longest transition lasts.
+  int transicao = 0;
+  if (auto* tema = engine_->singletonInstance<QObject*>(qmlTypeId("Lareo", 1, 0, "Tema")))
+    for (const char* nome : {"transicaoRapida", "transicaoBarra"})
+      transicao = std::max(transicao, tema->property(nome).toInt());
+  QElapsedTimer relogio, parado;
+  relogio.start();
+  QImage anterior;
+  while (relogio.elapsed() < ms) {
+    if (!assentar(ms)) return false;
+    QSignalSpy quadro(janela_.data(), &QQuickWindow::frameSwapped);
+    janela_->update();
+    if (!quadro.wait(ms)) return false;
+    QImage agora = janela_->grabWindow();
+    if (anterior.isNull() || agora != anterior) {
+      parado.start();
+      anterior = std::move(agora);
+    } else if (parado.elapsed() > transicao) {
+      return true;
+    }
+  }
+  return false;
 }
 
 QAccessibleInterface* JanelaTeste::acharAcessivel(const QString& nome, QAccessible::Role papel) const {

@@ -66,6 +66,14 @@ class JanelaTeste {
 
   // Processes events until `condicao` holds or a few seconds passed.
   static bool esperar(const std::function<bool()>& condicao, int ms = 10000);
+  // Until the layouts polished what changed (after a resize, a new list, a
+  // screen that just arrived), so positions and the accessibility tree are final.
+  bool assentar(int ms = 10000);
+  // Until the screen shows no "carregando…" text: its first load has landed.
+  bool esperarCarregar(int ms = 10000);
+  // Until two frames in a row draw the same picture: layouts settled and
+  // colour and size transitions ended (for pictures of the window).
+  bool esperarQuieto(int ms = 10000);
 
   // The accessibility tree: the first node with this name (and role, if given).
   QAccessibleInterface* acharAcessivel(const QString& nome, QAccessible::Role papel = QAccessible::NoRole) const;

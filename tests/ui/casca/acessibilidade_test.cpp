@@ -96,22 +96,20 @@ TEST_F(Acessibilidade, CadaTelaTemTitulosESemAlertasEscondidos) {
       {"contas", "aba_contas", {}},
       {"novaContaFixa", "categoria_Casa", {}},
       {"novaCompraParcelada", "categoria_Casa", {}},
-      {"dividas", "", {}},
+      {"dividas", "paginaDividas", {}},
       {"ajustes", "aparencia_claro", {}},
-      {"tipos", "", {}},
+      {"tipos", "paginaTipos", {}},
   };
   for (const auto& t : telas) {
     if (t.nome == "registrar")
       casca()->registrar("saiu");
     else
       casca()->irPara(t.nome);
-    // Screens without a steady marker are given a moment to load.
-    if (t.sinal.isEmpty()) QTest::qWait(500);
     ASSERT_TRUE(t.sinal.isEmpty() || j.esperar([&] { return j.visivel(t.sinal); }))
         << t.nome.toStdString();
+    ASSERT_TRUE(j.esperarCarregar()) << t.nome.toStdString();
     EXPECT_TRUE(j.esperar([&] { return !nos(QAccessible::Heading).isEmpty(); }))
         << t.nome.toStdString() << ": " << j.nomesAcessiveis().join(", ").toStdString();
-    QTest::qWait(50);
     const QStringList titulos = nos(QAccessible::Heading);
     for (const auto& titulo : t.titulos)
       EXPECT_TRUE(titulos.contains(titulo)) << titulo.toStdString();
@@ -130,11 +128,11 @@ TEST_F(Acessibilidade, BuscaERegistrosNaoDeixamNosEscondidosUmSobODoOutro) {
   ASSERT_TRUE(j.esperar([&] { return j.visivel("grafico"); }));
   j.digitar(j.achar("campoEntradaBusca"), "f");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("resumoBusca") && !j.visivel("paginaRegistros"); }));
-  QTest::qWait(50);
+  ASSERT_TRUE(j.assentar());
   EXPECT_EQ(escondidos(), QStringList{});
   j.clicar("fecharBusca");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("grafico"); }));
-  QTest::qWait(50);
+  ASSERT_TRUE(j.assentar());
   EXPECT_EQ(escondidos(), QStringList{});
 }
 
@@ -171,14 +169,14 @@ TEST_F(Acessibilidade, ImportarNaoDeixaNosEscondidosEmNenhumaFase) {
     ASSERT_TRUE(j.esperar([&] { return j.visivel("aba_contas"); }));
     casca()->irPara("importar");
     ASSERT_TRUE(j.esperar([&] { return j.visivel(f.sinal); })) << nome;
-    QTest::qWait(50);
+    ASSERT_TRUE(j.assentar());
     EXPECT_FALSE(nos(QAccessible::Heading).isEmpty()) << nome;
     EXPECT_EQ(escondidos(), QStringList{}) << nome;
   }
   // The preview imported: the result replaces it.
   j.clicar("importar");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("resultadoImportar"); }));
-  QTest::qWait(50);
+  ASSERT_TRUE(j.assentar());
   EXPECT_EQ(escondidos(), QStringList{});
 }
 
@@ -322,9 +320,9 @@ TEST_F(Acessibilidade, Em480PixelsNadaPassaDaJanela) {
       {"contas", "paguei"},
       {"novaContaFixa", "categoria_Casa"},
       {"novaCompraParcelada", "categoria_Casa"},
-      {"dividas", ""},
+      {"dividas", "paginaDividas"},
       {"ajustes", "aparencia_claro"},
-      {"tipos", ""},
+      {"tipos", "paginaTipos"},
   };
   for (const int largura : {800, 480}) {
     j.janela()->resize(largura, 600);
@@ -335,13 +333,12 @@ TEST_F(Acessibilidade, Em480PixelsNadaPassaDaJanela) {
           casca()->registrar("saiu");
         else
           casca()->irPara(tela);
-        if (sinal.isEmpty()) QTest::qWait(500);
         ASSERT_TRUE(sinal.isEmpty() || j.esperar([&] { return j.visivel(sinal); }))
             << tela.toStdString();
-        QTest::qWait(60);  // layouts settle
+        ASSERT_TRUE(j.esperarCarregar()) << tela.toStdString();
         EXPECT_EQ(foraDaJanela(j.janela()), QStringList()) << tela.toStdString() << " " << largura;
         if (!pasta.isEmpty()) {
-          QTest::qWait(300);
+          ASSERT_TRUE(j.esperarQuieto());
           j.fotografar(
               QStringLiteral("%1/%2-%3-%4.png").arg(pasta, tela).arg(largura).arg(nomeTema));
         }
@@ -366,13 +363,13 @@ TEST_F(Acessibilidade, TelaDeErroCabeEm480PixelsComOCaminhoDeVolta) {
   ASSERT_TRUE(j.esperar([&] { return j.visivel("erroCasca") && j.visivel("desfazerTroca"); }));
   for (const int largura : {800, 480}) {
     j.janela()->resize(largura, 600);
-    QTest::qWait(60);  // layouts settle
+    ASSERT_TRUE(j.assentar());
     EXPECT_EQ(foraDaJanela(j.janela()), QStringList()) << largura;
   }
   // The confirmation's two buttons side by side fit as well.
   j.clicar("desfazerTroca");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("simTrocar"); }));
-  QTest::qWait(60);
+  ASSERT_TRUE(j.assentar());
   EXPECT_EQ(foraDaJanela(j.janela()), QStringList());
 }
 
@@ -384,7 +381,7 @@ TEST_F(Acessibilidade, CartaoDaTrocaEsperandoCabeEm480ESaiDaArvoreAoCancelar) {
   auto& j = abrir();
   ASSERT_TRUE(j.esperar([&] { return j.visivel("cartaoTrocaEsperando"); }));
   j.janela()->resize(480, 600);
-  QTest::qWait(60);
+  ASSERT_TRUE(j.assentar());
   EXPECT_EQ(foraDaJanela(j.janela()), QStringList());
 
   const QStringList nomesDoCartao = {QString::fromUtf8("Uma troca de dados está esperando"),

@@ -183,7 +183,7 @@ namespace {
 
 // Not a check: pictures of the main screens for a person to look at.
 // Run with --gtest_also_run_disabled_tests; they land in /tmp/lareo-fotos.
-// The short waits let colour transitions end before each picture.
+// Each picture waits until the window stops changing.
 TEST_F(Caminho, DISABLED_Fotografias) {
   const QString pasta = QStringLiteral("/tmp/lareo-fotos/");
   QDir().mkpath(pasta);
@@ -208,7 +208,7 @@ TEST_F(Caminho, DISABLED_Fotografias) {
   j.fotografar(pasta + "inicio-claro-fim.png");
   auto* tema = j.engine().singletonInstance<ui::ControleTema*>(qmlTypeId("Lareo", 1, 0, "ControleTema"));
   tema->aplicarPreferencia("escuro");
-  QTest::qWait(400);
+  ASSERT_TRUE(j.esperarQuieto());
   j.fotografar(pasta + "inicio-escuro.png");
   tema->aplicarPreferencia("claro");
   j.clicar("saiuDinheiro");
@@ -216,11 +216,11 @@ TEST_F(Caminho, DISABLED_Fotografias) {
   j.clicar("salvar");
   j.fotografar(pasta + "registrar-800.png");
   j.janela()->resize(480, 800);
-  QTest::qWait(400);
+  ASSERT_TRUE(j.esperarQuieto());
   j.fotografar(pasta + "registrar-480.png");
   j.casca()->irPara("inicio");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
-  QTest::qWait(400);
+  ASSERT_TRUE(j.esperarQuieto());
   j.fotografar(pasta + "inicio-480.png");
   // Every main screen at 800 x 600 light and 480 x 600 dark, with a few months of entries.
   for (int m = 1; m <= 3; ++m)
@@ -236,22 +236,26 @@ TEST_F(Caminho, DISABLED_Fotografias) {
     tema->aplicarPreferencia(cor);
     for (const char* tela : {"inicio", "registros", "contas", "dividas", "ajustes"}) {
       j.casca()->irPara(tela);
-      QTest::qWait(700);
+      ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == tela; }));
+      ASSERT_TRUE(j.esperarCarregar()) << tela;
+      ASSERT_TRUE(j.esperarQuieto()) << tela;
       j.fotografar(pasta + QStringLiteral("%1-%2-%3.png").arg(tela).arg(largura).arg(cor));
     }
     j.casca()->irPara("registros");
-    QTest::qWait(500);
+    ASSERT_TRUE(j.esperar([&] { return j.visivel("campoEntradaBusca"); }));
+    ASSERT_TRUE(j.esperarCarregar());
     if (auto* busca = j.achar("campoEntradaBusca")) {
       j.clicar(busca);
-      QTest::qWait(500);
+      ASSERT_TRUE(j.esperar([&] { return j.janela()->activeFocusItem() != nullptr; }));
       if (auto* campo = j.janela()->activeFocusItem()) j.digitar(campo, "feira");
-      QTest::qWait(900);
+      ASSERT_TRUE(j.esperar([&] { return j.visivel("resumoBusca"); }));
+      ASSERT_TRUE(j.esperarQuieto());
       j.fotografar(pasta + QStringLiteral("busca-%1-%2.png").arg(largura).arg(cor));
       j.tecla(Qt::Key_Escape);
     }
     if (auto* grafico = j.achar("graficoAno")) {
       j.rolarAte(grafico);
-      QTest::qWait(300);
+      ASSERT_TRUE(j.esperarQuieto());
       j.fotografar(pasta + QStringLiteral("grafico-%1-%2.png").arg(largura).arg(cor));
     }
   }

@@ -134,7 +134,7 @@ TEST_F(CorrecoesNaTela, AtalhosDosLugaresPrincipaisEOndeSaoDitos) {
   EXPECT_EQ(j.casca()->tipoRegistro(), "entrou");
   // Inside a form the shortcuts of the main places wait.
   j.tecla(Qt::Key_3, Qt::ControlModifier);
-  QTest::qWait(50);
+  ASSERT_TRUE(j.assentar());
   EXPECT_EQ(j.casca()->telaAtual(), "registrar");
   j.clicar("cancelar");
   ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "inicio"; }));

@@ -262,13 +262,13 @@ TEST_F(TelasContas, TelasCarregamNosDoisTemasSemAvisos) {
       }
       ASSERT_TRUE(j.esperar([&] { return j.visivel(sinal); })) << tela.toStdString();
       if (!pasta.isEmpty()) {
-        QTest::qWait(400);  // only for the pictures: let colour transitions settle
+        ASSERT_TRUE(j.esperarQuieto());
         j.fotografar(pasta + "/" + tela + "-" + nomeTema + ".png");
         // The end of the long screens too.
         if (auto* pagina = j.achar(tela == "contas" ? "paginaContas" : "paginaRegistros")) {
           pagina->setProperty("contentY",
                               pagina->property("contentHeight").toReal() - pagina->height());
-          QTest::qWait(100);
+          ASSERT_TRUE(j.esperarQuieto());
           j.fotografar(pasta + "/" + tela + "-" + nomeTema + "-fim.png");
         }
       }

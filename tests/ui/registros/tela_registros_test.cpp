@@ -136,7 +136,7 @@ TEST_F(TelaRegistros, SetasDoMesGuardamOFocoEOTopoDaTela) {
   ASSERT_TRUE(mudarMes("mesAnterior"));
   ASSERT_TRUE(j.esperar(
       [&] { return origem() <= cheio + 0.5 && j.achar(cartao(ids_[0]), false) != nullptr; }));
-  QTest::qWait(50);
+  ASSERT_TRUE(j.assentar());
   EXPECT_EQ(nomeDoFoco(), "mesAnterior");
   EXPECT_TRUE(noTopo()) << lista()->property("contentY").toDouble();
 }

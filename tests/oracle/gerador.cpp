@@ -112,9 +112,6 @@ Acao sortearAcao(Sorteio& s, const Casa& casa, const std::string& hoje, int& cat
     if (r <= 44) return NovaContaFixa{s.um(kNomes), valor(s), diaDeVencimento(s), somarMeses(mesHoje, s.entre(-4, 1)),
                                       static_cast<EscolhaCategoria>(s.entre(0, 3))};
     if (r <= 49) {
-      // From a month on: never before a change already set, so the edit
-      // reads the same whether it replaces the months after it or only those
-      // up to the next change.
       const auto ativa = [](const auto& c) { return c.ativa; };
       std::vector<const Casa::ContaFixa*> ativas;
       for (const auto& c : casa.fixas())
@@ -122,7 +119,6 @@ Acao sortearAcao(Sorteio& s, const Casa& casa, const std::string& hoje, int& cat
       if (ativas.empty()) continue;
       const auto* c = ativas[static_cast<std::size_t>(s.entre(0, static_cast<int>(ativas.size()) - 1))];
       std::string aPartirDe = somarMeses(mesHoje, s.entre(-3, 3));
-      if (c->valores.size() > 1) aPartirDe = std::max(aPartirDe, std::prev(c->valores.end())->first);
       const auto [valorAtual, diaAtual] = casa.valorNoMes(*c, aPartirDe);
       // Half of the edits only rename: the form then keeps the month's amount and day.
       const bool soNome = s.chance(40);

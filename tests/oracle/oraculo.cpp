@@ -197,16 +197,13 @@ Efeito Casa::aplicarSemDesfazer(const Acao& acao, const std::string& hoje, Desfa
   } else if (const auto* a = std::get_if<EditarContaFixa>(&acao)) {
     ContaFixa* c = escolher(fixas_, a->ref, ativa);
     if (!c) return e;
-    // The name changes in every month; the amount and due day count from the
-    // month shown on, and earlier months keep theirs. From the bill's first
-    // month (or before it) the new values are all there is.
+    // The name changes in every month. A new amount or due day counts from
+    // the month shown until the next change already set, which stays;
+    // earlier months keep theirs. An edit that leaves both as they are in
+    // that month (a rename) changes no month's amount.
     c->nome = a->nome;
-    if (a->aPartirDe <= c->mesInicio) {
-      c->valores = {{c->mesInicio, {a->valor, a->dia}}};
-    } else {
-      c->valores.erase(c->valores.lower_bound(a->aPartirDe), c->valores.end());
-      c->valores[a->aPartirDe] = {a->valor, a->dia};
-    }
+    if (valorNoMes(*c, a->aPartirDe) != std::pair(a->valor, a->dia))
+      c->valores[std::max(a->aPartirDe, c->mesInicio)] = {a->valor, a->dia};
     aceitar(c->id);
   } else if (const auto* a = std::get_if<PararContaFixa>(&acao)) {
     ContaFixa* c = escolher(fixas_, a->ref, ativa);

@@ -164,9 +164,15 @@ TEST(Oraculo, ContaFixaEditadaAPartirDeUmMes) {
   // From the first month (or before it): every month.
   EXPECT_EQ(valores(mais({EditarContaFixa{0, "Luz", 12000, 31, "2026-01"}})),
             (std::vector<std::int64_t>{12000, 12000, 12000, 12000}));
-  // A later edit replaces the months after it, earlier changes stay.
+  // A later edit counts from its month on, earlier changes stay.
   EXPECT_EQ(valores(mais({EditarContaFixa{0, "Luz", 15000, 31, "2026-03"}, EditarContaFixa{0, "Luz", 9000, 31, "2026-05"}})),
             (std::vector<std::int64_t>{10000, 15000, 15000, 9000}));
+  // An earlier one counts only until the change already set.
+  EXPECT_EQ(valores(mais({EditarContaFixa{0, "Luz", 9000, 31, "2026-05"}, EditarContaFixa{0, "Luz", 15000, 31, "2026-03"}})),
+            (std::vector<std::int64_t>{10000, 15000, 15000, 9000}));
+  // A rename in a month before a change keeps that change.
+  EXPECT_EQ(valores(mais({EditarContaFixa{0, "Luz", 9000, 31, "2026-05"}, EditarContaFixa{0, "Energia", 10000, 31, "2026-03"}})),
+            (std::vector<std::int64_t>{10000, 10000, 10000, 9000}));
 }
 
 TEST(Oraculo, DesfazerDevolveOQueFoiApagado) {

@@ -3,6 +3,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "bills/interno.h"
@@ -374,7 +376,7 @@ ResultadoPagamento registrarPagamentoDeConta(const EntradaPagamento& entrada) {
     // A debt's payment has its own checks and note.
     return registrarPagamentoDeDivida(entrada.dividaId.value_or(0),
                                       entrada.mesReferencia.value_or(""), entrada.valorCentavos,
-                                      entrada.data, entrada.categoriaId);
+                                      entrada.data, entrada.categoriaId, entrada.codigo);
   }
   try {
     auto banco = store::obterBanco();
@@ -382,12 +384,13 @@ ResultadoPagamento registrarPagamentoDeConta(const EntradaPagamento& entrada) {
     return inserirPagamento(
         *banco,
         "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "
-        "recorrente_id, mes_referencia, parcela_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+        "recorrente_id, mes_referencia, parcela_id, codigo_pagamento) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
         {kSaiu, entrada.valorCentavos.valor(), entrada.data, entrada.nota,
          valorDe(entrada.categoriaId), contaDoPagamento(*banco),
          fixa ? valorDe(entrada.recorrenteId) : host::Valor{},
          fixa ? valorDe(entrada.mesReferencia) : host::Valor{},
-         fixa ? host::Valor{} : valorDe(entrada.parcelaId)});
+         fixa ? host::Valor{} : valorDe(entrada.parcelaId), valorDe(entrada.codigo)});
   } catch (const std::exception& e) {
     return falhaDoBanco(e);
   }
@@ -395,7 +398,8 @@ ResultadoPagamento registrarPagamentoDeConta(const EntradaPagamento& entrada) {
 
 ResultadoPagamento registrarPagamentoDeDivida(std::int64_t dividaId, std::string_view mesReferencia,
                                               Centavos valorCentavos, std::string_view dataISO,
-                                              std::optional<std::int64_t> categoriaId) {
+                                              std::optional<std::int64_t> categoriaId,
+                                              std::optional<std::string> codigo) {
   const auto valor = valorCentavos.valor();
   if (!ehInteiroSeguro(valor) || valor <= 0) {
     return falha(MotivoPagamento::valorInvalido, "Valor deve ser inteiro > 0");
@@ -429,12 +433,41 @@ ResultadoPagamento registrarPagamentoDeDivida(std::int64_t dividaId, std::string
     return inserirPagamento(
         *banco,
         "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "
-        "divida_id, mes_referencia) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+        "divida_id, mes_referencia, codigo_pagamento) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
         {kSaiu, valor, std::string(dataISO), textoDe(host::campo(divida, "nome")), categoria,
-         contaDoPagamento(*banco), dividaId, std::string(mesReferencia)});
+         contaDoPagamento(*banco), dividaId, std::string(mesReferencia), valorDe(codigo)});
   } catch (const std::exception& e) {
     return falhaDoBanco(e);
   }
+}
+
+std::optional<Compromisso> contaFixaQueCombina(const std::vector<Compromisso>& contas,
+                                               Centavos valor, std::string_view vencimento) {
+  namespace cr = std::chrono;
+  auto dia = [](std::string_view d) -> std::optional<cr::sys_days> {
+    if (!temFormaDeData(d)) return std::nullopt;
+    const cr::year_month_day ymd{cr::year{std::stoi(std::string(d.substr(0, 4)))},
+                                 cr::month{static_cast<unsigned>(std::stoi(std::string(d.substr(5, 2))))},
+                                 cr::day{static_cast<unsigned>(std::stoi(std::string(d.substr(8, 2))))}};
+    if (!ymd.ok()) return std::nullopt;
+    return cr::sys_days{ymd};
+  };
+  const auto alvo = dia(vencimento);
+  if (!alvo) return std::nullopt;
+  std::optional<Compromisso> melhor;
+  std::pair<long long, long long> melhorDistancia{};
+  for (const auto& c : contas) {
+    if (c.origem != Origem::fixa || c.pago) continue;
+    const auto venc = dia(c.vencimento);
+    if (!venc) continue;
+    const long long dias = std::llabs((*venc - *alvo).count());
+    const long long esperado = c.valorEsperadoCentavos.valor();
+    const long long diferenca = std::llabs(esperado - valor.valor());
+    if (dias > kDiasQueCombinam || diferenca * 100 > esperado * kDiferencaQueCombina) continue;
+    const std::pair<long long, long long> distancia{dias, diferenca};
+    if (!melhor || distancia < melhorDistancia) melhor = c, melhorDistancia = distancia;
+  }
+  return melhor;
 }
 
 }  // namespace lareo::bills

@@ -92,6 +92,7 @@ struct EntradaPagamento {
   std::string data;
   std::optional<std::int64_t> categoriaId;
   std::string nota;
+  std::optional<std::string> codigo = std::nullopt;  // the bill's code, kept with the payment
 };
 
 // From the bill chosen, the month the bills screen shows and the form's values.
@@ -119,6 +120,16 @@ struct ResultadoPagamento {
 ResultadoPagamento registrarPagamentoDeConta(const EntradaPagamento& entrada);
 ResultadoPagamento registrarPagamentoDeDivida(std::int64_t dividaId, std::string_view mesReferencia,
                                               Centavos valorCentavos, std::string_view dataISO,
-                                              std::optional<std::int64_t> categoriaId);
+                                              std::optional<std::int64_t> categoriaId,
+                                              std::optional<std::string> codigo = std::nullopt);
+
+// The unpaid fixed bill of `contas` that a bill's code with this amount and due
+// date most likely pays: due within kDiasQueCombinam days of it and expecting
+// an amount no more than kDiferencaQueCombina percent away. The nearest due
+// date wins, then the nearest amount.
+inline constexpr int kDiasQueCombinam = 7;
+inline constexpr int kDiferencaQueCombina = 30;
+std::optional<Compromisso> contaFixaQueCombina(const std::vector<Compromisso>& contas,
+                                               Centavos valor, std::string_view vencimento);
 
 }  // namespace lareo::bills

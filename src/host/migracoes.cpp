@@ -330,6 +330,17 @@ BEGIN
 END;
 )sql";
 
+constexpr const char* kMigracao8 =
+    R"sql(-- Migração 8: guarda o código do boleto ou do Pix com o pagamento
+-- Versão: 8
+
+ALTER TABLE lancamentos ADD COLUMN codigo_pagamento TEXT;
+
+CREATE INDEX IF NOT EXISTS idx_lancamentos_codigo_pagamento
+  ON lancamentos (codigo_pagamento)
+  WHERE codigo_pagamento IS NOT NULL;
+)sql";
+
 }  // namespace
 
 const std::vector<Migracao>& migracoesDoApp() {
@@ -341,6 +352,7 @@ const std::vector<Migracao>& migracoesDoApp() {
       {5, "marca as categorias que vêm com o app como padrão", kMigracao5},
       {6, "guarda a origem dos lançamentos importados de extratos", kMigracao6},
       {7, "guarda o valor e o dia das contas fixas a partir de um mês", kMigracao7},
+      {8, "guarda o código do boleto ou do Pix com o pagamento", kMigracao8},
   };
   return lista;
 }

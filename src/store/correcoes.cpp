@@ -16,7 +16,7 @@ using host::Valor;
 
 constexpr const char* kColunas =
     "id, tipo, valor_centavos, data, nota, criado_em, atualizado_em, categoria_id, conta_id, "
-    "recorrente_id, mes_referencia, parcela_id, divida_id, importacao_id";
+    "recorrente_id, mes_referencia, parcela_id, divida_id, importacao_id, codigo_pagamento";
 
 std::optional<std::int64_t> inteiroOpcional(const host::Linha& l, std::string_view nome) {
   return host::comoInteiro(host::campo(l, nome));
@@ -43,6 +43,7 @@ LancamentoCompleto paraCompleto(const host::Linha& l) {
   r.parcela_id = inteiroOpcional(l, "parcela_id");
   r.divida_id = inteiroOpcional(l, "divida_id");
   r.importacao_id = inteiroOpcional(l, "importacao_id");
+  r.codigo_pagamento = textoOpcional(l, "codigo_pagamento");
   return r;
 }
 
@@ -70,7 +71,7 @@ LancamentoCompleto editarLancamento(std::int64_t id, const EdicaoLancamento& edi
   if (!atual) throw Recusa(kSumiu);
   // The same checks as a new entry, with what the edit cannot change taken from the row.
   validarLancamento({atual->tipo, edicao.valor_centavos.valor(), edicao.data, edicao.nota,
-                     edicao.categoria_id, atual->conta_id});
+                     edicao.categoria_id, atual->conta_id, atual->codigo_pagamento});
   if (atual->ehPagamento()) {
     validarData(hoje);
     if (edicao.data > hoje) throw Recusa("Um pagamento não pode ter data depois de hoje.");
@@ -100,11 +101,11 @@ void restaurarLancamento(const LancamentoCompleto& l) {
   try {
     obterBanco()->executar(
         std::string("INSERT INTO lancamentos (") + kColunas +
-            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)",
+            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)",
         {l.id, l.tipo, l.valor_centavos.valor(), l.data, opcional(l.nota), l.criado_em,
          l.atualizado_em, opcional(l.categoria_id), opcional(l.conta_id), opcional(l.recorrente_id),
          opcional(l.mes_referencia), opcional(l.parcela_id), opcional(l.divida_id),
-         opcional(l.importacao_id)});
+         opcional(l.importacao_id), opcional(l.codigo_pagamento)});
   } catch (const host::ErroBanco& e) {
     switch (e.tipo()) {
       // The payment indexes: the bill was paid again in the meantime.

@@ -26,6 +26,7 @@ struct LancamentoCompleto {
   std::optional<std::int64_t> parcela_id;
   std::optional<std::int64_t> divida_id;
   std::optional<std::int64_t> importacao_id;  // the statement import it came from
+  std::optional<std::string> codigo_pagamento = std::nullopt;  // the bill's code it paid
 
   // Whether it pays a fixed bill, an instalment or a debt.
   bool ehPagamento() const { return recorrente_id || parcela_id || divida_id; }

@@ -100,10 +100,11 @@ void validarMesDoFiltro(std::string_view mes) {
 std::int64_t inserirLancamento(const NovoLancamento& n) {
   validarLancamento(n);
   const auto r = obterBanco()->executar(
-      "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id) "
-      "VALUES ($1, $2, $3, $4, $5, $6)",
+      "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "
+      "codigo_pagamento) VALUES ($1, $2, $3, $4, $5, $6, $7)",
       {n.tipo, n.valor_centavos, n.data, n.nota ? Valor(*n.nota) : Valor(),
-       opcional(n.categoria_id), opcional(n.conta_id)});
+       opcional(n.categoria_id), opcional(n.conta_id),
+       n.codigo_pagamento ? Valor(*n.codigo_pagamento) : Valor()});
   return r.lastInsertId;
 }
 
@@ -169,6 +170,14 @@ std::vector<Conta> listarContasAtivas() {
     saida.push_back(std::move(c));
   }
   return saida;
+}
+
+std::optional<std::string> dataDoCodigoRegistrado(std::string_view codigo) {
+  const auto linhas = obterBanco()->selecionar(
+      "SELECT data FROM lancamentos WHERE codigo_pagamento = $1 ORDER BY data, id LIMIT 1",
+      {std::string(codigo)});
+  if (linhas.empty()) return std::nullopt;
+  return host::comoTexto(host::campo(linhas.front(), "data"));
 }
 
 }  // namespace lareo::store

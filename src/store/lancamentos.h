@@ -18,6 +18,9 @@ struct NovoLancamento {
   std::optional<std::string> nota;
   std::optional<std::int64_t> categoria_id;
   std::optional<std::int64_t> conta_id;
+  // The bill's code it paid (a boleto's 44 digits, a Pix payload), kept so
+  // the same bill registered again is noticed.
+  std::optional<std::string> codigo_pagamento = std::nullopt;
 };
 
 struct LancamentoListado {
@@ -56,6 +59,9 @@ void apagarLancamento(std::int64_t id);
 TotaisDoMes totaisDoMes(std::string_view mes);
 std::vector<LancamentoListado> listarLancamentosDoMes(std::string_view mes);
 std::vector<Conta> listarContasAtivas();
+
+// The date of the earliest entry that kept `codigo`, or none.
+std::optional<std::string> dataDoCodigoRegistrado(std::string_view codigo);
 
 // The month statements, exposed so tests can read their query plans. $1 is the
 // month, $2 its lexicographic successor (see limiteSuperiorDoMes).

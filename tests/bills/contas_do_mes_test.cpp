@@ -14,6 +14,8 @@
 #include "core/erros.h"
 #include "host/migracoes.h"
 #include "store/conexao.h"
+#include "store/correcoes.h"
+#include "store/lancamentos.h"
 
 namespace lareo::bills {
 namespace {
@@ -347,7 +349,7 @@ TEST_F(ContasDoMesTeste, BancoDaVersao6GuardaOsValoresDeCadaMes) {
   auto banco = store::obterBanco();
   EXPECT_EQ(*host::comoInteiro(host::campo(
                 banco->selecionar("SELECT MAX(version) AS v FROM _schema_migrations").at(0), "v")),
-            7);
+            8);
 
   // The bills it had can now change from a month on.
   const auto luz = achar(contasDoMes("2026-03", "2026-03"), "Luz").recorrenteId.value();
@@ -355,6 +357,82 @@ TEST_F(ContasDoMesTeste, BancoDaVersao6GuardaOsValoresDeCadaMes) {
   EXPECT_EQ(achar(contasDoMes("2026-03", "2026-03"), "Luz").vencimento, "2026-03-31");
   EXPECT_EQ(achar(contasDoMes("2026-04", "2026-03"), "Luz").vencimento, "2026-04-10");
   EXPECT_EQ(contasDoMes("2026-04", "2026-03").resumo.faltaPagarCentavos.valor(), 25000);
+}
+
+TEST_F(ContasDoMesTeste, OCodigoDaContaFicaComOPagamentoEEReconhecidoDepois) {
+  fixa("Luz", 15000, 10);
+  divida("Cartão", 100000, 20000, 5, "2026-03");
+  const auto contas = contasDoMes("2026-03", "2026-03");
+  const std::string boleto(44, '1');
+  auto entrada = prepararPagamento(achar(contas, "Luz"), "2026-03", Centavos(16320), "2026-03-09",
+                                   std::nullopt);
+  entrada.codigo = boleto;
+  ASSERT_TRUE(registrarPagamentoDeConta(entrada).ok);
+  auto daDivida = prepararPagamento(achar(contas, "Cartão"), "2026-03", Centavos(20000),
+                                    "2026-03-04", std::nullopt);
+  daDivida.codigo = "000201pix";
+  ASSERT_TRUE(registrarPagamentoDeConta(daDivida).ok);
+  // The same code paid again, through a plain entry, is found with the first date.
+  store::inserirLancamento({"saiu", 16320, "2026-03-20", std::nullopt, std::nullopt, std::nullopt,
+                            boleto});
+  EXPECT_EQ(store::dataDoCodigoRegistrado(boleto), "2026-03-09");
+  EXPECT_EQ(store::dataDoCodigoRegistrado("000201pix"), "2026-03-04");
+  EXPECT_EQ(store::dataDoCodigoRegistrado(std::string(44, '2')), std::nullopt);
+  // A payment deleted and taken back keeps its code.
+  const auto id = *host::comoInteiro(host::campo(
+      store::obterBanco()->selecionar("SELECT id FROM lancamentos WHERE data = '2026-03-09'").at(0),
+      "id"));
+  const auto apagado = store::apagarLancamentoGuardando(id);
+  ASSERT_TRUE(apagado);
+  EXPECT_EQ(apagado->codigo_pagamento, boleto);
+  EXPECT_EQ(store::dataDoCodigoRegistrado(boleto), "2026-03-20");
+  store::restaurarLancamento(*apagado);
+  EXPECT_EQ(store::dataDoCodigoRegistrado(boleto), "2026-03-09");
+}
+
+TEST(ContaFixaQueCombina, DiasEValorPertoDoEsperado) {
+  auto conta = [](const char* nome, Origem origem, const char* vencimento, std::int64_t valor,
+                  bool pago = false) {
+    Compromisso c;
+    c.origem = origem;
+    c.nome = nome;
+    c.vencimento = vencimento;
+    c.valorEsperadoCentavos = Centavos(valor);
+    c.pago = pago;
+    return c;
+  };
+  const std::vector<Compromisso> contas = {
+      conta("Água", Origem::fixa, "2026-03-10", 11000),
+      conta("Luz", Origem::fixa, "2026-03-12", 15000),
+      conta("Internet", Origem::fixa, "2026-03-20", 10000, true),
+      conta("Geladeira", Origem::parcela, "2026-03-20", 10000),
+      conta("Aluguel", Origem::fixa, "2026-03-31", 150000),
+  };
+  struct Caso {
+    std::int64_t valor;
+    const char* vencimento;
+    const char* esperado;  // nullptr: none fits
+  };
+  const Caso casos[] = {
+      {15000, "2026-03-12", "Luz"},
+      {19500, "2026-03-05", "Luz"},     // 7 days, 30 % above
+      {19600, "2026-03-12", nullptr},   // more than 30 % above
+      {104000, "2026-03-31", nullptr},  // more than 30 % below
+      {15000, "2026-03-20", nullptr},   // 8 days away
+      {13500, "2026-03-10", "Água"},    // the nearer due date wins over a closer amount
+      {13800, "2026-03-11", "Luz"},     // as near: the closer amount wins
+      {10000, "2026-03-20", nullptr},   // paid bills and instalments are not offered
+      {150000, "2026-04-02", "Aluguel"},  // across the month's end
+      {15000, "2026-02-30", nullptr},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.valor) + " " + c.vencimento);
+    const auto r = contaFixaQueCombina(contas, Centavos(c.valor), c.vencimento);
+    if (c.esperado)
+      EXPECT_EQ(r ? r->nome : "(nenhuma)", c.esperado);
+    else
+      EXPECT_FALSE(r) << r->nome;
+  }
 }
 
 }  // namespace

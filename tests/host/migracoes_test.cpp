@@ -54,6 +54,9 @@ TEST(Migracoes, TextosCongelados) {
       {7, "guarda o valor e o dia das contas fixas a partir de um mês",
        "be487b39ffa6428caad265f4689cc9e5f97b1bfd07a67eba387bc64a835df7b23a5fc3399ba0f6ce7f6730f1950"
        "4ee43"},
+      {8, "guarda o código do boleto ou do Pix com o pagamento",
+       "7b717cad3d40f1988fd58f6aafe7ebb5f32c410d4bd148b8ba9af904bb5f9979c94dd89b426064dedd940c0ab16"
+       "d9cce"},
   };
   const auto& lista = migracoesDoApp();
   ASSERT_EQ(lista.size(), std::size(casos));
@@ -101,7 +104,8 @@ TEST_F(Esquema, FormaFinal) {
       nomes("SELECT name FROM pragma_table_info('lancamentos') ORDER BY cid"),
       (std::vector<std::string>{"id", "tipo", "valor_centavos", "data", "nota", "criado_em",
                                 "atualizado_em", "categoria_id", "conta_id", "recorrente_id",
-                                "mes_referencia", "parcela_id", "divida_id", "importacao_id"}));
+                                "mes_referencia", "parcela_id", "divida_id", "importacao_id",
+                                "codigo_pagamento"}));
   EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('categorias') ORDER BY cid"),
             (std::vector<std::string>{"id", "nome", "tipo", "icone", "ordem", "ativa", "criado_em",
                                       "atualizado_em", "padrao"}));
@@ -113,7 +117,8 @@ TEST_F(Esquema, FormaFinal) {
   EXPECT_EQ(
       nomes("SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
             "ORDER BY name"),
-      (std::vector<std::string>{"idx_dividas_data_base", "idx_lancamentos_data",
+      (std::vector<std::string>{"idx_dividas_data_base", "idx_lancamentos_codigo_pagamento",
+                                "idx_lancamentos_data",
                                 "idx_lancamentos_importacao", "idx_parcelas_vencimento",
                                 "idx_transacoes_importadas_importacao", "ux_lancamentos_divida_mes",
                                 "ux_lancamentos_parcela", "ux_lancamentos_recorrente_mes"}));

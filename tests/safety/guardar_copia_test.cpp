@@ -132,7 +132,7 @@ TEST_F(GuardarCopiaTest, GuardaUmaCopiaCompletaEAnotaADataDeHoje) {
 
   EXPECT_EQ(contarLinhas(destino, "SELECT COUNT(*) FROM lancamentos"), 2);
   EXPECT_EQ(contarLinhas(destino, "SELECT MAX(version) FROM _schema_migrations WHERE success = 1"),
-            7);
+            8);
   EXPECT_FALSE(fs::exists(destino + "-wal"));
   EXPECT_TRUE(nomesEm(dados("trabalho")).empty());
 

@@ -309,6 +309,8 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
       {"versão 6 com conta fixa paga",
        variante("v6-contas.db", std::string(kContaFixaPaga) +
                                     "DROP TABLE recorrentes_valores;"
+                                    "DROP INDEX idx_lancamentos_codigo_pagamento;"
+                                    "ALTER TABLE lancamentos DROP COLUMN codigo_pagamento;"
                                     "DELETE FROM _schema_migrations WHERE version > 6"),
        ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
       {"linhas da versão 6 sobre tabelas da 7",

@@ -228,9 +228,16 @@ void criarPasta(const std::string& caminho, bool recursivo) {
 }
 
 std::vector<std::string> listarPasta(const std::string& caminho) {
+  auto nomes = listarPastaSeExistir(caminho);
+  if (!nomes) falhar("não consegui listar", normalizar(caminho), ENOENT);
+  return std::move(*nomes);
+}
+
+std::optional<std::vector<std::string>> listarPastaSeExistir(const std::string& caminho) {
   const fs::path p(normalizar(caminho));
   std::error_code ec;
   fs::directory_iterator it(p, ec);
+  if (ec == std::errc::no_such_file_or_directory) return std::nullopt;
   if (ec) throw ErroArquivo("não consegui listar " + p.string() + ": " + ec.message());
   std::vector<std::string> nomes;
   for (; it != fs::directory_iterator(); it.increment(ec)) {

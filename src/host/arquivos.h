@@ -1,6 +1,7 @@
 #pragma once
 // The file service. Paths are absolute; both "/" and "\\" separate parts.
 // Failures throw ErroArquivo with the system's error text.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ void remover(const std::string& caminho, bool recursivo = false);
 // Folders it makes are the owner's only (0700), whatever the umask.
 void criarPasta(const std::string& caminho, bool recursivo = true);
 std::vector<std::string> listarPasta(const std::string& caminho);  // entry names
+// The entry names, or nothing when the folder does not exist. Anything else
+// (no permission, a file in its place, an I/O error midway) throws: a folder
+// that cannot be read is not an empty one.
+std::optional<std::vector<std::string>> listarPastaSeExistir(const std::string& caminho);
 // Pushes a file's content (and its folder entry) to the device: a copy on a
 // USB stick is complete before the person is told it was saved.
 void gravarNoDispositivo(const std::string& caminho);

@@ -209,7 +209,7 @@ sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, boo
     // A search reads every entry: SQLite's default 2 MB of cache would have
     // it read a large household's file from the system again each time.
     // Pages are held only once read.
-    executarTexto(db, "PRAGMA cache_size = -32768");
+    executarTexto(db, "PRAGMA cache_size = -" + std::to_string(kCacheConexaoKb));
     // Opening is lazy; reading the schema now reports "file is not a
     // database" at load rather than at the first statement.
     executarTexto(db, "SELECT count(*) FROM sqlite_schema");
@@ -556,29 +556,34 @@ void ServicoBanco::ensaiarMigracoes(const std::string& endereco) {
     lista = estado_->migracoes;
   }
   Emprestimo conexao(estado_->carregado(endereco), endereco);
-  sqlite3* memoria = nullptr;
-  if (sqlite3_open_v2(":memory:", &memoria, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+  // A private scratch database on disk (SQLite's temporary file, deleted on
+  // close) rather than one in memory: a copy of hundreds of megabytes then
+  // costs its small page cache, not its size in memory, twice over while a
+  // migration rewrites a table.
+  sqlite3* rascunho = nullptr;
+  if (sqlite3_open_v2("", &rascunho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
-    ErroBanco erro = erroDe(memoria);
-    fecharConexao(memoria);
+    ErroBanco erro = erroDe(rascunho);
+    fecharConexao(rascunho);
     throw erro;
   }
   try {
-    sqlite3_db_config(memoria, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(memoria, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(memoria, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
-    if (conexao.prazo()) sqlite3_progress_handler(memoria, 1000, conferirPrazo, conexao.prazo());
-    sqlite3_backup* copia = sqlite3_backup_init(memoria, "main", conexao.db(), "main");
-    if (!copia) throw erroDe(memoria);
+    sqlite3_db_config(rascunho, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(rascunho, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(rascunho, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
+    executarTexto(rascunho, "PRAGMA cache_size = -" + std::to_string(kCacheEnsaioKb));
+    if (conexao.prazo()) sqlite3_progress_handler(rascunho, 1000, conferirPrazo, conexao.prazo());
+    sqlite3_backup* copia = sqlite3_backup_init(rascunho, "main", conexao.db(), "main");
+    if (!copia) throw erroDe(rascunho);
     const int rc = sqlite3_backup_step(copia, -1);
     sqlite3_backup_finish(copia);
     if (rc != SQLITE_DONE) throw ErroBanco(sqlite3_errstr(rc), rc);
-    aplicarMigracoes(memoria, std::move(lista));
+    aplicarMigracoes(rascunho, std::move(lista));
   } catch (...) {
-    fecharConexao(memoria);
+    fecharConexao(rascunho);
     throw;
   }
-  fecharConexao(memoria);
+  fecharConexao(rascunho);
 }
 
 namespace {

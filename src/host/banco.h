@@ -14,6 +14,11 @@
 
 namespace lareo::host {
 
+// The page cache of every connection, and that of the scratch database of a
+// migration trial, in KiB: what SQLite may hold in memory of a file of any size.
+inline constexpr int kCacheConexaoKb = 32 * 1024;
+inline constexpr int kCacheEnsaioKb = 2 * 1024;
+
 // A bound or read value: null, integer, real, or text (blobs read as bytes in a text).
 using Valor = std::variant<std::monostate, std::int64_t, double, std::string>;
 // One row keyed by column name (or alias).
@@ -117,9 +122,10 @@ class ServicoBanco {
                                 const std::vector<Valor>& valores = {});
   // With an address closes that database; without one closes every open database.
   bool fechar(const std::optional<std::string>& endereco = std::nullopt);
-  // Applies the registered migrations to a copy in memory of a loaded
+  // Applies the registered migrations to a scratch copy of a loaded
   // database, as the loader would when opening it as app.db; the file is not
-  // changed. Fails with the loader's own error.
+  // changed, and memory stays within the two page caches whatever its size.
+  // Fails with the loader's own error.
   void ensaiarMigracoes(const std::string& endereco);
 
   const std::string& pastaDados() const;

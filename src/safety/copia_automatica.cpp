@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/aviso.h"
 #include "core/erros.h"
 #include "safety/estado_app.h"
 #include "safety/interno.h"
@@ -130,18 +131,20 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
       erroEstado = ErroProcedimento{"falha_ao_gravar_estado", textoDaFalhaAtual()};
     }
 
-    std::vector<std::string> nomes;
+    // Only folders holding a database count among the five kept. A folder
+    // that cannot be listed whole deletes nothing this time.
+    std::vector<std::string> completas;
     try {
-      nomes = arq.listarNomes(pastaAuto);
+      completas = pastasCompletas(arq, pastaAuto, arq.listarNomes(pastaAuto));
     } catch (...) {
       erroLista = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalhaAtual()};
+      registrarAviso("rotina-inicio", "rotação adiada: " + erroLista->detalhe);
     }
 
     ResultadoCopiaAutomatica r;
     r.copiou = true;
     r.pastaCopia = pastaCopia;
-    // Only folders holding a database count among the five kept.
-    r.apagadas = pastasAutomaticasParaApagar(pastasCompletas(arq, pastaAuto, nomes), 5);
+    r.apagadas = pastasAutomaticasParaApagar(completas, 5);
     for (const auto& antiga : r.apagadas) {
       try {
         retirarPasta(arq, p.juntar({pastaAuto, antiga}));

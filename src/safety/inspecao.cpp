@@ -332,7 +332,7 @@ void apagarArquivosDeTrabalho(const OperacoesInspecao& ops, const std::string& r
     registrarAviso(kTag, e.what());
     return;
   }
-  for (const char* sufixo : {"", "-wal", "-shm"}) {
+  for (const char* sufixo : {"", "-wal", "-shm", "-journal"}) {
     try {
       ops.apagarArquivo(base + sufixo);
     } catch (const std::exception& e) {
@@ -351,7 +351,7 @@ ResultadoInspecao inspecionarArquivoDeTrabalho(const OperacoesInspecao& ops,
   try {
     aberta = ops.abrirCopiaParaInspecao(relativo);
     Sondagem s = inspecionarBanco(aberta->db);
-    // A copy that needs updating is updated once, in memory, as a trial.
+    // A copy that needs updating is updated once, on a scratch copy, as a trial.
     if (s.dadosConferem && !s.ensaioOk && s.versaoEsquemaCopia &&
         *s.versaoEsquemaCopia < s.versaoEsquemaApp) {
       try {

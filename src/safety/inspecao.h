@@ -36,7 +36,7 @@ struct Sondagem {
   bool esquemaConfere = false;
   // Every value has the type its column declares (no text as an amount).
   bool dadosConferem = false;
-  // The pending migrations ran on a copy in memory (inspecionarArquivoDeTrabalho).
+  // The pending migrations ran on a scratch copy (inspecionarArquivoDeTrabalho).
   bool ensaioOk = false;
   std::string problema;  // the check that failed, for the log
 };
@@ -65,7 +65,7 @@ Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migra
 struct CopiaAberta {
   ConsultaBanco db;
   std::function<void()> fechar;
-  // Runs the pending migrations on a copy in memory; fails as the loader would.
+  // Runs the pending migrations on a scratch copy; fails as the loader would.
   std::function<void()> ensaiarMigracoes;
 };
 
@@ -87,8 +87,9 @@ struct OperacoesInspecao {
   std::function<CopiaAberta(const std::string& relativo)> abrirCopiaParaInspecao;
 };
 
-// Removes the working file and its "-wal" and "-shm"; logs failures, never
-// throws. A path that is not "trabalho/recuperar-{digits}.db" removes nothing.
+// Removes the working file and its "-wal", "-shm" and "-journal"; logs
+// failures, never throws. A path that is not "trabalho/recuperar-{digits}.db"
+// removes nothing.
 void apagarArquivosDeTrabalho(const OperacoesInspecao& ops, const std::string& relativo);
 
 struct ResultadoInspecao {

@@ -103,13 +103,11 @@ OperacoesArquivo operacoesNaPasta(std::string pastaDados, LeituraTexto leitura) 
     linkNoFim(c);
     arq::remover(c, true);
   };
+  // A folder that does not exist holds nothing; one that cannot be read is
+  // an error, never an empty list that would pass for "no backups".
   ops.listarNomes = [semLink](const std::string& c) -> std::vector<std::string> {
-    try {
-      semLink(c);
-      return arq::listarPasta(c);
-    } catch (...) {
-      return {};
-    }
+    semLink(c);
+    return arq::listarPastaSeExistir(c).value_or(std::vector<std::string>{});
   };
   ops.ehLink = [linkNoFim](const std::string& c) {
     linkNoFim(c);

@@ -24,6 +24,8 @@ struct OperacoesArquivo {
   std::function<void(const std::string&, const std::string&)> renomear;
   std::function<void(const std::string&)> apagarArquivo;
   std::function<void(const std::string&)> apagarPasta;
+  // Entry names; none when the folder does not exist. Any other failure
+  // throws, and callers that would delete by the list skip instead.
   std::function<std::vector<std::string>(const std::string&)> listarNomes;
   // Whether the path is a symbolic link (not followed).
   std::function<bool(const std::string&)> ehLink;

@@ -102,7 +102,12 @@ std::vector<std::string> limparRestosDeCopias(
     const std::function<bool(std::string_view)>& reconhecido, const char* tag) {
   std::vector<std::string> apagados;
   std::vector<std::string> nomes;
-  semFalhar([&] { nomes = ops.listarNomes(pasta); });
+  try {
+    nomes = ops.listarNomes(pasta);
+  } catch (...) {
+    registrarAviso(tag, "limpeza adiada, pasta ilegível: " + textoDaFalhaAtual());
+    return apagados;
+  }
   for (const auto& nome : nomes) {
     const std::string caminho = ops.juntar({pasta, nome});
     try {
@@ -121,12 +126,8 @@ std::vector<std::string> limparRestosDeCopias(
 std::vector<std::string> pastasCompletas(const OperacoesArquivo& ops, const std::string& pasta,
                                          const std::vector<std::string>& nomes) {
   std::vector<std::string> completas;
-  for (const auto& nome : nomes) {
-    try {
-      if (ops.existe(ops.juntar({pasta, nome, "app.db"}))) completas.push_back(nome);
-    } catch (...) {
-    }
-  }
+  for (const auto& nome : nomes)
+    if (ops.existe(ops.juntar({pasta, nome, "app.db"}))) completas.push_back(nome);
   return completas;
 }
 

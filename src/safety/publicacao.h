@@ -32,13 +32,14 @@ bool ehTemporarioDoApp(std::string_view nome);
 // In a backup folder (backups/auto or backups/antes-de-recuperar): removes
 // hidden working folders, and folders of a recognised name that hold no
 // app.db (what an interrupted removal left). Gives the removed paths; logs
-// failures under `tag`.
+// failures under `tag`, and removes nothing when the folder cannot be listed.
 std::vector<std::string> limparRestosDeCopias(
     const OperacoesArquivo& ops, const std::string& pasta,
     const std::function<bool(std::string_view)>& reconhecido, const char* tag);
 
 // Names of `nomes` whose folder under `pasta` holds app.db: only these count
-// as backups. A failed test leaves the name out.
+// as backups. A failed test throws: rotation deletes only by a whole list,
+// and waits for a run that can see every folder.
 std::vector<std::string> pastasCompletas(const OperacoesArquivo& ops, const std::string& pasta,
                                          const std::vector<std::string>& nomes);
 

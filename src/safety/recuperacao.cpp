@@ -248,9 +248,16 @@ ResultadoRecuperacao prepararRecuperacaoCom(const OperacoesRecuperacao& ops) {
   if (auto falha = prepararPastaDeTrabalho(ops, relativo, kTagRecuperar))
     return erro(MotivoRecuperacao::falha_ao_preparar, *falha);
 
-  // Only the chosen file: a "-wal" beside it belongs to someone else's run.
+  // A copy that was not closed properly has its write-ahead log (or the
+  // journal of an unfinished transaction) beside it. Both come into the
+  // private copy, where SQLite applies the log (or rolls the unfinished
+  // transaction back) when the inspection opens it: the copy is judged as it
+  // was last written, and nothing beside the chosen file is opened or changed.
+  const std::string destino = ops.juntar({ops.pastaDados, relativo});
   try {
-    ops.copiarArquivo(*escolhido, ops.juntar({ops.pastaDados, relativo}));
+    ops.copiarArquivo(*escolhido, destino);
+    for (const char* lado : {"-wal", "-journal"})
+      if (ops.existe(*escolhido + lado)) ops.copiarArquivo(*escolhido + lado, destino + lado);
   } catch (...) {
     const std::string texto = textoDaFalhaAtual();
     apagarArquivosDeTrabalho(paraInspecao(ops, true), relativo);
@@ -378,13 +385,17 @@ ResultadoRecuperacao cancelarAgendamentoCom(const OperacoesRecuperacao& ops) {
   return com(SituacaoRecuperacao::ok);
 }
 
-std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSegurancaCom(const OperacoesRecuperacao& ops) {
+UltimaCopiaDeSeguranca buscarUltimaCopiaDeSegurancaCom(const OperacoesRecuperacao& ops) {
   const std::string pasta = ops.juntar({ops.pastaDados, kPastaAntesDeRecuperar});
   std::vector<std::string> nomes;
   try {
     nomes = ops.listarNomes(pasta);
   } catch (...) {
-    nomes.clear();
+    UltimaCopiaDeSeguranca r;
+    r.pastaIlegivel = true;
+    r.detalhe = textoDaFalhaAtual();
+    registrarAviso(kTagDesfazer, r.detalhe);
+    return r;
   }
   std::optional<CopiaDeSeguranca> melhor;
   for (const auto& nome : nomes) {
@@ -399,7 +410,7 @@ std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSegurancaCom(const OperacoesR
     }
     melhor = CopiaDeSeguranca{nome, interpretado->dataISO, interpretado->hhmm};
   }
-  return melhor;
+  return {melhor, false, {}};
 }
 
 ResultadoRecuperacao prepararRecuperacao() {
@@ -435,9 +446,9 @@ ResultadoRecuperacao cancelarAgendamento() {
                  [](const OperacoesRecuperacao& ops) { return cancelarAgendamentoCom(ops); });
 }
 
-std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSeguranca() {
+UltimaCopiaDeSeguranca buscarUltimaCopiaDeSeguranca() {
   return comHost(
-      kTagDesfazer, std::optional<CopiaDeSeguranca>{},
+      kTagDesfazer, UltimaCopiaDeSeguranca{std::nullopt, true, "pasta de dados indisponível"},
       [](const OperacoesRecuperacao& ops) { return buscarUltimaCopiaDeSegurancaCom(ops); });
 }
 

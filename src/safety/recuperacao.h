@@ -60,6 +60,14 @@ struct CopiaDeSeguranca {
   std::string hhmm;
 };
 
+// The newest safety copy, if any, and whether its folder could be looked at:
+// a folder that cannot be listed may hold the way back without offering it.
+struct UltimaCopiaDeSeguranca {
+  std::optional<CopiaDeSeguranca> copia;
+  bool pastaIlegivel = false;
+  std::string detalhe;  // pastaIlegivel: the failure's text, also logged
+};
+
 // "{AAAA-MM-DD}_{HHMM}" naming a real date and time, or nothing.
 std::optional<PastaAntesDeRecuperar> interpretarNomePastaAntesDeRecuperar(std::string_view nome);
 // "16/03/2026 às 08:00"
@@ -90,7 +98,7 @@ ResultadoRecuperacao agendarRecuperacaoCom(const OperacoesRecuperacao& ops,
                                            const std::string& relativo);
 LeituraAgendamento lerAgendamentoCom(const OperacoesRecuperacao& ops);
 ResultadoRecuperacao cancelarAgendamentoCom(const OperacoesRecuperacao& ops);
-std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSegurancaCom(const OperacoesRecuperacao& ops);
+UltimaCopiaDeSeguranca buscarUltimaCopiaDeSegurancaCom(const OperacoesRecuperacao& ops);
 
 // The actions the settings screen calls, bound to the host. None throws.
 ResultadoRecuperacao prepararRecuperacao();
@@ -102,6 +110,6 @@ ResultadoRecuperacao cancelarAgendamento();
 // Closes the shared connection and asks the host to restart; gives "ok" only
 // when the restart request returned (in the real application it never does).
 ResultadoRecuperacao reiniciarAgora();
-std::optional<CopiaDeSeguranca> buscarUltimaCopiaDeSeguranca();
+UltimaCopiaDeSeguranca buscarUltimaCopiaDeSeguranca();
 
 }  // namespace lareo::safety

@@ -183,7 +183,8 @@ void rodarAntesDeRecuperar(const OperacoesArquivo& ops, const std::string& feita
       tentar([&] { retirarPasta(ops, ops.juntar({pastaAntes, antiga})); });
     }
   } catch (...) {
-    registrarAviso("restauracao", "falha_na_rotacao_antes_de_recuperar");
+    // Nothing is deleted by a list that could not be read whole.
+    registrarAviso("restauracao", "falha_na_rotacao_antes_de_recuperar: " + textoDaFalhaAtual());
   }
 }
 
@@ -375,13 +376,21 @@ ResultadoLimpeza limparOrfaos(const OperacoesArquivo& ops) {
     registrarAviso("limpar-orfaos", textoDaFalhaAtual());
   }
 
-  // Temporary files of writes that were cut short never hold anything needed.
-  for (const auto& pasta : {ops.pastaDados, trabalho}) {
+  // A folder that cannot be listed is left as it is, and the log says why.
+  const auto listar = [&](const std::string& pasta) {
     std::vector<std::string> nomes;
-    tentar([&] { nomes = ops.listarNomes(pasta); });
-    for (const auto& nome : nomes)
+    try {
+      nomes = ops.listarNomes(pasta);
+    } catch (...) {
+      registrarAviso("limpar-orfaos", "limpeza adiada, pasta ilegível: " + textoDaFalhaAtual());
+    }
+    return nomes;
+  };
+
+  // Temporary files of writes that were cut short never hold anything needed.
+  for (const auto& pasta : {ops.pastaDados, trabalho})
+    for (const auto& nome : listar(pasta))
       if (ehTemporarioDoApp(nome)) apagar(ops.juntar({pasta, nome}));
-  }
   for (const auto& [pasta, reconhecido] :
        {std::pair{std::string("auto"), &ehNomeDeCopiaAutomatica},
         std::pair{std::string("antes-de-recuperar"), &ehNomeAntesDeRecuperar}}) {
@@ -400,9 +409,7 @@ ResultadoLimpeza limparOrfaos(const OperacoesArquivo& ops) {
   }
   if (agendada) return r;
 
-  std::vector<std::string> nomes;
-  tentar([&] { nomes = ops.listarNomes(trabalho); });
-  for (const auto& nome : nomes)
+  for (const auto& nome : listar(trabalho))
     if (ehArquivoDeTrabalho(nome)) apagar(ops.juntar({trabalho, nome}));
   return r;
 }

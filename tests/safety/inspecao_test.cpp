@@ -422,7 +422,8 @@ TEST(InspecionarArquivoDeTrabalho, FechaAntesDeDecidirEApagaEmFalhaQueNaoEhVered
   EXPECT_EQ(r.detalhe, falhaDeDisco);
   EXPECT_EQ(passos, (std::vector<std::string>{"fechar", "apagar /dados/trabalho/recuperar-5.db",
                                               "apagar /dados/trabalho/recuperar-5.db-wal",
-                                              "apagar /dados/trabalho/recuperar-5.db-shm"}));
+                                              "apagar /dados/trabalho/recuperar-5.db-shm",
+                                              "apagar /dados/trabalho/recuperar-5.db-journal"}));
   EXPECT_EQ(avisos,
             (std::vector<std::string>{"recuperar-copia: não fechou", "recuperar-copia: ocupado",
                                       "recuperar-copia: " + falhaDeDisco}));

@@ -3,6 +3,10 @@
 #include "safety/operacoes.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "apoio/ambiente.h"
 #include "safety/operacoes_teste.h"
@@ -12,6 +16,9 @@ namespace {
 
 using teste::escrever;
 using teste::PastaTemporaria;
+
+constexpr uid_t kNinguem = 65534;      // the system's "nobody"
+constexpr uid_t kOutroDono = 12345;    // a user who is neither root nor nobody
 
 TEST(OperacoesDoHost, JuntarUsaUmaBarraSemNormalizar) {
   const auto ops = operacoesNaPasta("C:\\Users\\ana\\Lareo");
@@ -35,7 +42,74 @@ TEST(OperacoesDoHost, LeituraSeExistirOuNulo) {
   EXPECT_EQ(ouNulo.lerTexto(pasta / "uma-pasta"), std::nullopt);
 }
 
-TEST(OperacoesDoHost, ApagarArquivoAusenteNaoEErroEListarFalhaDaVazio) {
+// Lists a folder in a child process as another user: a test run as root
+// reads every folder, so the child gives up root first. Gives the names
+// found, or "erro: " and the failure.
+std::string listarComoOutroUsuario(const OperacoesArquivo& ops, const std::string& pasta) {
+  int canal[2];
+  if (::pipe(canal) != 0) return "sem pipe";
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::close(canal[0]);
+    std::string r;
+    if (::geteuid() == 0 && (::setgid(kNinguem) != 0 || ::setuid(kNinguem) != 0)) {
+      r = "sem setuid";
+    } else {
+      try {
+        for (const auto& nome : ops.listarNomes(pasta)) r += nome + ";";
+      } catch (const std::exception& e) {
+        r = std::string("erro: ") + e.what();
+      }
+    }
+    [[maybe_unused]] auto n = ::write(canal[1], r.data(), r.size());
+    ::_exit(0);
+  }
+  ::close(canal[1]);
+  std::string r;
+  char bloco[512];
+  for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;) r.append(bloco, n);
+  ::close(canal[0]);
+  int estado = 0;
+  ::waitpid(filho, &estado, 0);
+  return r;
+}
+
+// Only "does not exist" lists as empty; every other failure is an error the
+// caller must handle, never a list that reads as "no backups".
+TEST(OperacoesDoHost, ListarSoDaVazioParaPastaQueNaoExiste) {
+  PastaTemporaria pasta;
+  const auto ops = operacoesNaPasta(pasta.texto());
+  namespace fs = std::filesystem;
+  const fs::path base = pasta.caminho();
+  escrever(base / "copias" / "2026-03-15_0930" / "app.db", "x");
+  escrever(base / "arquivo", "não é pasta");
+  fs::create_directory_symlink(base / "copias", base / "atalho");
+  // Owned by another user, who alone may read it; the folders above it can
+  // be crossed by anyone.
+  escrever(base / "alheia" / "2026-03-15_0930" / "app.db", "x");
+  fs::permissions(base, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((base / "alheia").c_str(), kOutroDono, kOutroDono), 0);
+    fs::permissions(base / "alheia", fs::perms::owner_all);
+  } else {
+    fs::permissions(base / "alheia", fs::perms::none);
+  }
+
+  EXPECT_TRUE(ops.listarNomes(pasta / "nao-existe").empty());
+  EXPECT_TRUE(ops.listarNomes(pasta / "nao-existe/nem-esta").empty());
+  EXPECT_EQ(ops.listarNomes(pasta / "copias"), std::vector<std::string>{"2026-03-15_0930"});
+  EXPECT_THROW(ops.listarNomes(pasta / "arquivo"), std::exception);       // a file in its place
+  EXPECT_THROW(ops.listarNomes(pasta / "arquivo/dentro"), std::exception);
+  EXPECT_THROW(ops.listarNomes(pasta / "atalho"), std::exception);        // a link is not followed
+  const std::string alheia = listarComoOutroUsuario(ops, pasta / "alheia");
+  EXPECT_EQ(alheia.rfind("erro: ", 0), 0u) << alheia;
+  EXPECT_NE(alheia.find("Permission denied"), std::string::npos) << alheia;
+  // The same child lists a folder it may read: the failure above is the owner's.
+  EXPECT_EQ(listarComoOutroUsuario(ops, pasta / "nao-existe"), "");
+  fs::permissions(base / "alheia", fs::perms::owner_all);
+}
+
+TEST(OperacoesDoHost, ApagarArquivoAusenteNaoEErro) {
   PastaTemporaria pasta;
   const auto ops = operacoesNaPasta(pasta.texto());
   EXPECT_NO_THROW(ops.apagarArquivo(pasta / "falta.db"));
@@ -44,7 +118,6 @@ TEST(OperacoesDoHost, ApagarArquivoAusenteNaoEErroEListarFalhaDaVazio) {
   ops.apagarArquivo(pasta / "t/x.db");
   EXPECT_FALSE(teste::existe(pasta.caminho() / "t" / "x.db"));
   EXPECT_EQ(ops.listarNomes(pasta / "t"), std::vector<std::string>{"y.db"});
-  EXPECT_TRUE(ops.listarNomes(pasta / "nao-existe").empty());
   ops.apagarPasta(pasta / "t");
   EXPECT_FALSE(teste::existe(pasta.caminho() / "t"));
 }

@@ -133,7 +133,7 @@ TEST_F(PontaAPontaTest, GuardarRecuperarEDesfazer) {
   EXPECT_EQ(lerAgendamento().tipo, LeituraAgendamento::Tipo::nenhuma);
 
   // Undo: the safety copy goes the same way.
-  const auto seguranca = buscarUltimaCopiaDeSeguranca();
+  const auto seguranca = buscarUltimaCopiaDeSeguranca().copia;
   ASSERT_TRUE(seguranca);
   EXPECT_EQ(seguranca->nomePasta, "2026-03-15_0930");
   const auto desfazer = prepararDesfazerTroca(seguranca->nomePasta);
@@ -150,7 +150,7 @@ TEST_F(PontaAPontaTest, GuardarRecuperarEDesfazer) {
   EXPECT_EQ(desfeito->resultado, "ok");
   EXPECT_EQ(desfeito->copiaSeguranca, "2026-03-16_0800");
   // The undo can itself be undone: it put the restored data aside too.
-  const auto maisNova = buscarUltimaCopiaDeSeguranca();
+  const auto maisNova = buscarUltimaCopiaDeSeguranca().copia;
   ASSERT_TRUE(maisNova);
   EXPECT_EQ(rotulo(maisNova->dataISO, maisNova->hhmm), "16/03/2026 às 08:00");
   EXPECT_TRUE(nomesEm(dados("trabalho")).empty());

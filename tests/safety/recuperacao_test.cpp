@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,7 +121,7 @@ class RecuperacaoTest : public teste::AmbienteTeste {
 
 TEST_F(RecuperacaoTest, CopiaGuardadaLevaAConfirmacaoComONomeDoArquivo) {
   const std::string escolhido = copiaFora("Lareo - 2026-03-15.db");
-  std::ofstream(escolhido + "-wal") << "não é desta cópia";
+  std::ofstream(escolhido + "-wal") << "não é um log de verdade";  // SQLite ignores it
   dialogo_->resposta = escolhido;
 
   const auto r = prepararRecuperacao();
@@ -136,6 +137,88 @@ TEST_F(RecuperacaoTest, CopiaGuardadaLevaAConfirmacaoComONomeDoArquivo) {
   ASSERT_EQ(dialogo_->pedidos[0].filtros.size(), 1u);
   EXPECT_EQ(dialogo_->pedidos[0].filtros[0].nome, "Cópia do Lareo");
   EXPECT_EQ(dialogo_->pedidos[0].filtros[0].extensoes, std::vector<std::string>{"db"});
+}
+
+// The bytes of every file in a folder, to show that nothing there changed.
+std::map<std::string, std::string> conteudoDe(const fs::path& pasta) {
+  std::map<std::string, std::string> conteudo;
+  for (const auto& nome : nomesEm(pasta)) conteudo[nome] = teste::ler(pasta / nome);
+  return conteudo;
+}
+
+// A copy not closed properly: the committed rows still in its "-wal", or
+// the pages of an unfinished transaction in the file with its "-journal".
+// Either side file comes into the private copy, so the copy is judged as it
+// was last written, and nothing beside the chosen file is touched.
+TEST_F(RecuperacaoTest, CopiaNaoFechadaEhJulgadaComoFoiGravadaPorUltimo) {
+  const fs::path pendrive = temp_.caminho() / "pendrive";
+  {
+    SCOPED_TRACE("-wal");
+    const std::string escolhido = copiaFora("com-log.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(escolhido.c_str(), &db), SQLITE_OK);
+    executarSql(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    executarSql(db,
+                "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id) VALUES "
+                "('entrou', 5000, '2026-03-16', 9)");
+    sqlite3_close(db);
+    ASSERT_TRUE(fs::exists(escolhido + "-wal"));
+    const auto antes = conteudoDe(pendrive);
+    dialogo_->resposta = escolhido;
+
+    const auto r = prepararRecuperacao();
+
+    ASSERT_EQ(r.resultado, SituacaoRecuperacao::pronta) << r.detalhe;
+    // The working file holds the logged row on its own, with no side file left.
+    EXPECT_EQ(nomesEm(dados("trabalho")),
+              std::vector<std::string>{nomeDoArquivo(r.arquivoRelativo)});
+    const std::string sozinho = (temp_.caminho() / "sozinho-log.db").string();
+    fs::copy_file(dados(r.arquivoRelativo), sozinho);
+    EXPECT_EQ(contarLinhas(sozinho, "SELECT COUNT(*) FROM lancamentos"), 2);
+    EXPECT_EQ(conteudoDe(pendrive), antes);
+    ASSERT_EQ(descartarPreparo(r.arquivoRelativo).resultado, SituacaoRecuperacao::ok);
+    fs::remove(escolhido);
+    fs::remove(escolhido + "-wal");
+    fs::remove(escolhido + "-shm");
+  }
+  {
+    SCOPED_TRACE("-journal");
+    const std::string escolhido = copiaFora("com-diario.db");
+    // A transaction under way, its pages already spilled into the file:
+    // the pair is copied as a power cut would have left it, then undone.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(escolhido.c_str(), &db), SQLITE_OK);
+    executarSql(db, "PRAGMA cache_size = 2; BEGIN; DELETE FROM lancamentos;");
+    for (int i = 0; i < 200; ++i)
+      executarSql(db, "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id) "
+                      "VALUES ('saiu', 100, '2026-03-17', hex(randomblob(500)), 1)");
+    const fs::path congelado = temp_.caminho() / "congelado";
+    fs::create_directories(congelado);
+    fs::copy_file(escolhido, congelado / "com-diario.db");
+    fs::copy_file(escolhido + "-journal", congelado / "com-diario.db-journal");
+    executarSql(db, "ROLLBACK");
+    sqlite3_close(db);
+    fs::copy_file(congelado / "com-diario.db", escolhido, fs::copy_options::overwrite_existing);
+    fs::copy_file(congelado / "com-diario.db-journal", escolhido + "-journal");
+    // Without its journal the file is not what was last committed.
+    const std::string semDiario = (temp_.caminho() / "sem-diario.db").string();
+    fs::copy_file(escolhido, semDiario);
+    ASSERT_NE(contarLinhas(semDiario, "SELECT COUNT(*) FROM lancamentos"), 1);
+    const auto antes = conteudoDe(pendrive);
+    dialogo_->resposta = escolhido;
+
+    const auto r = prepararRecuperacao();
+
+    ASSERT_EQ(r.resultado, SituacaoRecuperacao::pronta) << r.detalhe;
+    EXPECT_EQ(r.classificacao, Veredito::ok);
+    EXPECT_EQ(nomesEm(dados("trabalho")),
+              std::vector<std::string>{nomeDoArquivo(r.arquivoRelativo)});
+    const std::string sozinho = (temp_.caminho() / "sozinho-diario.db").string();
+    fs::copy_file(dados(r.arquivoRelativo), sozinho);
+    EXPECT_EQ(contarLinhas(sozinho, "SELECT COUNT(*) FROM lancamentos"), 1);
+    EXPECT_EQ(conteudoDe(pendrive), antes);
+  }
 }
 
 TEST_F(RecuperacaoTest, VersoesDoEsquemaDecidemAtualizarOuRecusar) {
@@ -444,7 +527,8 @@ class DesfazerTest : public RecuperacaoTest {
 };
 
 TEST_F(DesfazerTest, OfereceSoAMaisNovaComDataValidaEApp) {
-  EXPECT_EQ(buscarUltimaCopiaDeSeguranca(), std::nullopt);
+  EXPECT_EQ(buscarUltimaCopiaDeSeguranca().copia, std::nullopt);
+  EXPECT_FALSE(buscarUltimaCopiaDeSeguranca().pastaIlegivel);  // no folder yet
   criarCopiaDeSeguranca("2026-03-15_0930");
   criarCopiaDeSeguranca("2026-03-16_0800");
   criarCopiaDeSeguranca("2026-02-30_0930");
@@ -452,7 +536,7 @@ TEST_F(DesfazerTest, OfereceSoAMaisNovaComDataValidaEApp) {
   criarCopiaDeSeguranca("2026-03-16_0800_extra");
   fs::create_directories(dados("backups/antes-de-recuperar/2026-03-17_0900"));  // no app.db
 
-  const auto copia = buscarUltimaCopiaDeSeguranca();
+  const auto copia = buscarUltimaCopiaDeSeguranca().copia;
   ASSERT_TRUE(copia);
   EXPECT_EQ(copia->nomePasta, "2026-03-16_0800");
   EXPECT_EQ(copia->dataISO, "2026-03-16");
@@ -467,7 +551,7 @@ TEST_F(DesfazerTest, OfereceSoAMaisNovaComDataValidaEApp) {
     return original(c);
   };
   teste::CapturaAvisos avisos;
-  EXPECT_EQ(buscarUltimaCopiaDeSegurancaCom(ops)->nomePasta, "2026-03-15_0930");
+  EXPECT_EQ(buscarUltimaCopiaDeSegurancaCom(ops).copia->nomePasta, "2026-03-15_0930");
   EXPECT_EQ(avisos.linhas(), std::vector<std::string>{"desfazer-troca: E/S"});
 }
 
@@ -535,7 +619,9 @@ TEST_F(RecuperacaoTest, SemPastaDeDadosCadaAcaoDaSuaFalha) {
   EXPECT_EQ(lerAgendamento().tipo, LeituraAgendamento::Tipo::nenhuma);
   EXPECT_EQ(cancelarAgendamento().motivo, MotivoRecuperacao::falha_ao_cancelar);
   EXPECT_EQ(prepararDesfazerTroca("2026-03-16_0800").motivo, MotivoRecuperacao::falha_ao_preparar);
-  EXPECT_EQ(buscarUltimaCopiaDeSeguranca(), std::nullopt);
+  const auto semPasta = buscarUltimaCopiaDeSeguranca();
+  EXPECT_EQ(semPasta.copia, std::nullopt);
+  EXPECT_TRUE(semPasta.pastaIlegivel);  // the copies could not be looked at
   EXPECT_EQ(avisos.tags(),
             (std::vector<std::string>{"recuperar-copia", "recuperar-copia", "recuperar-copia",
                                       "recuperar-copia", "recuperar-copia", "desfazer-troca",

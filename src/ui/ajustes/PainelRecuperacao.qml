@@ -107,6 +107,15 @@ Cartao {
         Layout.topMargin: Tema.espacamentoSm
         onClicked: vm.recuperar()
     }
+    // The safety copies could not be looked at: the way back may be missing
+    // from this panel for that reason alone.
+    TextoErroCampo {
+        objectName: "erroCopias"
+        visible: text.length > 0 && painel.fase === "inicial"
+        text: vm.erroCopias
+        Layout.fillWidth: true
+        Layout.topMargin: Tema.espacamentoSm
+    }
     BotaoPrincipal {
         objectName: "conferindo"
         visible: painel.fase === "conferindo"

@@ -2,6 +2,7 @@
 
 #include "comum/assincrono.h"
 #include "core/aviso.h"
+#include "core/nome_para_exibir.h"
 #include "textos_ajustes.h"
 
 namespace lareo::ui {
@@ -63,6 +64,10 @@ QString PainelRecuperacaoVM::linhaOrigem() const {
              : TextosAjustes::recuperarConfirmarArquivo(nomeEscolhido_);
 }
 
+QString PainelRecuperacaoVM::erroCopias() const {
+  return copiasIlegiveis_ ? TextosAjustes::recuperarErroPastaCopias() : QString();
+}
+
 bool PainelRecuperacaoVM::trocaEsperando() const {
   return fase_ == QLatin1String("agendada") || fase_ == QLatin1String("erroReiniciar");
 }
@@ -101,7 +106,7 @@ void PainelRecuperacaoVM::irPara(const QString& fase, const QString& erro) {
 void PainelRecuperacaoVM::abrir() {
   struct Leitura {
     std::optional<safety::LeituraAgendamento> agendamento;
-    std::optional<safety::CopiaDeSeguranca> copia;
+    std::optional<safety::UltimaCopiaDeSeguranca> copias;
     std::string falha;
   };
   emSegundoPlano(
@@ -117,7 +122,7 @@ void PainelRecuperacaoVM::abrir() {
         else
           l.falha = rA.erro;
         if (rC.ok())
-          l.copia = *rC.valor;
+          l.copias = *rC.valor;
         else
           l.falha = rC.erro;
         return l;
@@ -130,12 +135,15 @@ void PainelRecuperacaoVM::abrir() {
             fase_ = QStringLiteral("agendada");
             arquivo_ = qs(l.agendamento->arquivoRelativo);
           }
-          if (l.copia) {
-            copiaSeguranca_ = l.copia;
-            rotuloCopia_ = qs(safety::rotulo(l.copia->dataISO, l.copia->hhmm));
+          // A search that failed outright could not look at the folder either.
+          copiasIlegiveis_ = !l.copias || l.copias->pastaIlegivel;
+          if (l.copias && l.copias->copia) {
+            copiaSeguranca_ = l.copias->copia;
+            rotuloCopia_ = qs(safety::rotulo(copiaSeguranca_->dataISO, copiaSeguranca_->hhmm));
           }
         } else {
           registrarAviso("recuperar-copia", r.erro);
+          copiasIlegiveis_ = true;
         }
         carregado_ = true;
         emit mudou();
@@ -167,7 +175,8 @@ void PainelRecuperacaoVM::preparar(Acao acao, const QString& origem) {
   executar(std::move(acao), [this, origem](const ResultadoRecuperacao& r) {
     if (r.resultado == SituacaoRecuperacao::pronta) {
       arquivo_ = qs(r.arquivoRelativo);
-      nomeEscolhido_ = qs(r.nomeEscolhido);
+      // The person's file name as it may be shown; the action goes by arquivo_.
+      nomeEscolhido_ = qs(nomeParaExibir(r.nomeEscolhido));
       origem_ = origem;
       precisaAtualizar_ = r.classificacao == safety::Veredito::ok_precisa_atualizar;
       irPara(QStringLiteral("confirmacao"));

@@ -26,7 +26,7 @@ struct OperacoesPainelRecuperacao {
   std::function<safety::LeituraAgendamento()> lerAgendamento;
   std::function<safety::ResultadoRecuperacao()> cancelarAgendamento;
   std::function<safety::ResultadoRecuperacao()> reiniciarAgora;
-  std::function<std::optional<safety::CopiaDeSeguranca>()> buscarUltimaCopiaDeSeguranca;
+  std::function<safety::UltimaCopiaDeSeguranca()> buscarUltimaCopiaDeSeguranca;
 };
 OperacoesPainelRecuperacao operacoesPainelRecuperacaoReais();
 
@@ -41,6 +41,9 @@ class PainelRecuperacaoVM : public QObject {
   Q_PROPERTY(bool carregado READ carregado NOTIFY mudou)
   Q_PROPERTY(bool temCopiaSeguranca READ temCopiaSeguranca NOTIFY mudou)
   Q_PROPERTY(QString rotuloCopiaSeguranca READ rotuloCopiaSeguranca NOTIFY mudou)
+  // The folder of safety copies could not be read (the detail is in the
+  // log): the way back may exist without being offered, so the panel says so.
+  Q_PROPERTY(QString erroCopias READ erroCopias NOTIFY mudou)
   // Confirmation: "Arquivo: ..." or "Dados guardados em ...", and whether the
   // copy will be brought up to date when it opens.
   Q_PROPERTY(QString linhaOrigem READ linhaOrigem NOTIFY mudou)
@@ -73,6 +76,7 @@ class PainelRecuperacaoVM : public QObject {
   bool carregado() const { return carregado_; }
   bool temCopiaSeguranca() const { return copiaSeguranca_.has_value(); }
   QString rotuloCopiaSeguranca() const { return rotuloCopia_; }
+  QString erroCopias() const;
   QString linhaOrigem() const;
   bool precisaAtualizar() const { return precisaAtualizar_; }
   bool trocaEsperando() const;
@@ -101,6 +105,7 @@ class PainelRecuperacaoVM : public QObject {
   bool processando_ = false;
   bool carregado_ = false;
   std::optional<safety::CopiaDeSeguranca> copiaSeguranca_;
+  bool copiasIlegiveis_ = false;
   QString rotuloCopia_;
   QString arquivo_;
   QString nomeEscolhido_;

@@ -61,6 +61,7 @@ class TextosAjustes : public QObject {
   Q_PROPERTY(QString recuperarTrocaCancelada READ recuperarTrocaCancelada CONSTANT)
   Q_PROPERTY(QString recuperarDesfazerTitulo READ recuperarDesfazerTitulo CONSTANT)
   Q_PROPERTY(QString recuperarDesfazerExplicacao READ recuperarDesfazerExplicacao CONSTANT)
+  Q_PROPERTY(QString recuperarErroPastaCopias READ recuperarErroPastaCopias CONSTANT)
   Q_PROPERTY(QString recuperarDialogoTitulo READ recuperarDialogoTitulo CONSTANT)
   Q_PROPERTY(QString recuperarDialogoFiltro READ recuperarDialogoFiltro CONSTANT)
 
@@ -119,6 +120,7 @@ class TextosAjustes : public QObject {
   LAREO_TEXTO(recuperarTrocaCancelada, "Troca cancelada.")
   LAREO_TEXTO(recuperarDesfazerTitulo, "Desfazer a última troca")
   LAREO_TEXTO(recuperarDesfazerExplicacao, "Antes de cada troca, o app guarda uma cópia dos dados que estavam aqui. Se a troca não foi o que você queria, volte aos dados de antes.")
+  LAREO_TEXTO(recuperarErroPastaCopias, "Não consegui ler a pasta das cópias de segurança.")
   LAREO_TEXTO(recuperarDialogoTitulo, "Escolher uma cópia")
   LAREO_TEXTO(recuperarDialogoFiltro, "Cópia do Lareo")
 

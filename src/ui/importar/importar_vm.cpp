@@ -3,6 +3,7 @@
 #include "comum/assincrono.h"
 #include "core/datas.h"
 #include "core/dinheiro.h"
+#include "core/nome_para_exibir.h"
 #include "host/servicos.h"
 #include "textos_importar.h"
 
@@ -161,7 +162,7 @@ ImportarVM::ImportarVM(OperacoesImportar operacoes, QObject* pai)
       modelo_(new ModeloPrevia(previa_, entrou_, saiu_, this)) {}
 
 QString ImportarVM::nomeArquivo() const {
-  return previa_ ? qs(previa_->nomeArquivo) : QString();
+  return previa_ ? qs(nomeParaExibir(previa_->nomeArquivo)) : QString();
 }
 
 int ImportarVM::quantidade() const {

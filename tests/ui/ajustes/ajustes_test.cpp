@@ -10,12 +10,14 @@
 
 #include "ajustes/ajustes_recuperacao.h"
 #include "ajustes/ajustes_vm.h"
+#include "apoio/avisos.h"
 #include "apoio_ui/janela_teste.h"
 #include "comum/assincrono.h"
 #include "casca/casca.h"
 #include "comum/controle_tema.h"
 #include "core/datas.h"
 #include "core/dinheiro.h"
+#include "host/arquivos.h"
 #include "host/servicos.h"
 #include "host/qt/modo_escuro.h"
 #include "safety/guardar_copia.h"
@@ -249,6 +251,7 @@ struct Respostas {
       res(SituacaoRecuperacao::erro, MotivoRecuperacao::falha_ao_reiniciar);
   safety::LeituraAgendamento agendamento;
   std::optional<safety::CopiaDeSeguranca> copia;
+  bool copiasIlegiveis = false;
   std::string desfeita;  // the folder name the undo was asked for
   int reinicios = 0;
 };
@@ -268,7 +271,9 @@ ui::OperacoesPainelRecuperacao operacoesDe(std::shared_ptr<Respostas> r) {
     ++r->reinicios;
     return r->reiniciar;
   };
-  o.buscarUltimaCopiaDeSeguranca = [r] { return r->copia; };
+  o.buscarUltimaCopiaDeSeguranca = [r] {
+    return safety::UltimaCopiaDeSeguranca{r->copia, r->copiasIlegiveis, {}};
+  };
   return o;
 }
 
@@ -318,6 +323,77 @@ TEST_F(Recuperacao, ResultadosDoPreparoLevamAFaseEAoTextoCertos) {
     EXPECT_EQ(vm.fase().toStdString(), c.fase) << c.erro;
     EXPECT_EQ(vm.erro().toStdString(), c.erro);
   }
+}
+
+// The folder of safety copies as the panel finds it, read by the real
+// search over real files; a folder only another user may read is a listing
+// operation that fails as the system's does (the file operations' own test
+// shows that failure with a real folder and a child that gave up root).
+TEST_F(Recuperacao, PastaDasCopiasQueNaoSeLeDizIssoEmVezDeSumir) {
+  struct Caso {
+    const char* nome;
+    std::function<void(const fs::path& pasta)> preparar;
+    bool outroDono;
+    bool erro;
+    bool copia;
+  };
+  const auto comCopia = [](const fs::path& pasta) {
+    fs::create_directories(pasta / "2026-03-15_0930");
+    std::ofstream(pasta / "2026-03-15_0930" / "app.db") << "x";
+  };
+  const Caso casos[] = {
+      {"não existe", [](const fs::path&) {}, false, false, false},
+      {"legível, com uma cópia", comCopia, false, false, true},
+      {"um arquivo no lugar da pasta",
+       [](const fs::path& pasta) {
+         fs::create_directories(pasta.parent_path());
+         std::ofstream(pasta) << "x";
+       },
+       false, true, false},
+      {"um link para uma pasta com cópias",
+       [&](const fs::path& pasta) {
+         const fs::path longe = pasta.parent_path().parent_path().parent_path() / "longe";
+         comCopia(longe);
+         fs::create_directories(pasta.parent_path());
+         fs::create_directory_symlink(longe, pasta);
+       },
+       false, true, false},
+      {"de outro usuário", comCopia, true, true, false},
+  };
+  const std::string texto = "Não consegui ler a pasta das cópias de segurança.";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    fs::remove_all(dados());
+    fs::remove_all(temp_.caminho() / "longe");
+    const fs::path pasta = dados("backups/antes-de-recuperar");
+    c.preparar(pasta);
+    auto ops = safety::operacoesRecuperacaoDoHost();
+    if (c.outroDono)
+      ops.listarNomes = [](const std::string& p) -> std::vector<std::string> {
+        throw host::ErroArquivo("não consegui listar " + p + ": Permission denied");
+      };
+    auto o = operacoesDe(std::make_shared<Respostas>());
+    o.buscarUltimaCopiaDeSeguranca = [ops] { return safety::buscarUltimaCopiaDeSegurancaCom(ops); };
+    CapturaAvisos avisos;
+    ui::PainelRecuperacaoVM vm(o);
+    esperarCarregado(vm);
+    EXPECT_EQ(vm.erroCopias().toStdString(), c.erro ? texto : "");
+    EXPECT_EQ(vm.temCopiaSeguranca(), c.copia);
+    EXPECT_TRUE(vm.oferecerRecuperar());  // choosing a file stays offered
+    // The detail goes to the log, never to the screen.
+    EXPECT_EQ(avisos.contem("desfazer-troca: "), c.erro);
+  }
+}
+
+TEST_F(Recuperacao, NomeDoArquivoAparecePorInteiroSemControles) {
+  auto r = std::make_shared<Respostas>();
+  r->preparar.nomeEscolhido = "fatura\u202Efdp.db\nLareo \xFF.db";
+  ui::PainelRecuperacaoVM vm(operacoesDe(r));
+  esperarCarregado(vm);
+  vm.recuperar();
+  esperarLivre(vm);
+  EXPECT_EQ(vm.linhaOrigem(),
+            QString::fromUtf8("Arquivo: fatura\\u202Efdp.db\\u000ALareo \uFFFD.db"));
 }
 
 TEST_F(Recuperacao, ConfirmacaoMostraAOrigemEALinhaDeAtualizar) {

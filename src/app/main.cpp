@@ -136,7 +136,8 @@ int main(int argc, char* argv[]) {
   servicos->banco = std::make_shared<lareo::host::ServicoBanco>(servicos->pastaDados);
   servicos->banco->registrarMigracoes(lareo::host::kEnderecoApp, lareo::host::migracoesDoApp());
   // Files are served by host/arquivos.h directly; then dialogs, then the process.
-  servicos->dialogos = std::make_shared<lareo::hostqt::QtDialogos>(&engine);
+  servicos->dialogos = std::make_shared<lareo::hostqt::QtDialogos>(
+      &engine, QUrl(QStringLiteral("qrc:/Lareo/comum/DialogoArquivo.qml")));
   servicos->reiniciar = [] { lareo::hostqt::reiniciarAplicacao(); };
   lareo::host::instalarHost(servicos);
   // Restore, clean-up and automatic backup run once, before the first load of app.db.

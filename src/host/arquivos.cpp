@@ -74,6 +74,10 @@ mode_t permissoesPara(const std::string& destino) {
   return 0600;
 }
 
+// What a temporary name adds to the destination's: "." before it, then
+// ".tmp-", the process id (at most 7 digits), "-", the counter (10), "-", the random part (6).
+constexpr std::size_t kAcrescimoDoTemporario = 1 + 5 + 7 + 1 + 10 + 1 + 6;
+
 std::string nomeTemporario(const fs::path& destino) {
   static std::atomic<unsigned> contador{0};
   thread_local std::mt19937_64 aleatorio{std::random_device{}()};
@@ -115,6 +119,15 @@ void substituirAtomicamente(const std::string& destino, Escrever escrever) {
 }
 
 }  // namespace
+
+std::size_t maiorNomeDeArquivo(const std::string& pasta) {
+  // Linux file systems take 255 bytes; FAT counts 255 characters, never fewer bytes.
+  constexpr long kPadrao = 255;
+  long limite = ::pathconf(normalizar(pasta).c_str(), _PC_NAME_MAX);
+  if (limite <= 0 || limite > kPadrao) limite = kPadrao;
+  const auto maximo = static_cast<std::size_t>(limite);
+  return maximo > kAcrescimoDoTemporario ? maximo - kAcrescimoDoTemporario : 0;
+}
 
 bool existe(const std::string& caminho) {
   std::error_code ec;

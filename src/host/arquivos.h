@@ -2,6 +2,7 @@
 // The file service. Paths are absolute; both "/" and "\\" separate parts.
 // Failures throw ErroArquivo with the system's error text.
 #include <optional>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ std::vector<std::string> listarPasta(const std::string& caminho);  // entry name
 // (no permission, a file in its place, an I/O error midway) throws: a folder
 // that cannot be read is not an empty one.
 std::optional<std::vector<std::string>> listarPastaSeExistir(const std::string& caminho);
+// The longest file name, in bytes, that a file written by escreverTexto or
+// copiar may have in `pasta`: its temporary file beside it takes a longer name.
+std::size_t maiorNomeDeArquivo(const std::string& pasta);
 // Pushes a file's content (and its folder entry) to the device: a copy on a
 // USB stick is complete before the person is told it was saved.
 void gravarNoDispositivo(const std::string& caminho);

@@ -97,8 +97,9 @@ bool estaDentroDaPastaReal(std::string_view pasta, std::string_view candidato) {
   return estaDentroDaPasta(semBarraFinal(p), semBarraFinal(c));
 }
 
-std::string nomePadraoDaCopia(std::string_view dataISO) {
-  return "Lareo - " + std::string(dataISO) + ".db";
+std::string nomePadraoDaCopia(std::string_view dataISO, std::string_view hhmm) {
+  return "Lareo - " + std::string(dataISO) + " " + std::string(hhmm.substr(0, 2)) + "h" +
+         std::string(hhmm.substr(2, 2)) + ".db";
 }
 
 const char* codigo(MotivoGuardar m) {
@@ -117,13 +118,14 @@ const char* codigo(MotivoGuardar m) {
 
 ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
   const Instante inicio = ops.agora();
-  const std::string dataISO = dataHoraLocal(inicio).dataISO;
+  const DataHora quando = dataHoraLocal(inicio);
+  const std::string& dataISO = quando.dataISO;
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(inicio.time_since_epoch()).count();
 
   std::optional<std::string> destino;
   try {
-    destino = ops.escolherDestino(nomePadraoDaCopia(dataISO));
+    destino = ops.escolherDestino(nomePadraoDaCopia(dataISO, quando.hhmm));
   } catch (...) {
     const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);

@@ -21,8 +21,9 @@ bool estaDentroDaPasta(std::string_view pasta, std::string_view candidato);
 // into the data folder cannot pass for an outside place.
 bool estaDentroDaPastaReal(std::string_view pasta, std::string_view candidato);
 
-// "Lareo - {dataISO}.db"
-std::string nomePadraoDaCopia(std::string_view dataISO);
+// "Lareo - {dataISO} {hh}h{mm}.db": with the time, two copies of one day
+// never suggest the same name. `hhmm` is "HHMM".
+std::string nomePadraoDaCopia(std::string_view dataISO, std::string_view hhmm);
 
 enum class MotivoGuardar {
   falha_ao_preparar,

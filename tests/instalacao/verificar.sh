@@ -131,8 +131,13 @@ case "$acao" in
     for p in libc6 libqt6core6 libqt6qml6 libqt6gui6 libsqlite3-0 libicu72 libssl3 \
       qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
       qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript \
-      qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel; do
+      qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n; do
       grep -qE "(^|, )$p( |,|$)" <<<"$depende" || falha "Depends sem $p"
+    done
+    recomenda=$(dpkg-deb -f "$deb" Recommends)
+    echo "Recommends: $recomenda"
+    for p in xdg-desktop-portal qt6-gtk-platformtheme; do
+      grep -qE "(^|, )$p( |,|$)" <<<"$recomenda" || falha "Recommends sem $p"
     done
     ;;
 

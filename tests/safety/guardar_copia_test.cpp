@@ -67,8 +67,9 @@ TEST(EstaDentroDaPastaReal, SegueAtalhosEPontoPonto) {
   }
 }
 
-TEST(NomePadraoDaCopia, LevaAMarcaEAData) {
-  EXPECT_EQ(nomePadraoDaCopia("2026-03-15"), "Lareo - 2026-03-15.db");
+TEST(NomePadraoDaCopia, LevaAMarcaADataEAHora) {
+  EXPECT_EQ(nomePadraoDaCopia("2026-03-15", "1405"), "Lareo - 2026-03-15 14h05.db");
+  EXPECT_EQ(nomePadraoDaCopia("2026-12-31", "0000"), "Lareo - 2026-12-31 00h00.db");
 }
 
 class GuardarCopiaTest : public teste::AmbienteTeste {
@@ -115,11 +116,11 @@ class GuardarCopiaTest : public teste::AmbienteTeste {
 TEST_F(GuardarCopiaTest, GuardaUmaCopiaCompletaEAnotaADataDeHoje) {
   const std::string destino = pendrive("Lareo - hoje.db");
   dialogo_->resposta = destino;
-  const std::string antes = dataHoraLocal(std::chrono::system_clock::now()).dataISO;
+  const auto antes = dataHoraLocal(std::chrono::system_clock::now());
 
   const auto r = guardarCopia();
 
-  const std::string depois = dataHoraLocal(std::chrono::system_clock::now()).dataISO;
+  const auto depois = dataHoraLocal(std::chrono::system_clock::now());
   ASSERT_EQ(r.resultado, ResultadoGuardarCopia::Tipo::ok) << r.detalhe;
   EXPECT_TRUE(r.estadoGravado);
   ASSERT_EQ(dialogo_->pedidos.size(), 1u);
@@ -127,8 +128,8 @@ TEST_F(GuardarCopiaTest, GuardaUmaCopiaCompletaEAnotaADataDeHoje) {
   ASSERT_EQ(dialogo_->pedidos[0].filtros.size(), 1u);
   EXPECT_EQ(dialogo_->pedidos[0].filtros[0].nome, "Cópia do Lareo");
   EXPECT_EQ(dialogo_->pedidos[0].filtros[0].extensoes, std::vector<std::string>{"db"});
-  EXPECT_TRUE(dialogo_->pedidos[0].caminhoPadrao == nomePadraoDaCopia(antes) ||
-              dialogo_->pedidos[0].caminhoPadrao == nomePadraoDaCopia(depois));
+  EXPECT_TRUE(dialogo_->pedidos[0].caminhoPadrao == nomePadraoDaCopia(antes.dataISO, antes.hhmm) ||
+              dialogo_->pedidos[0].caminhoPadrao == nomePadraoDaCopia(depois.dataISO, depois.hhmm));
 
   EXPECT_EQ(contarLinhas(destino, "SELECT COUNT(*) FROM lancamentos"), 2);
   EXPECT_EQ(contarLinhas(destino, "SELECT MAX(version) FROM _schema_migrations WHERE success = 1"),
@@ -138,7 +139,7 @@ TEST_F(GuardarCopiaTest, GuardaUmaCopiaCompletaEAnotaADataDeHoje) {
 
   const auto ultima = lerUltimaCopia();
   ASSERT_TRUE(ultima.has_value());
-  EXPECT_TRUE(*ultima == antes || *ultima == depois) << *ultima;
+  EXPECT_TRUE(*ultima == antes.dataISO || *ultima == depois.dataISO) << *ultima;
 }
 
 TEST_F(GuardarCopiaTest, DataAnotadaEhADoInicioMesmoQueTermineDepoisDaMeiaNoite) {
@@ -162,7 +163,7 @@ TEST_F(GuardarCopiaTest, DataAnotadaEhADoInicioMesmoQueTermineDepoisDaMeiaNoite)
   dialogo_->resposta = pendrive("x.db");
   const auto r = guardarCopiaCom(ops);
   ASSERT_EQ(r.resultado, ResultadoGuardarCopia::Tipo::ok) << r.detalhe;
-  EXPECT_EQ(dialogo_->pedidos.at(0).caminhoPadrao, "Lareo - 2026-03-15.db");
+  EXPECT_EQ(dialogo_->pedidos.at(0).caminhoPadrao, "Lareo - 2026-03-15 23h59.db");
   EXPECT_EQ(lerUltimaCopia(), "2026-03-15");
 }
 

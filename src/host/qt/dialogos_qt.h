@@ -1,11 +1,14 @@
 #pragma once
-// Open and save dialogs with Qt Quick Dialogs' FileDialog: the desktop's own
-// dialog where the platform offers one (its portal or platform theme), else
-// Qt Quick's, drawn over the app's window, where Ctrl+L opens a field for a
-// whole path typed or pasted. Callable from any thread: the dialog runs on
-// the UI thread and the caller waits for the answer.
+// Open and save dialogs: the desktop's own through its portal when the
+// session offers one; else Qt's platform dialog where a platform theme gives
+// one; else Lareo's own pt-BR dialog (a QML component of the screens),
+// drawn over the app's window. The way is chosen on the first dialog and
+// logged once. Callable from any thread: the dialog runs on the UI thread
+// and the caller waits for the answer.
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QUrl>
+#include <memory>
 
 #include "host/servicos.h"
 
@@ -13,15 +16,19 @@ namespace lareo::hostqt {
 
 class QtDialogos : public host::Dialogos {
  public:
-  // Dialogs are made in `engine` and shown over its first window.
-  explicit QtDialogos(QQmlApplicationEngine* engine);
+  // Dialogs are shown over the first window of `engine`; `dialogoProprio` is
+  // the QML component of Lareo's own dialog.
+  QtDialogos(QQmlApplicationEngine* engine, QUrl dialogoProprio);
+  ~QtDialogos() override;
   std::optional<std::string> abrir(const host::OpcoesDialogo& opcoes) override;
   std::optional<std::string> salvar(const host::OpcoesDialogo& opcoes) override;
+
+  struct Estado;
 
  private:
   std::optional<std::string> mostrar(const host::OpcoesDialogo& opcoes, bool paraSalvar);
 
-  QPointer<QQmlApplicationEngine> engine_;
+  std::shared_ptr<Estado> estado_;
 };
 
 }  // namespace lareo::hostqt

@@ -29,8 +29,9 @@ ResultadoExportar erro(MotivoExportar motivo, std::string detalhe = {}) {
 
 }  // namespace
 
-std::string nomePadraoDaPlanilha(std::string_view dataISO) {
-  return "Lareo - " + std::string(dataISO) + ".csv";
+std::string nomePadraoDaPlanilha(std::string_view dataISO, std::string_view hhmm) {
+  return "Lareo - " + std::string(dataISO) + " " + std::string(hhmm.substr(0, 2)) + "h" +
+         std::string(hhmm.substr(2, 2)) + ".csv";
 }
 
 const char* codigo(MotivoExportar m) {
@@ -50,7 +51,8 @@ const char* codigo(MotivoExportar m) {
 ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops) {
   std::optional<std::string> destino;
   try {
-    destino = ops.escolherDestino(nomePadraoDaPlanilha(dataHoraLocal(ops.agora()).dataISO));
+    const auto quando = dataHoraLocal(ops.agora());
+    destino = ops.escolherDestino(nomePadraoDaPlanilha(quando.dataISO, quando.hhmm));
   } catch (...) {
     const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);

@@ -14,8 +14,9 @@ namespace lareo::exportacao {
 
 using safety::Instante;
 
-// "Lareo - {dataISO}.csv"
-std::string nomePadraoDaPlanilha(std::string_view dataISO);
+// "Lareo - {dataISO} {hh}h{mm}.csv": with the time, a second export never
+// suggests the name of the first. `hhmm` is "HHMM".
+std::string nomePadraoDaPlanilha(std::string_view dataISO, std::string_view hhmm);
 
 enum class MotivoExportar {
   falha_ao_preparar,               // data folder or save dialog

@@ -83,6 +83,7 @@ QtObject {
     readonly property int alturaMinimaCarregando: 120
     readonly property int tamanhoMarca: 40
     readonly property int larguraMaximaDialogo: 480
+    readonly property int larguraMaximaDialogoArquivo: 720 // the open and save dialog lists files
     readonly property real opacidadeDesativado: 0.6
     readonly property real escalaPressionado: 0.98
     readonly property real alturaLinha: 1.5

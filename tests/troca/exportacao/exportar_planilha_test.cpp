@@ -84,13 +84,16 @@ TEST_F(ExportarPlanilhaTest, GravaOArquivoPeloDialogoComOsTextosDados) {
             std::vector<std::string>{"registros.csv"});
 }
 
-TEST_F(ExportarPlanilhaTest, NomePadraoLevaAMarcaEADataDoInicio) {
+TEST_F(ExportarPlanilhaTest, NomePadraoLevaAMarcaADataEAHoraDoInicio) {
   auto ops = operacoes();
   dialogo_->resposta = std::nullopt;
   const auto r = exportarPlanilhaCom(ops);
   EXPECT_EQ(r.resultado, ResultadoExportar::Tipo::cancelado);
   ASSERT_EQ(dialogo_->pedidos.size(), 1u);
-  EXPECT_EQ(dialogo_->pedidos[0].caminhoPadrao, "Lareo - 2026-03-15.csv");
+  const auto quando = safety::dataHoraLocal(teste::instanteFixo());
+  EXPECT_EQ(dialogo_->pedidos[0].caminhoPadrao,
+            "Lareo - 2026-03-15 " + quando.hhmm.substr(0, 2) + "h" + quando.hhmm.substr(2, 2) + ".csv");
+  EXPECT_EQ(nomePadraoDaPlanilha("2026-12-13", "1405"), "Lareo - 2026-12-13 14h05.csv");
   EXPECT_TRUE(teste::nomesEm(temp_.caminho() / "pendrive").empty());
 }
 

@@ -1,5 +1,6 @@
 # The set-up commands: `make run` builds and starts Lareo; `make test`
 # builds and runs every test; `make package` builds the Debian package.
+# `make bench` runs the benchmarks and ends with a table of their verdicts.
 # All of them install the Debian packages first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -27,7 +28,7 @@ package: configure
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	./bench/rodar.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,7 @@
 // A search as the records screen makes it (the month subtotals of every match
 // plus the first page of rows), the year's twelve-month figures and the
 // spreadsheet export, on households of 10 000 and 100 000 entries. The search
-// has no index of its own: the figure to watch is the 100 000 one against 50 ms.
+// has no index of its own: each search on 100 000 entries is judged against 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +12,8 @@
 #include <string>
 
 #include "amostra/amostra.h"
+#include "amostra/tempos.h"
+#include "amostra/veredito.h"
 #include "store/busca.h"
 #include "store/conexao.h"
 #include "troca/exportacao/planilha.h"
@@ -112,12 +114,19 @@ int main(int argc, char** argv) {
     pastas()[tamanho] = pasta;
   }
 
-  benchmark::RunSpecifiedBenchmarks();
+  amostra::TemposColetados relatorio;
+  benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();
+  std::printf("\n");
+  bool atingidas = true;
+  for (const char* busca : {"BM_buscarFarmacia", "BM_buscarSemResultado", "BM_buscarDuasPalavras",
+                            "BM_buscarUmaLetra", "BM_buscarCategoriaEKind"})
+    atingidas &= amostra::julgar({std::string(busca) + ", 100000 lançamentos", 50, " ms", "", 1},
+                                 relatorio.tempo(std::string(busca) + "/100000"));
 
   store::reiniciarEstadoDaConexao();
   host::instalarHost(nullptr);
   std::error_code ignorado;
   fs::remove_all(base, ignorado);
-  return 0;
+  return atingidas ? 0 : 1;
 }

@@ -2,13 +2,16 @@
 // months), the home screen's four reads and the debts listing, on a light and
 // a heavy household (7,200 instalments) with 10 000 and 100 000 entries.
 // Payments are reached through the unique payment indexes and instalments
-// through the index on their due date, so the heavy figures should stay
-// within twice the light ones; the ratios are printed at the end.
+// through the index on their due date. The heavy household also has more bills
+// a month (140 against 17), so each figure is judged per bill of the month (per
+// debt for the debts listing): the heavy cost per bill within twice the light
+// one means the cost grows with the bills shown, not with the years behind them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "amostra/amostra.h"
+#include "amostra/veredito.h"
 #include "bills/compromissos.h"
 #include "bills/dividas.h"
 #include "store/conexao.h"
@@ -51,7 +55,7 @@ void BM_telaDeContas(benchmark::State& state) {
     contas = mes.compromissos.size();
     benchmark::DoNotOptimize(seguintes);
   }
-  state.counters["contas_do_mes"] = static_cast<double>(contas);
+  state.counters["contas"] = static_cast<double>(contas);
 }
 
 // What the home screen reads for its card and list, one after another.
@@ -63,11 +67,14 @@ void BM_inicio(benchmark::State& state) {
     benchmark::DoNotOptimize(store::listarUltimosLancamentos(5));
     benchmark::DoNotOptimize(bills::contasDoMes(kMesCorrente, kMesCorrente).resumo);
   }
+  state.counters["contas"] =
+      static_cast<double>(bills::contasDoMes(kMesCorrente, kMesCorrente).compromissos.size());
 }
 
 void BM_listarDividasAtivas(benchmark::State& state) {
   usar(state);
   for (auto _ : state) benchmark::DoNotOptimize(bills::listarDividasAtivas());
+  state.counters["contas"] = static_cast<double>(bills::listarDividasAtivas().size());
 }
 
 void casos(benchmark::internal::Benchmark* b) {
@@ -82,31 +89,51 @@ BENCHMARK(BM_telaDeContas)->Apply(casos);
 BENCHMARK(BM_inicio)->Apply(casos);
 BENCHMARK(BM_listarDividasAtivas)->Apply(casos);
 
-// The console report, then each benchmark's heavy time over its light time.
+// The console report, then each benchmark's heavy time over its light time,
+// whole and per bill; the per-bill ratio is judged.
 class ComRazoes : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        tempos_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const auto contas = r.counters.find("contas");
+      tempos_[r.benchmark_name()] = {r.GetAdjustedRealTime(),
+                                     contas == r.counters.end() ? 0.0 : contas->second.value};
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void imprimirRazoes() const {
-    std::printf("\nheavy household over light (target <= 2.00x)\n");
+  // Judges every pair; a pair that did not run is a missed target.
+  bool julgarRazoes() const {
+    bool todas = true;
+    std::printf("\nheavy household over light: whole time, and time per bill of the month\n");
     for (const char* nome : {"BM_telaDeContas", "BM_inicio", "BM_listarDividasAtivas"}) {
       for (const char* n : {"10000", "100000"}) {
         const std::string sufixo = std::string("/lancamentos:") + n;
         const auto leve = tempos_.find(std::string(nome) + "/casa:0" + sufixo);
         const auto pesada = tempos_.find(std::string(nome) + "/casa:1" + sufixo);
-        if (leve == tempos_.end() || pesada == tempos_.end() || leve->second <= 0) continue;
-        std::printf("  %-24s %7s entries: %.2fx\n", nome, n, pesada->second / leve->second);
+        double porConta = std::numeric_limits<double>::quiet_NaN();
+        if (leve != tempos_.end() && pesada != tempos_.end() && leve->second.tempo > 0 &&
+            leve->second.contas > 0 && pesada->second.contas > 0) {
+          const auto& [tl, cl] = leve->second;
+          const auto& [tp, cp] = pesada->second;
+          porConta = (tp / cp) / (tl / cl);
+          std::printf("  %-24s %7s entries: %.2fx whole (%.0f bills against %.0f)\n", nome, n,
+                      tp / tl, cp, cl);
+        }
+        todas &= amostra::julgar({std::string(nome) + ", " + n + " lançamentos, pesada/leve por conta",
+                                  2.0, "×", ""},
+                                 porConta);
       }
     }
+    return todas;
   }
 
  private:
-  std::map<std::string, double> tempos_;
+  struct Tempo {
+    double tempo = 0;
+    double contas = 0;
+  };
+  std::map<std::string, Tempo> tempos_;
 };
 
 }  // namespace
@@ -141,12 +168,12 @@ int main(int argc, char** argv) {
 
   ComRazoes relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
-  relatorio.imprimirRazoes();
+  const bool atingidas = relatorio.julgarRazoes();
   benchmark::Shutdown();
 
   store::reiniciarEstadoDaConexao();
   host::instalarHost(nullptr);
   std::error_code ignorado;
   fs::remove_all(base, ignorado);
-  return 0;
+  return atingidas ? 0 : 1;
 }

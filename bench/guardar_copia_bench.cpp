@@ -1,19 +1,21 @@
 // Saving a copy of a 10-year household (36,500 entries) through the app's own
 // procedure (consistent copy by VACUUM INTO, written aside, flushed, published
 // by rename) against the floor of a plain file copy followed by `sync`.
-// The ratio is printed at the end.
+// The ratio is judged at the end: at most 3× the floor.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "amostra/amostra.h"
+#include "amostra/veredito.h"
 #include "host/servicos.h"
 #include "safety/guardar_copia.h"
 #include "store/conexao.h"
@@ -78,12 +80,14 @@ class ComRazao : public benchmark::ConsoleReporter {
         tempos_[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
-  void imprimirRazao() const {
+  bool julgarRazao() const {
     const auto cp = tempos_.find("BM_cpESync/min_time:2.000/real_time");
     const auto copia = tempos_.find("BM_guardarCopia/min_time:2.000/real_time");
-    if (cp == tempos_.end() || copia == tempos_.end() || cp->second <= 0) return;
-    std::printf("\nsaving a copy over cp + sync (target <= 3.00x): %.2fx\n",
-                copia->second / cp->second);
+    const bool medido = cp != tempos_.end() && copia != tempos_.end() && cp->second > 0;
+    std::printf("\n");
+    return amostra::julgar({"guardar cópia / cp + sync", 3.0, "×", " cp + sync"},
+                           medido ? copia->second / cp->second
+                                  : std::numeric_limits<double>::quiet_NaN());
   }
 
  private:
@@ -112,12 +116,12 @@ int main(int argc, char** argv) {
 
   ComRazao relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
-  relatorio.imprimirRazao();
+  const bool atingida = relatorio.julgarRazao();
   benchmark::Shutdown();
 
   store::reiniciarEstadoDaConexao();
   host::instalarHost(nullptr);
   std::error_code ignorado;
   fs::remove_all(base, ignorado);
-  return 0;
+  return atingida ? 0 : 1;
 }

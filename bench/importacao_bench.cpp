@@ -1,6 +1,7 @@
 // The preview of a 5,000-line statement (OFX and CSV) over a household of
-// 10 000 entries: reading, suggested categories and duplicate marks. The goal
-// is one second at most.
+// 10 000 entries: reading, suggested categories and duplicate marks. Each
+// preview is judged against one second; the statement library's own parse is
+// not measured here.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "amostra/amostra.h"
+#include "amostra/tempos.h"
+#include "amostra/veredito.h"
 #include "troca/importacao/importacao.h"
 #include "store/conexao.h"
 
@@ -90,11 +93,18 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_previa/csv_5000", BM_previa, textoCsv, "extrato.csv")
       ->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
+  amostra::TemposColetados relatorio;
+  benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();
+  std::printf("\n");
+  bool atingidas = true;
+  for (const char* tipo : {"ofx", "csv"})
+    atingidas &= amostra::julgar(
+        {std::string("prévia de extrato ") + tipo + " de 5000 linhas", 1000, " ms", "", 0},
+        relatorio.tempo(std::string("BM_previa/") + tipo + "_5000"));
 
   store::fecharBanco();
   std::error_code ignorado;
   fs::remove_all(pasta, ignorado);
-  return 0;
+  return atingidas ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Month totals, the month's list and the latest five entries on households of
 // 10 000 and 100 000 entries: with index access the larger figure should stay
-// close to the smaller one.
+// close to the smaller one, judged as at most twice it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +11,8 @@
 #include <string>
 
 #include "amostra/amostra.h"
+#include "amostra/tempos.h"
+#include "amostra/veredito.h"
 #include "store/conexao.h"
 #include "store/lancamentos.h"
 
@@ -78,12 +80,20 @@ int main(int argc, char** argv) {
     pastas()[tamanho] = pasta;
   }
 
-  benchmark::RunSpecifiedBenchmarks();
+  amostra::TemposColetados relatorio;
+  benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();
+  std::printf("\n");
+  bool atingidas = true;
+  for (const char* nome :
+       {"BM_totaisDoMes", "BM_listarLancamentosDoMes", "BM_listarUltimosLancamentos5"})
+    atingidas &= amostra::julgar({std::string(nome) + ", 100000/10000 lançamentos", 2.0, "×", ""},
+                                 relatorio.tempo(std::string(nome) + "/100000") /
+                                     relatorio.tempo(std::string(nome) + "/10000"));
 
   store::reiniciarEstadoDaConexao();
   host::instalarHost(nullptr);
   std::error_code ignorado;
   fs::remove_all(base, ignorado);
-  return 0;
+  return atingidas ? 0 : 1;
 }

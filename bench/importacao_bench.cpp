@@ -1,7 +1,8 @@
 // The preview of a 5,000-line statement (OFX and CSV) over a household of
-// 10 000 entries: reading, suggested categories and duplicate marks. Each
-// preview is judged against one second; the statement library's own parse is
-// not measured here.
+// 10 000 entries: reading, suggested categories and duplicate marks. The goal
+// is one second at most. Also 20,000 lines of one day and one amount against
+// the 20,000 entries a first import of them made, where a duplicate check
+// that compares every line with every entry takes many seconds: the same goal.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -65,6 +66,14 @@ std::string csv() {
   return t;
 }
 
+// Twenty thousand look-alike lines: one day, one amount.
+std::string csvMesmoDia() {
+  std::string t = "Data;Descrição;Valor\r\n";
+  for (int i = 0; i < 20000; ++i)
+    t += "15/02/2026;Estacionamento Centro " + std::to_string(i % 3) + ";-5,00\r\n";
+  return t;
+}
+
 void BM_previa(benchmark::State& state, const std::string& conteudo, const char* nome) {
   std::size_t linhas = 0;
   for (auto _ : state) {
@@ -89,19 +98,24 @@ int main(int argc, char** argv) {
 
   const std::string textoOfx = ofx();
   const std::string textoCsv = csv();
+  const std::string textoMesmoDia = csvMesmoDia();
+  importacao::importarPrevia(
+      *importacao::prepararImportacaoDeBytes(textoMesmoDia, "mesmo-dia.csv").previa);
   benchmark::RegisterBenchmark("BM_previa/ofx_5000", BM_previa, textoOfx, "extrato.ofx")
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_previa/csv_5000", BM_previa, textoCsv, "extrato.csv")
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_previa/csv_20000_mesmo_dia", BM_previa, textoMesmoDia,
+                               "mesmo-dia.csv")
       ->Unit(benchmark::kMillisecond);
   amostra::TemposColetados relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();
   std::printf("\n");
   bool atingidas = true;
-  for (const char* tipo : {"ofx", "csv"})
-    atingidas &= amostra::julgar(
-        {std::string("prévia de extrato ") + tipo + " de 5000 linhas", 1000, " ms", "", 0},
-        relatorio.tempo(std::string("BM_previa/") + tipo + "_5000"));
+  for (const char* tipo : {"ofx_5000", "csv_5000", "csv_20000_mesmo_dia"})
+    atingidas &= amostra::julgar({std::string("prévia de extrato ") + tipo, 1000, " ms", "", 0},
+                                 relatorio.tempo(std::string("BM_previa/") + tipo));
 
   store::fecharBanco();
   std::error_code ignorado;

@@ -27,6 +27,7 @@
 #include "comum/assincrono.h"
 #include "safety/rotina_inicio.h"
 #include "store/conexao.h"
+#include "troca/importacao/isolamento.h"
 
 Q_IMPORT_QML_PLUGIN(LareoPlugin)
 
@@ -151,6 +152,8 @@ int main(int argc, char* argv[]) {
     } catch (const std::exception&) {
     }
   });
+  // A statement being read when the app was last killed stays no longer.
+  QThreadPool::globalInstance()->start([] { lareo::importacao::limparTemporariosDeExtratos(); });
 
   engine.setUiLanguage(QStringLiteral("pt-BR"));
   engine.addImportPath(QStringLiteral("qrc:/"));

@@ -77,24 +77,30 @@ bool digitos(std::string_view s) {
   return true;
 }
 
-std::optional<std::string> dataValida(const std::string& data) {
+}  // namespace
+
+std::optional<std::string> dataDeExtrato(int ano, int mes, int dia) {
+  // Statements are of real days: year 0000 or 9999 is a broken field.
+  if (ano < 1900 || ano > 2199) return std::nullopt;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", ano, mes, dia);
   try {
-    validarData(data);
-    return data;
+    validarData(buf);
+    return std::string(buf);
   } catch (const ErroRegra&) {
     return std::nullopt;
   }
 }
-
-}  // namespace
 
 std::optional<std::string> lerDataOfx(std::string_view texto) {
   texto = aparar(texto);
   if (texto.size() < 8 || !digitos(texto.substr(0, 8))) return std::nullopt;
   if (texto.size() > 8 && texto[8] >= '0' && texto[8] <= '9' && texto.size() < 10)
     return std::nullopt;
-  return dataValida(std::string(texto.substr(0, 4)) + "-" + std::string(texto.substr(4, 2)) + "-" +
-                    std::string(texto.substr(6, 2)));
+  auto num = [&](std::size_t de, std::size_t n) {
+    return std::stoi(std::string(texto.substr(de, n)));
+  };
+  return dataDeExtrato(num(0, 4), num(4, 2), num(6, 2));
 }
 
 }  // namespace interno
@@ -129,17 +135,52 @@ const char* codigo(MotivoExtrato m) {
       return "sem_lancamentos";
     case MotivoExtrato::mapeamento_invalido:
       return "mapeamento_invalido";
+    case MotivoExtrato::investimentos:
+      return "investimentos";
+    case MotivoExtrato::tipo_desconhecido:
+      return "tipo_desconhecido";
+    case MotivoExtrato::demorado:
+      return "demorado";
+    case MotivoExtrato::cancelado:
+      return "cancelado";
   }
   return "";
 }
 
+namespace {
+
+// At most kTrechoMaximo characters of outside text, on one line, never
+// cutting a character in half; "…" says something was left out.
+std::string cortarTrecho(std::string_view texto) {
+  std::string saida;
+  int caracteres = 0;
+  for (std::size_t i = 0; i < texto.size();) {
+    const unsigned char c = static_cast<unsigned char>(texto[i]);
+    const std::size_t largura = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (caracteres == kTrechoMaximo) {
+      saida += "\xE2\x80\xA6";
+      break;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      saida += ' ';
+    } else {
+      saida.append(texto.substr(i, largura));
+    }
+    i += largura;
+    ++caracteres;
+  }
+  return saida;
+}
+
+}  // namespace
+
 ErroExtrato::ErroExtrato(MotivoExtrato motivo, int linha, std::string trecho)
     : std::runtime_error(std::string(codigo(motivo)) +
                          (linha > 0 ? " na linha " + std::to_string(linha) : std::string()) +
-                         (trecho.empty() ? std::string() : ": " + trecho)),
+                         (trecho.empty() ? std::string() : ": " + cortarTrecho(trecho))),
       motivo_(motivo),
       linha_(linha),
-      trecho_(std::move(trecho)) {}
+      trecho_(cortarTrecho(trecho)) {}
 
 std::string lerArquivoDeExtrato(const std::string& caminho) {
   std::error_code erro;
@@ -303,38 +344,39 @@ std::optional<std::string> lerData(std::string_view texto) {
     }
     return v;
   };
-  auto montar = [](int a, int m, int d) -> std::optional<std::string> {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", a, m, d);
-    try {
-      validarData(buf);
-      return std::string(buf);
-    } catch (const ErroRegra&) {
-      return std::nullopt;
-    }
-  };
+  // "20260305": year, month and day run together.
+  if (t.size() == 8 && digitos(t)) return dataDeExtrato(*num(t.substr(0, 4)), *num(t.substr(4, 2)),
+                                                        *num(t.substr(6, 2)));
   if (t.size() == 10 && t[4] == '-' && t[7] == '-') {
     auto a = num(t.substr(0, 4)), m = num(t.substr(5, 2)), d = num(t.substr(8, 2));
-    if (a && m && d) return montar(*a, *m, *d);
+    if (a && m && d) return dataDeExtrato(*a, *m, *d);
     return std::nullopt;
   }
-  const auto b1 = t.find('/');
-  const auto b2 = b1 == std::string_view::npos ? b1 : t.find('/', b1 + 1);
-  if (b1 != std::string_view::npos && b2 != std::string_view::npos && b1 >= 1 && b1 <= 2 &&
-      b2 - b1 - 1 >= 1 && b2 - b1 - 1 <= 2 && t.size() - b2 - 1 == 4) {
-    auto d = num(t.substr(0, b1)), m = num(t.substr(b1 + 1, b2 - b1 - 1)),
-         a = num(t.substr(b2 + 1));
-    if (a && m && d) return montar(*a, *m, *d);
+  // Day first: "05/03/2026", "5/3/26", "05-03-2026", "05.03.2026".
+  for (char barra : {'/', '-', '.'}) {
+    const auto b1 = t.find(barra);
+    const auto b2 = b1 == std::string_view::npos ? b1 : t.find(barra, b1 + 1);
+    if (b1 == std::string_view::npos || b2 == std::string_view::npos || b1 < 1 || b1 > 2 ||
+        b2 - b1 - 1 < 1 || b2 - b1 - 1 > 2)
+      continue;
+    const auto anoTexto = t.substr(b2 + 1);
+    if (anoTexto.size() != 4 && anoTexto.size() != 2) continue;
+    auto d = num(t.substr(0, b1)), m = num(t.substr(b1 + 1, b2 - b1 - 1)), a = num(anoTexto);
+    if (!a || !m || !d) continue;
+    // Two-digit years are this century's, as banks mean them.
+    if (anoTexto.size() == 2) *a += 2000;
+    return dataDeExtrato(*a, *m, *d);
   }
   return std::nullopt;
 }
 
-Leitura lerExtrato(std::string_view bytes, const std::optional<MapeamentoCsv>& mapeamento) {
+Leitura lerExtrato(std::string_view bytes, const std::optional<MapeamentoCsv>& escolhido,
+                   const std::optional<MapeamentoCsv>& lembrado, const OpcoesLeitura& opcoes) {
   if (aparar(bytes).empty()) throw ErroExtrato(MotivoExtrato::arquivo_vazio);
   if (static_cast<std::int64_t>(bytes.size()) > kTamanhoMaximoArquivo)
     throw ErroExtrato(MotivoExtrato::arquivo_grande);
-  if (pareceOfx(bytes)) return lerOfx(bytes);
-  return lerCsv(bytes, mapeamento);
+  if (pareceOfx(bytes)) return lerOfx(bytes, opcoes);
+  return lerCsv(bytes, escolhido, lembrado);
 }
 
 std::optional<std::string> cabecalhoDoCsv(std::string_view bytes) {

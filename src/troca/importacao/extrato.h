@@ -2,12 +2,15 @@
 // Reading a bank or card statement (OFX 1.x SGML, OFX 2.x XML or CSV) into
 // plain transactions: dates "AAAA-MM-DD", signed amounts in centavos and
 // UTF-8 descriptions. Nothing here touches the database.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "troca/importacao/isolamento.h"
 
 namespace lareo::importacao {
 
@@ -32,15 +35,23 @@ enum class MotivoExtrato {
   valor_ilegivel,
   sem_lancamentos,
   mapeamento_invalido,
+  investimentos,       // an investment statement: no household entries in it
+  tipo_desconhecido,   // OFX without a bank or card statement
+  demorado,            // the reading went past its time or memory limit
+  cancelado,           // the person stopped the reading
 };
 const char* codigo(MotivoExtrato m);
+
+inline constexpr int kTrechoMaximo = 40;
 
 class ErroExtrato : public std::runtime_error {
  public:
   ErroExtrato(MotivoExtrato motivo, int linha = 0, std::string trecho = {});
   MotivoExtrato motivo() const { return motivo_; }
   int linha() const { return linha_; }
-  // The text that could not be read (a date, an amount), when there is one.
+  // The text that could not be read (a date, an amount), when there is one;
+  // cut to kTrechoMaximo characters, since it comes from outside and ends up
+  // in a sentence on the screen.
   const std::string& trecho() const { return trecho_; }
 
  private:
@@ -55,6 +66,9 @@ struct TransacaoLida {
   std::int64_t valor = 0;   // signed centavos as the file writes them; never 0
   std::string descricao;    // UTF-8, blanks trimmed and collapsed
   std::string idTransacao;  // the bank's id (OFX FITID); empty in CSV files
+  // Money out of the account, when the file says so (OFX TRNTYPE, a debit
+  // column, a D/C column); nothing when only the sign tells.
+  std::optional<bool> saida;
 };
 
 // Which column holds what, counted from 0. Either `valor` alone or both
@@ -80,9 +94,10 @@ struct ExtratoLido {
   // The account the statement belongs to: bank ids kept per account, so the
   // same transaction id of two accounts never collides.
   std::string contaExtrato;
-  bool cartao = false;  // an OFX credit-card statement
+  bool cartao = false;  // a credit-card statement (OFX CCSTMTRS)
   std::vector<TransacaoLida> transacoes;
-  std::vector<int> linhasIgnoradas;         // lines with an amount of zero (balances, notices)
+  // Lines left out: an amount of zero (notices), balances and totals.
+  std::vector<int> linhasIgnoradas;
   std::optional<MapeamentoCsv> mapeamento;  // CSV: the columns used
   std::string cabecalhoCsv;                 // CSV: the header key
 };
@@ -90,16 +105,26 @@ struct ExtratoLido {
 // Reads the file's bytes; refuses empty, too large or unreadable files.
 std::string lerArquivoDeExtrato(const std::string& caminho);
 
+// How a reading may run: the OFX library's limits, and a flag the person's
+// "Cancelar" sets.
+struct OpcoesLeitura {
+  LimitesLeitura limites;
+  const std::atomic<bool>* cancelar = nullptr;
+};
+
 // The result of reading: a statement, or a CSV that needs its columns chosen.
 struct Leitura {
   std::optional<ExtratoLido> extrato;
   std::optional<PedidoMapeamento> pedido;
 };
 
-// Reads OFX or CSV bytes. For a CSV whose columns are not recognised by their
-// header, `mapeamento` (chosen by the person, or remembered for the header)
-// is used; without one the result is a PedidoMapeamento. Throws ErroExtrato.
-Leitura lerExtrato(std::string_view bytes, const std::optional<MapeamentoCsv>& mapeamento = {});
+// Reads OFX or CSV bytes. A CSV uses `escolhido` (the person's choice; one
+// that does not fit the file is refused), else `lembrado` when it fits the
+// file, else its header's names or its contents; without any, the result is
+// a PedidoMapeamento. Throws ErroExtrato.
+Leitura lerExtrato(std::string_view bytes, const std::optional<MapeamentoCsv>& escolhido = {},
+                   const std::optional<MapeamentoCsv>& lembrado = {},
+                   const OpcoesLeitura& opcoes = {});
 
 // The header key of a CSV file (what a mapping is remembered by), or nothing
 // for a file that is not CSV. Throws ErroExtrato like lerExtrato.
@@ -115,8 +140,8 @@ std::string paraUtf8(std::string_view bytes, std::string_view declarada);
 // "45,90", "-1.234,56", "R$ 10", "(3,00)", "12,00 D" -> signed centavos.
 // `decimal` is ',' or '.'. Nothing when the text is not an amount.
 std::optional<std::int64_t> lerValor(std::string_view texto, char decimal);
-// "05/03/2026", "2026-03-05", "20260305..." (OFX) -> "2026-03-05"; nothing when
-// the text is not a real date.
+// "05/03/2026", "05/03/26", "2026-03-05", "20260305" -> "2026-03-05";
+// nothing when the text is not a real date of a statement (years 1900-2199).
 std::optional<std::string> lerData(std::string_view texto);
 
 }  // namespace lareo::importacao

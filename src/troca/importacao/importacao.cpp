@@ -3,12 +3,14 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/datas.h"
 #include "core/erros.h"
 #include "troca/importacao/interno.h"
 #include "store/categorias.h"
@@ -65,10 +67,19 @@ std::string tipoDoValor(std::int64_t valor, bool invertidos) {
   return positivo != invertidos ? "entrou" : "saiu";
 }
 
-// The key kept for a line without the bank's id: what the line says, so the
-// same file, or a later one overlapping it, gives the same keys.
-std::string chaveSemId(const TransacaoLida& t) {
-  return t.data + "|" + std::to_string(t.valor) + "|" + store::nomeParaComparar(t.descricao);
+// What the line is: its date, amount and description. Some issuers give every
+// instalment of a purchase the purchase's id, so the bank's id alone does not
+// tell two lines apart; with it, this is the origin key kept for the line.
+std::string chaveDaLinha(const TransacaoLida& t) {
+  const std::string oQueDiz =
+      t.data + "|" + std::to_string(t.valor) + "|" + store::nomeParaComparar(t.descricao);
+  return t.idTransacao.empty() ? "~" + oQueDiz : t.idTransacao + "|" + oQueDiz;
+}
+
+// A stored column number this app could have written.
+std::optional<int> colunaValida(const std::optional<std::int64_t>& v) {
+  if (!v || *v < 0 || *v >= kColunasMaximas) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 }  // namespace
@@ -88,6 +99,8 @@ const char* codigo(Duplicata d) {
 }
 
 bool descricoesParecidas(std::string_view a, std::string_view b) {
+  const auto pa = parcelaDaDescricao(a), pb = parcelaDaDescricao(b);
+  if (pa && pb && pa != pb) return false;
   return palavrasParecidas(palavras(a), palavras(b));
 }
 
@@ -115,11 +128,28 @@ TotaisPrevia totaisDaPrevia(const Previa& p) {
   return t;
 }
 
+namespace {
+
+// A line's kind of money and whether it starts ticked: money moving between
+// the household's own accounts, or paying the card whose purchases are
+// counted on their own, is no income or spending.
+void classificar(LinhaPrevia& l, bool cartao) {
+  l.natureza = naturezaDaLinha(l.descricao, l.tipo == "saiu", cartao);
+  l.marcada = l.duplicata == Duplicata::nenhuma && l.natureza == Natureza::comum;
+  if (l.tipo != "saiu") l.pagarConta = false;
+}
+
+}  // namespace
+
 void definirSinaisInvertidos(Previa& p, bool invertidos) {
   p.sinaisInvertidos = invertidos;
+  // Purchases written as positive amounts are a card's way.
+  const bool cartao = p.cartao || invertidos;
   for (auto& l : p.linhas) {
+    if (l.tipoDoArquivo) continue;
     l.tipo = tipoDoValor(l.valorLido, invertidos);
     l.categoria_id = l.tipo == "entrou" ? l.sugestaoEntrou : l.sugestaoSaiu;
+    classificar(l, cartao);
   }
 }
 
@@ -130,18 +160,69 @@ std::optional<MapeamentoCsv> mapeamentoLembrado(const std::string& cabecalho) {
       {cabecalho});
   if (linhas.empty()) return std::nullopt;
   const auto& l = linhas.front();
-  MapeamentoCsv m;
-  m.data = static_cast<int>(inteiro(l, "coluna_data"));
-  m.descricao = static_cast<int>(inteiro(l, "coluna_descricao"));
-  auto opcional = [&](const char* nome) -> std::optional<int> {
-    if (auto v = inteiroOpcional(l, nome)) return static_cast<int>(*v);
-    return std::nullopt;
+  // A restored copy may hold any row: checked like a row read from a file.
+  bool valida = true;
+  auto coluna = [&](const char* nome, bool podeFaltar) -> std::optional<int> {
+    if (podeFaltar && host::ehNulo(host::campo(l, nome))) return std::nullopt;
+    const auto c = colunaValida(inteiroOpcional(l, nome));
+    if (!c) valida = false;
+    return c;
   };
-  m.valor = opcional("coluna_valor");
-  m.debito = opcional("coluna_debito");
-  m.credito = opcional("coluna_credito");
+  MapeamentoCsv m;
+  m.data = coluna("coluna_data", false).value_or(-1);
+  m.descricao = coluna("coluna_descricao", false).value_or(-1);
+  m.valor = coluna("coluna_valor", true);
+  m.debito = coluna("coluna_debito", true);
+  m.credito = coluna("coluna_credito", true);
+  if (!valida) return std::nullopt;
+  const bool umaColuna = m.valor && !m.debito && !m.credito;
+  const bool duas = !m.valor && m.debito && m.credito;
+  if (!umaColuna && !duas) return std::nullopt;
   return m;
 }
+
+namespace {
+
+// The bills of the months a statement's money-out lines fall in that are
+// still unpaid, each offered to at most one line: first to a line with its
+// exact amount, then to one naming it.
+void oferecerContas(Previa& p) {
+  std::set<std::string> meses;
+  for (const auto& l : p.linhas)
+    if (l.tipo == "saiu" && l.natureza == Natureza::comum && l.duplicata == Duplicata::nenhuma)
+      meses.insert(mesDaData(l.data));
+  if (meses.empty()) return;
+  // A bill due early in a month is paid days before, in the month before.
+  std::set<std::string> todos = meses;
+  for (const auto& m : meses) todos.insert(somarMeses(m, 1));
+  // A statement covers weeks; a year of months is more than any holds.
+  while (todos.size() > 13) todos.erase(todos.begin());
+  const std::string mesCorrente = mesDaData(dataDeHoje());
+  std::vector<ContaOferecida> abertas;
+  for (const auto& mes : todos)
+    for (auto& c : bills::contasDoMes(mes, mesCorrente).compromissos)
+      if (!c.pago) abertas.push_back({std::move(c), mes});
+  std::vector<bool> oferecida(abertas.size(), false);
+  for (const bool exato : {true, false}) {
+    for (auto& l : p.linhas) {
+      if (l.contaOferecida || l.tipo != "saiu" || l.natureza != Natureza::comum ||
+          l.duplicata != Duplicata::nenhuma)
+        continue;
+      for (std::size_t i = 0; i < abertas.size(); ++i) {
+        const auto& c = abertas[i].compromisso;
+        if (oferecida[i] || (exato && c.valorEsperadoCentavos.valor() != l.valor.valor())) continue;
+        if (!linhaPagaConta({c.nome, c.vencimento, c.valorEsperadoCentavos.valor()}, l.data,
+                            l.valor.valor(), l.descricao))
+          continue;
+        oferecida[i] = true;
+        l.contaOferecida = abertas[i];
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
 
 Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) {
   Previa p;
@@ -151,18 +232,22 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
   p.linhasIgnoradas = extrato.linhasIgnoradas;
   p.cabecalhoCsv = extrato.cabecalhoCsv;
 
-  // Purchases written as positive amounts: a card statement (OFX marks it;
-  // a CSV with one amount column shows it by most lines being positive).
-  std::size_t positivos = 0;
-  for (const auto& t : extrato.transacoes) positivos += t.valor > 0;
-  const bool maioriaPositiva = positivos * 2 > extrato.transacoes.size();
-  const bool umaColunaDeValor =
-      extrato.formato == Formato::csv && extrato.mapeamento && extrato.mapeamento->valor;
-  p.sinaisInvertidos = maioriaPositiva && (extrato.cartao || umaColunaDeValor);
+  // The kinds of lines the file does not type come from their signs. Only a
+  // CSV with one amount column leaves them all untyped; then most lines being
+  // positive suggests a card's purchases, and the preview asks.
+  std::size_t semTipo = 0, positivos = 0;
+  for (const auto& t : extrato.transacoes) {
+    if (t.saida) continue;
+    ++semTipo;
+    positivos += t.valor > 0;
+  }
+  p.perguntarSinais = semTipo > 0;
+  p.sinaisInvertidos = semTipo > 0 && positivos * 2 > semTipo;
+  p.cartao = extrato.cartao;
 
   const auto banco = store::obterBanco();
 
-  // Bank ids already imported for this account.
+  // Line keys already imported for this account.
   std::unordered_set<std::string> importados;
   for (const auto& l :
        banco->selecionar("SELECT id_transacao FROM transacoes_importadas WHERE conta_extrato = $1",
@@ -197,14 +282,25 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
     }
   }
 
-  // Entries of the statement's days, for the same date, amount and description.
-  struct Existente {
-    std::int64_t id;
+  // Entries of the statement's days, for the same date, amount and a similar
+  // description. Within a day and amount they are grouped by their words, so
+  // thousands of look-alike lines are matched in n log n: an entry with the
+  // line's own words first, then one without a note, then any similar one.
+  struct Grupo {
     std::set<std::string> palavras;
-    bool semNota;
-    bool usado = false;
+    std::optional<ParcelaDaLinha> parcela;
+    std::deque<std::int64_t> livres;  // entry ids not yet matched, oldest first
   };
-  std::map<std::pair<std::string, std::int64_t>, std::vector<Existente>> existentes;
+  struct Dia {
+    std::deque<std::int64_t> semNota;
+    std::map<std::string, Grupo> grupos;  // by the words joined
+  };
+  auto juntar = [](const std::set<std::string>& ps) {
+    std::string r;
+    for (const auto& w : ps) r += w + ' ';
+    return r;
+  };
+  std::map<std::pair<std::string, std::int64_t>, Dia> existentes;
   if (!extrato.transacoes.empty()) {
     auto [menor, maior] = std::minmax_element(
         extrato.transacoes.begin(), extrato.transacoes.end(),
@@ -213,14 +309,57 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
                                            "WHERE data >= $1 AND data <= $2 ORDER BY id",
                                            {menor->data, maior->data})) {
       const auto nota = host::comoTexto(host::campo(l, "nota"));
-      const bool semNota = !nota || interno::aparar(*nota).empty();
-      existentes[{texto(l, "data"), inteiro(l, "valor_centavos")}].push_back(
-          {inteiro(l, "id"), semNota ? std::set<std::string>{} : palavras(*nota), semNota});
+      Dia& dia = existentes[{texto(l, "data"), inteiro(l, "valor_centavos")}];
+      if (!nota || interno::aparar(*nota).empty()) {
+        dia.semNota.push_back(inteiro(l, "id"));
+        continue;
+      }
+      auto ps = palavras(*nota);
+      Grupo& g = dia.grupos[juntar(ps) + "#" + [&] {
+        const auto pc = parcelaDaDescricao(*nota);
+        return pc ? std::to_string(pc->numero) + "/" + std::to_string(pc->total) : std::string();
+      }()];
+      if (g.livres.empty() && g.palavras.empty()) {
+        g.palavras = std::move(ps);
+        g.parcela = parcelaDaDescricao(*nota);
+      }
+      g.livres.push_back(inteiro(l, "id"));
     }
   }
+  // One existing entry answers for at most one line.
+  auto casarComExistente = [&](const TransacaoLida& t, std::int64_t valor) {
+    auto it = existentes.find({t.data, valor});
+    if (it == existentes.end()) return false;
+    Dia& dia = it->second;
+    const auto minhas = palavras(t.descricao);
+    const auto minhaParcela = parcelaDaDescricao(t.descricao);
+    const std::string propria =
+        juntar(minhas) + "#" +
+        (minhaParcela ? std::to_string(minhaParcela->numero) + "/" +
+                            std::to_string(minhaParcela->total)
+                      : std::string());
+    if (auto g = dia.grupos.find(propria); g != dia.grupos.end() && !minhas.empty()) {
+      g->second.livres.pop_front();
+      if (g->second.livres.empty()) dia.grupos.erase(g);
+      return true;
+    }
+    // An entry typed without a note, on the same day with the same amount,
+    // is most likely this purchase.
+    if (!dia.semNota.empty()) {
+      dia.semNota.pop_front();
+      return true;
+    }
+    for (auto g = dia.grupos.begin(); g != dia.grupos.end(); ++g) {
+      if (minhaParcela && g->second.parcela && minhaParcela != g->second.parcela) continue;
+      if (!palavrasParecidas(minhas, g->second.palavras)) continue;
+      g->second.livres.pop_front();
+      if (g->second.livres.empty()) dia.grupos.erase(g);
+      return true;
+    }
+    return false;
+  };
 
   std::unordered_map<std::string, int> ocorrencias;
-  std::unordered_map<std::string, std::pair<std::string, std::int64_t>> primeiraDoId;
   for (const auto& t : extrato.transacoes) {
     LinhaPrevia l;
     l.linha = t.linha;
@@ -228,7 +367,9 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
     l.descricao = t.descricao;
     l.valorLido = t.valor;
     l.valor = validarCentavos(t.valor < 0 ? -t.valor : t.valor);
-    l.tipo = tipoDoValor(t.valor, p.sinaisInvertidos);
+    l.tipoDoArquivo = t.saida.has_value();
+    l.tipo = t.saida ? (*t.saida ? "saiu" : "entrou") : tipoDoValor(t.valor, p.sinaisInvertidos);
+    l.parcela = parcelaDaDescricao(t.descricao);
 
     const std::string chaveNota = store::nomeParaComparar(notaDaDescricao(t.descricao));
     if (auto it = usos.find({chaveNota, "entrou"}); it != usos.end())
@@ -237,47 +378,30 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
       l.sugestaoSaiu = it->second.categoria;
     l.categoria_id = l.tipo == "entrou" ? l.sugestaoEntrou : l.sugestaoSaiu;
 
-    // The origin key: the bank's id, or what the line says; a repeat in the
-    // file gets its occurrence number so every key stays unique.
-    const std::string base = t.idTransacao.empty() ? "~" + chaveSemId(t) : t.idTransacao;
+    // The same line listed twice in the file gets its occurrence number, so
+    // every key stays unique; with the bank's id it is a repeat.
+    const std::string base = chaveDaLinha(t);
     const int vez = ++ocorrencias[base];
     l.idTransacao = vez == 1 ? base : base + "#" + std::to_string(vez);
-    if (!t.idTransacao.empty()) {
-      auto [primeira, nova] = primeiraDoId.emplace(base, std::make_pair(t.data, t.valor));
-      // Some banks reuse an id for different purchases: only the same id with
-      // the same date and amount is the same transaction listed twice.
-      if (!nova && primeira->second == std::make_pair(t.data, t.valor))
-        l.duplicata = Duplicata::repetida_no_arquivo;
-    }
+    if (vez > 1 && !t.idTransacao.empty()) l.duplicata = Duplicata::repetida_no_arquivo;
     if (importados.count(l.idTransacao)) l.duplicata = Duplicata::mesmo_id;
-
-    // One existing entry answers for at most one line.
-    if (auto it = existentes.find({t.data, l.valor.valor()}); it != existentes.end()) {
-      const auto minhas = palavras(t.descricao);
-      for (auto& e : it->second) {
-        if (e.usado) continue;
-        // An entry typed without a note, on the same day with the same
-        // amount, is most likely this purchase.
-        if (e.semNota || palavrasParecidas(minhas, e.palavras)) {
-          e.usado = true;
-          if (l.duplicata == Duplicata::nenhuma) l.duplicata = Duplicata::parecida;
-          break;
-        }
-      }
-    }
-    l.marcada = l.duplicata == Duplicata::nenhuma;
+    if (casarComExistente(t, l.valor.valor()) && l.duplicata == Duplicata::nenhuma)
+      l.duplicata = Duplicata::parecida;
+    classificar(l, l.tipoDoArquivo ? p.cartao : p.cartao || p.sinaisInvertidos);
     p.linhas.push_back(std::move(l));
   }
+  oferecerContas(p);
   return p;
 }
 
 Preparo prepararImportacaoDeBytes(std::string_view bytes, const std::string& nomeArquivo,
-                                  const std::optional<MapeamentoCsv>& escolhido) {
-  std::optional<MapeamentoCsv> mapa = escolhido;
-  if (!mapa) {
-    if (auto cabecalho = cabecalhoDoCsv(bytes)) mapa = mapeamentoLembrado(*cabecalho);
+                                  const std::optional<MapeamentoCsv>& escolhido,
+                                  const OpcoesLeitura& opcoes) {
+  std::optional<MapeamentoCsv> lembrado;
+  if (!escolhido) {
+    if (auto cabecalho = cabecalhoDoCsv(bytes)) lembrado = mapeamentoLembrado(*cabecalho);
   }
-  Leitura leitura = lerExtrato(bytes, mapa);
+  Leitura leitura = lerExtrato(bytes, escolhido, lembrado, opcoes);
   Preparo r;
   if (leitura.pedido) {
     r.pedido = std::move(leitura.pedido);
@@ -289,11 +413,12 @@ Preparo prepararImportacaoDeBytes(std::string_view bytes, const std::string& nom
 }
 
 Preparo prepararImportacao(const std::string& caminho,
-                           const std::optional<MapeamentoCsv>& escolhido) {
+                           const std::optional<MapeamentoCsv>& escolhido,
+                           const OpcoesLeitura& opcoes) {
   const std::string bytes = lerArquivoDeExtrato(caminho);
   const auto barra = caminho.find_last_of("/\\");
   return prepararImportacaoDeBytes(
-      bytes, barra == std::string::npos ? caminho : caminho.substr(barra + 1), escolhido);
+      bytes, barra == std::string::npos ? caminho : caminho.substr(barra + 1), escolhido, opcoes);
 }
 
 ResultadoImportacao importarPrevia(const Previa& p) {
@@ -312,13 +437,27 @@ ResultadoImportacao importarPrevia(const Previa& p) {
         throw ErroRegra("categoria_id inválido: " + std::to_string(*l.categoria_id) + ".");
     }
     exigirPositivo(l.valor.valor());
-    const std::string nota = notaDaDescricao(l.descricao);
-    linhas.push_back({{"t", l.tipo},
-                      {"v", l.valor.valor()},
-                      {"d", l.data},
-                      {"n", nota.empty() ? nlohmann::json() : nlohmann::json(nota)},
-                      {"c", l.categoria_id ? nlohmann::json(*l.categoria_id) : nlohmann::json()},
-                      {"x", l.idTransacao}});
+    auto opcional = [](const auto& v) { return v ? nlohmann::json(*v) : nlohmann::json(); };
+    std::string nota = notaDaDescricao(l.descricao);
+    nlohmann::json linha = {{"t", l.tipo}, {"v", l.valor.valor()}, {"d", l.data},
+                            {"x", l.idTransacao}};
+    std::optional<std::int64_t> categoria = l.categoria_id;
+    if (l.pagarConta && l.contaOferecida && l.tipo == "saiu") {
+      // The bill's own payment, as the bills screen records it, with the
+      // amount and day the bank took it.
+      const auto& oferta = *l.contaOferecida;
+      if (!categoria) categoria = oferta.compromisso.categoriaId;
+      const auto e =
+          bills::prepararPagamento(oferta.compromisso, oferta.mes, l.valor, l.data, categoria);
+      nota = e.nota;
+      linha["r"] = opcional(e.recorrenteId);
+      linha["m"] = opcional(e.mesReferencia);
+      linha["p"] = opcional(e.parcelaId);
+      linha["dv"] = opcional(e.dividaId);
+    }
+    linha["n"] = nota.empty() ? nlohmann::json() : nlohmann::json(nota);
+    linha["c"] = opcional(categoria);
+    linhas.push_back(std::move(linha));
   }
   if (linhas.empty()) throw ErroRegra("Nenhum lançamento marcado para importar.");
 
@@ -336,10 +475,12 @@ ResultadoImportacao importarPrevia(const Previa& p) {
       "INSERT INTO importacoes (formato, nome_arquivo, conta_extrato, quantidade) "
       "VALUES ($1, $2, $3, json_array_length($4));"
       "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "
-      "importacao_id) "
+      "importacao_id, recorrente_id, mes_referencia, parcela_id, divida_id) "
       "SELECT json_extract(j.value, '$.t'), json_extract(j.value, '$.v'), "
       "json_extract(j.value, '$.d'), json_extract(j.value, '$.n'), json_extract(j.value, '$.c'), "
-      "$5, (SELECT MAX(id) FROM importacoes) FROM json_each($4) AS j ORDER BY j.key;"
+      "$5, (SELECT MAX(id) FROM importacoes), json_extract(j.value, '$.r'), "
+      "json_extract(j.value, '$.m'), json_extract(j.value, '$.p'), json_extract(j.value, '$.dv') "
+      "FROM json_each($4) AS j ORDER BY j.key;"
       // A line ticked although its id was imported before keeps the first origin.
       "INSERT OR IGNORE INTO transacoes_importadas (importacao_id, conta_extrato, id_transacao) "
       "SELECT (SELECT MAX(id) FROM importacoes), $3, json_extract(j.value, '$.x') "

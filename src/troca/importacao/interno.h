@@ -26,8 +26,10 @@ class IndiceDeLinhas {
 // "YYYYMMDD" with anything after it (OFX): the bank's own calendar day, whatever
 // time or zone follows.
 std::optional<std::string> lerDataOfx(std::string_view texto);
+// "AAAA-MM-DD" of a real day of a statement (years 1900-2199).
+std::optional<std::string> dataDeExtrato(int ano, int mes, int dia);
 
-Leitura lerOfx(std::string_view bytes);
+Leitura lerOfx(std::string_view bytes, const OpcoesLeitura& opcoes);
 bool pareceOfx(std::string_view bytes);
 
 struct TabelaCsv {
@@ -38,8 +40,10 @@ struct TabelaCsv {
   std::vector<int> numeros;
   bool temCabecalho = false;
   std::string chaveCabecalho;
+  std::vector<int> ignoradas;  // balance or total lines with a layout of their own
 };
 TabelaCsv lerTabelaCsv(std::string_view bytes);
-Leitura lerCsv(std::string_view bytes, const std::optional<MapeamentoCsv>& mapeamento);
+Leitura lerCsv(std::string_view bytes, const std::optional<MapeamentoCsv>& escolhido,
+               const std::optional<MapeamentoCsv>& lembrado);
 
 }  // namespace lareo::importacao::interno

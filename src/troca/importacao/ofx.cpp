@@ -4,14 +4,16 @@
 // with libofx 0.10.9): the posting date, which it turns into an instant so a
 // purchase at 23:59:59[-3:BRT] lands on the next day, and the amount, which it
 // reads as a double and misreads ("-1.234,56" came back as -1.234).
+//
+// libofx runs in a child process (see isolamento.h): an odd file can keep it
+// busy for minutes, and it keeps process-wide state.
 #include <libofx/libofx.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <mutex>
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "troca/importacao/interno.h"
+#include "troca/importacao/natureza.h"
 
 extern "C" {
 // libofx's switches for its messages on standard error.
@@ -23,13 +25,6 @@ extern int ofx_STATUS_msg;
 
 namespace lareo::importacao::interno {
 namespace {
-
-// libofx keeps process-wide state (its message switches, the SGML parser's
-// tables): one statement at a time.
-std::mutex& trava() {
-  static std::mutex m;
-  return m;
-}
 
 struct TransacaoOfx {
   std::string fitid;
@@ -61,37 +56,8 @@ int aoLerConta(const struct OfxAccountData d, void* dados) {
   return 0;
 }
 
-// A private temporary file holding the converted statement, removed with it.
-class ArquivoTemporario {
- public:
-  explicit ArquivoTemporario(std::string_view conteudo) {
-    caminho_ = (std::filesystem::temp_directory_path() / "lareo-extrato-XXXXXX").string();
-    const int fd = mkstemp(caminho_.data());  // created 0600
-    if (fd < 0) throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "mkstemp");
-    std::size_t feito = 0;
-    while (feito < conteudo.size()) {
-      const auto n = ::write(fd, conteudo.data() + feito, conteudo.size() - feito);
-      if (n <= 0) {
-        ::close(fd);
-        ::unlink(caminho_.c_str());
-        throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "write");
-      }
-      feito += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-  }
-  ~ArquivoTemporario() { ::unlink(caminho_.c_str()); }
-  ArquivoTemporario(const ArquivoTemporario&) = delete;
-  ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
-  const std::string& caminho() const { return caminho_; }
-
- private:
-  std::string caminho_;
-};
-
-Coleta rodarLibofx(std::string_view texto) {
-  ArquivoTemporario arquivo(texto);
-  std::lock_guard guarda(trava());
+// In the child: libofx over the file, its findings as JSON for the parent.
+std::string rodarLibofx(const std::string& caminho) {
   ofx_ERROR_msg = 0;
   ofx_WARNING_msg = 0;
   ofx_INFO_msg = 0;
@@ -103,8 +69,40 @@ Coleta rodarLibofx(std::string_view texto) {
   // libofx reports a failure for any departure from the DTD (a missing
   // sign-on block or currency, common in banks' files) while still giving
   // every transaction; the caller judges by the transactions it got.
-  libofx_proc_file(contexto, arquivo.caminho().c_str(), OFX);
+  libofx_proc_file(contexto, caminho.c_str(), OFX);
   libofx_free_context(contexto);
+  nlohmann::json j = {{"conta", coleta.conta}, {"cartao", coleta.cartao}};
+  auto& lista = j["t"] = nlohmann::json::array();
+  for (const auto& t : coleta.transacoes) lista.push_back({t.fitid, t.nome, t.memo});
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Coleta lerComLibofx(const std::string& texto, const OpcoesLeitura& opcoes) {
+  const PastaDeLeitura pasta;
+  const std::string caminho = pasta.gravar("extrato.ofx", texto);
+  const auto r = rodarIsolado([&] { return rodarLibofx(caminho); }, pasta.caminho(),
+                              opcoes.limites, opcoes.cancelar);
+  switch (r.fim) {
+    case FimIsolado::ok:
+      break;
+    case FimIsolado::tempo:
+      throw ErroExtrato(MotivoExtrato::demorado);
+    case FimIsolado::cancelado:
+      throw ErroExtrato(MotivoExtrato::cancelado);
+    case FimIsolado::falhou:
+      throw ErroExtrato(MotivoExtrato::ofx_invalido);
+  }
+  Coleta coleta;
+  try {
+    const auto j = nlohmann::json::parse(r.saida);
+    coleta.conta = j.at("conta").get<std::string>();
+    coleta.cartao = j.at("cartao").get<bool>();
+    for (const auto& t : j.at("t"))
+      coleta.transacoes.push_back(
+          {t.at(0).get<std::string>(), t.at(1).get<std::string>(), t.at(2).get<std::string>()});
+  } catch (const nlohmann::json::exception&) {
+    throw ErroExtrato(MotivoExtrato::ofx_invalido);
+  }
   return coleta;
 }
 
@@ -125,10 +123,11 @@ std::string codificacaoDeclarada(std::string_view texto, std::string_view minusc
   if (minusculo.substr(0, 5) == "<?xml") {
     const auto fimDecl = minusculo.find("?>");
     const auto pos = minusculo.find("encoding=");
-    if (pos == std::string_view::npos || pos > fimDecl) return "UTF-8";
+    if (pos == std::string_view::npos || pos > fimDecl || pos + 10 > texto.size()) return "UTF-8";
     const auto aspas = pos + 9;
     const char q = texto[aspas];
     const auto fecha = texto.find(q, aspas + 1);
+    if (fecha == std::string_view::npos) return "UTF-8";
     return std::string(texto.substr(aspas + 1, fecha - aspas - 1));
   }
   const auto cabecalho = minusculo.substr(0, minusculo.find('<'));
@@ -146,32 +145,38 @@ std::string codificacaoDeclarada(std::string_view texto, std::string_view minusc
   return "windows-1252";
 }
 
-// The header now states UTF-8 (the text was converted), on the same lines so
-// line numbers still match the person's file.
-std::string declararUtf8(std::string texto) {
-  const std::string minusculo = minusculasAscii(texto);
-  if (minusculo.substr(0, 5) == "<?xml") {
-    const auto fimDecl = minusculo.find("?>");
-    const auto pos = minusculo.find("encoding=");
-    if (pos != std::string::npos && pos < fimDecl) {
+// The copy libofx reads: the text is UTF-8 already, and libofx converts by
+// the header (and reads it by "\n" lines), so an SGML header is written anew
+// stating UTF-8 and every line ends in "\n"; an XML declaration names UTF-8.
+// Line numbers come from the person's file, never from this copy.
+std::string copiaParaLibofx(const std::string& texto, const std::string& minusculo) {
+  const auto inicio = minusculo.find_first_not_of(" \t\r\n");
+  if (inicio != std::string::npos && minusculo.compare(inicio, 5, "<?xml") == 0) {
+    std::string copia = texto.substr(inicio);
+    const std::string m = minusculo.substr(inicio);
+    const auto fimDecl = m.find("?>");
+    const auto pos = m.find("encoding=");
+    if (pos != std::string::npos && pos < fimDecl && pos + 10 < copia.size()) {
       const auto aspas = pos + 9;
-      const auto fecha = texto.find(texto[aspas], aspas + 1);
-      texto.replace(aspas + 1, fecha - aspas - 1, "UTF-8");
+      const auto fecha = copia.find(copia[aspas], aspas + 1);
+      if (fecha != std::string::npos) copia.replace(aspas + 1, fecha - aspas - 1, "UTF-8");
     }
-    return texto;
+    return copia;
   }
-  const auto fimCabecalho = minusculo.find('<');
-  auto trocar = [&](const std::string& chave, const std::string& novo) {
-    const std::string atual = minusculasAscii(texto);
-    const auto pos = atual.find(chave);
-    if (pos == std::string::npos || pos > fimCabecalho) return;
-    const auto inicio = pos + chave.size();
-    const auto fim = atual.find_first_of("\r\n", inicio);
-    texto.replace(inicio, fim - inicio, novo);
-  };
-  trocar("encoding:", "UTF-8");
-  trocar("charset:", "NONE");
-  return texto;
+  const auto corpo = minusculo.find('<');
+  std::string copia =
+      "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:UTF-8\n"
+      "CHARSET:NONE\nCOMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n";
+  copia.reserve(copia.size() + texto.size());
+  for (std::size_t i = corpo == std::string::npos ? texto.size() : corpo; i < texto.size(); ++i) {
+    if (texto[i] == '\r') {
+      if (i + 1 < texto.size() && texto[i + 1] == '\n') continue;
+      copia += '\n';
+    } else {
+      copia += texto[i];
+    }
+  }
+  return copia;
 }
 
 std::string descricaoDe(const TransacaoOfx& t) {
@@ -181,6 +186,25 @@ std::string descricaoDe(const TransacaoOfx& t) {
   if (memo.empty() || nome.find(memo) != std::string::npos) return nome;
   if (memo.find(nome) != std::string::npos) return memo;
   return nome + " - " + memo;
+}
+
+// What TRNTYPE says of the direction: out, in, or nothing (OTHER, XFER,
+// PAYMENT... are written either way, and the sign tells).
+std::optional<bool> saidaDoTipo(std::string_view tipo) {
+  const std::string t = minusculasAscii(tipo);
+  for (const char* s : {"debit", "pos", "atm", "fee", "srvchg", "check", "directdebit"})
+    if (t == s) return true;
+  for (const char* e : {"credit", "int", "div", "dep", "directdep"})
+    if (t == e) return false;
+  return std::nullopt;
+}
+
+// Offsets of every `<tag>` in the lower-cased text.
+std::vector<std::size_t> posicoes(const std::string& minusculo, const std::string& tag) {
+  std::vector<std::size_t> r;
+  for (auto p = minusculo.find(tag); p != std::string::npos; p = minusculo.find(tag, p + 1))
+    r.push_back(p);
+  return r;
 }
 
 }  // namespace
@@ -193,15 +217,14 @@ bool pareceOfx(std::string_view bytes) {
          t.find("<ofx>") != std::string_view::npos;
 }
 
-Leitura lerOfx(std::string_view bytes) {
+Leitura lerOfx(std::string_view bytes, const OpcoesLeitura& opcoes) {
   std::string texto(bytes);
   if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
-  // Blank lines before the header stay in place so line numbers match the file.
-  const auto inicio = std::min(texto.find_first_not_of(" \t\r\n"), texto.size());
-  const std::string brancos = texto.substr(0, inicio);
-  const std::string corpo = texto.substr(inicio);
-  texto =
-      brancos + declararUtf8(paraUtf8(corpo, codificacaoDeclarada(corpo, minusculasAscii(corpo))));
+  // A NUL inside a memo would end the text where libofx reads it.
+  std::replace(texto.begin(), texto.end(), '\0', ' ');
+  // The encoding is decided once, here, from the header and the bytes.
+  texto = paraUtf8(texto, codificacaoDeclarada(texto, minusculasAscii(
+                                                          aparar(std::string_view(texto)))));
   const std::string minusculo = minusculasAscii(texto);
   const IndiceDeLinhas linhas(texto);
 
@@ -209,9 +232,35 @@ Leitura lerOfx(std::string_view bytes) {
     throw ErroExtrato(MotivoExtrato::ofx_incompleto,
                       linhas.linha(texto.find_last_not_of(" \t\r\n")));
 
+  // Which statement each transaction belongs to: a bank account's, a card's,
+  // or an investment account's (whose cash lines are no household spending).
+  const auto contas = posicoes(minusculo, "<stmtrs>");
+  const auto cartoes = posicoes(minusculo, "<ccstmtrs>");
+  const auto investimentos = posicoes(minusculo, "<invstmtrs>");
+  if (contas.empty() && cartoes.empty()) {
+    if (!investimentos.empty() || minusculo.find("<invstmtmsgsrsv1>") != std::string::npos)
+      throw ErroExtrato(MotivoExtrato::investimentos);
+    throw ErroExtrato(MotivoExtrato::tipo_desconhecido);
+  }
+  enum class Dono { conta, cartao, investimento };
+  auto donoDe = [&](std::size_t pos) {
+    std::size_t melhor = 0;
+    Dono dono = Dono::conta;
+    for (auto [lista, d] : {std::pair{&contas, Dono::conta}, std::pair{&cartoes, Dono::cartao},
+                            std::pair{&investimentos, Dono::investimento}}) {
+      const auto it = std::upper_bound(lista->begin(), lista->end(), pos);
+      if (it != lista->begin() && *(it - 1) >= melhor) {
+        melhor = *(it - 1);
+        dono = d;
+      }
+    }
+    return dono;
+  };
+
   struct Bloco {
     std::size_t inicio;
     std::size_t fim;
+    Dono dono;
   };
   std::vector<Bloco> blocos;
   for (std::size_t pos = minusculo.find("<stmttrn>"); pos != std::string::npos;
@@ -220,13 +269,16 @@ Leitura lerOfx(std::string_view bytes) {
     const auto proximo = minusculo.find("<stmttrn>", pos + 1);
     if (fim == std::string::npos || (proximo != std::string::npos && proximo < fim))
       throw ErroExtrato(MotivoExtrato::ofx_invalido, linhas.linha(pos));
-    blocos.push_back({pos, fim});
+    blocos.push_back({pos, fim, donoDe(pos)});
   }
   if (blocos.empty()) throw ErroExtrato(MotivoExtrato::sem_lancamentos);
 
-  ExtratoLido extrato;
-  extrato.formato = Formato::ofx;
-  std::vector<std::pair<std::string, std::int64_t>> dataEValor;
+  struct Lido {
+    std::string data;
+    std::int64_t valor;
+    std::optional<bool> saidaDoTipo;
+  };
+  std::vector<Lido> lidos;
   for (const auto& b : blocos) {
     const std::string_view bloco = std::string_view(texto).substr(b.inicio, b.fim - b.inicio);
     const std::string_view minusculoBloco =
@@ -250,28 +302,45 @@ Leitura lerOfx(std::string_view bytes) {
     if (!valor)
       throw ErroExtrato(MotivoExtrato::valor_ilegivel, linhas.linha(b.inicio + pos),
                         std::string(*valorBruto));
-    dataEValor.emplace_back(*data, *valor);
+    const auto tipo = elemento(bloco, minusculoBloco, "trntype", pos);
+    lidos.push_back({*data, *valor, tipo ? saidaDoTipo(*tipo) : std::nullopt});
   }
 
-  const Coleta coleta = rodarLibofx(texto);
+  // Some issuers write purchases as positive amounts while TRNTYPE still
+  // says DEBIT: where the typed lines disagree with the sign, the untyped
+  // lines of the file follow the same convention.
+  int concordam = 0, discordam = 0;
+  for (const auto& l : lidos) {
+    if (!l.saidaDoTipo || l.valor == 0) continue;
+    (*l.saidaDoTipo == (l.valor < 0) ? concordam : discordam)++;
+  }
+  const bool positivoSai = discordam > concordam;
+
+  const Coleta coleta = lerComLibofx(copiaParaLibofx(texto, minusculo), opcoes);
   if (coleta.transacoes.size() != blocos.size()) {
     const std::size_t falhou = std::min(coleta.transacoes.size(), blocos.size() - 1);
     throw ErroExtrato(MotivoExtrato::ofx_invalido, linhas.linha(blocos[falhou].inicio));
   }
+  ExtratoLido extrato;
+  extrato.formato = Formato::ofx;
   extrato.contaExtrato = "ofx:" + limparDescricao(coleta.conta);
-  extrato.cartao = coleta.cartao || minusculo.find("<ccstmtrs>") != std::string::npos;
+  extrato.cartao = coleta.cartao || (!cartoes.empty() && contas.empty());
   for (std::size_t i = 0; i < blocos.size(); ++i) {
     const int linha = linhas.linha(blocos[i].inicio);
-    if (dataEValor[i].second == 0) {
+    if (blocos[i].dono == Dono::investimento) continue;
+    const std::string descricao = descricaoDe(coleta.transacoes[i]);
+    if (lidos[i].valor == 0 || linhaDeSaldoOuTotal(descricao)) {
       extrato.linhasIgnoradas.push_back(linha);
       continue;
     }
     TransacaoLida t;
     t.linha = linha;
-    t.data = dataEValor[i].first;
-    t.valor = dataEValor[i].second;
-    t.descricao = descricaoDe(coleta.transacoes[i]);
+    t.data = lidos[i].data;
+    t.valor = lidos[i].valor;
+    t.descricao = descricao;
     t.idTransacao = limparDescricao(coleta.transacoes[i].fitid);
+    t.saida = lidos[i].saidaDoTipo ? *lidos[i].saidaDoTipo
+                                     : (positivoSai ? t.valor > 0 : t.valor < 0);
     extrato.transacoes.push_back(std::move(t));
   }
   if (extrato.transacoes.empty()) throw ErroExtrato(MotivoExtrato::sem_lancamentos);

@@ -49,6 +49,13 @@ Item {
             text: TextosImportar.lendo
             Layout.fillWidth: true
         }
+        BotaoSecundario {
+            objectName: "cancelarLeitura"
+            visible: vm.fase === "lendo"
+            text: TextosImportar.cancelar
+            Layout.fillWidth: true
+            onClicked: vm.cancelar()
+        }
         CaixaErro {
             objectName: "erroImportar"
             visible: vm.erro.length > 0
@@ -150,14 +157,22 @@ Item {
             Layout.fillWidth: true
         }
         CheckBox {
+            id: inverter
             objectName: "inverterSinais"
-            visible: vm.fase === "previa" || vm.fase === "importando"
+            visible: (vm.fase === "previa" || vm.fase === "importando") && vm.perguntarSinais
             Accessible.ignored: !visible
             enabled: vm.fase === "previa"
             text: TextosImportar.inverter
             checked: vm.sinaisInvertidos
             Layout.fillWidth: true
-            onToggled: vm.definirSinaisInvertidos(checked)
+            onToggled: {
+                vm.definirSinaisInvertidos(checked)
+                checked = Qt.binding(() => vm.sinaisInvertidos)
+            }
+            Accessible.checkable: true
+            Accessible.checked: vm.sinaisInvertidos
+            Accessible.onToggleAction: if (enabled) vm.definirSinaisInvertidos(!vm.sinaisInvertidos)
+            Accessible.onPressAction: if (enabled) vm.definirSinaisInvertidos(!vm.sinaisInvertidos)
         }
         ListView {
             id: lista
@@ -184,6 +199,12 @@ Item {
                 required property bool marcada
                 required property string marca
                 required property int indiceCategoria
+                required property string parcela
+                required property string ofertaConta
+                required property bool pagarConta
+                // What the line is besides its date: a mark, its instalment.
+                readonly property string detalhe: [linha.quando, linha.marca, linha.parcela]
+                    .filter(t => t.length > 0).join(" · ")
                 width: ListView.view.width
                 implicitHeight: grade.implicitHeight + 2 * Tema.espacamentoSm
                 radius: Tema.raioCampo
@@ -191,7 +212,7 @@ Item {
                 border.color: Tema.borda
                 border.width: 1
                 Accessible.role: Accessible.ListItem
-                Accessible.name: quando + ", " + descricao + ", " + valor + (marca.length > 0 ? ", " + marca : "")
+                Accessible.name: [descricao, valor, detalhe].join(", ")
                 // The list's own ignored flag hands its rows to the parent:
                 // each row leaves the tree itself when the preview is hidden.
                 Accessible.ignored: !lista.visible
@@ -212,7 +233,17 @@ Item {
                         enabled: vm.fase === "previa"
                         Accessible.ignored: !visible
                         Accessible.name: TextosImportar.marcarLinha(linha.descricao, linha.valor)
-                        onToggled: vm.alternarMarcada(linha.index)
+                        // The model holds the state: a screen reader's toggle goes
+                        // through the view-model like a click, and reads it back.
+                        Accessible.checkable: true
+                        Accessible.checked: linha.marcada
+                        Accessible.onToggleAction: if (enabled) vm.alternarMarcada(linha.index)
+                        Accessible.onPressAction: if (enabled) vm.alternarMarcada(linha.index)
+                        onToggled: {
+                            vm.alternarMarcada(linha.index)
+                            // A click sets `checked` itself: bind it to the model again.
+                            checked = Qt.binding(() => linha.marcada)
+                        }
                         onActiveFocusChanged: if (activeFocus) linha.mostrar()
                     }
                     ColumnLayout {
@@ -226,7 +257,7 @@ Item {
                             Accessible.ignored: true
                         }
                         Label {
-                            text: linha.marca.length > 0 ? linha.quando + " · " + linha.marca : linha.quando
+                            text: linha.detalhe
                             color: linha.marca.length > 0 ? Tema.erroTexto : Tema.textoSecundario
                             font.pixelSize: Tema.tamanhoAjuda
                             elide: Text.ElideRight
@@ -251,6 +282,26 @@ Item {
                         Layout.fillWidth: tela.estreita
                         Accessible.name: TextosImportar.tipoDe(linha.descricao)
                         onActivated: (i) => vm.definirCategoria(linha.index, i)
+                        onActiveFocusChanged: if (activeFocus) linha.mostrar()
+                    }
+                    CheckBox {
+                        objectName: "pagarConta"
+                        visible: linha.ofertaConta.length > 0
+                        text: linha.ofertaConta
+                        checked: linha.pagarConta
+                        enabled: vm.fase === "previa"
+                        Layout.columnSpan: grade.columns
+                        Layout.fillWidth: true
+                        Accessible.ignored: !visible || !lista.visible
+                        Accessible.name: linha.ofertaConta
+                        Accessible.checkable: true
+                        Accessible.checked: linha.pagarConta
+                        Accessible.onToggleAction: if (enabled) vm.alternarPagarConta(linha.index)
+                        Accessible.onPressAction: if (enabled) vm.alternarPagarConta(linha.index)
+                        onToggled: {
+                            vm.alternarPagarConta(linha.index)
+                            checked = Qt.binding(() => linha.pagarConta)
+                        }
                         onActiveFocusChanged: if (activeFocus) linha.mostrar()
                     }
                 }

@@ -45,6 +45,14 @@ QString textoDoErro(const ErroExtrato& e) {
       return TextosImportar::erroSemLancamentos();
     case MotivoExtrato::mapeamento_invalido:
       return TextosImportar::erroMapeamento();
+    case MotivoExtrato::investimentos:
+      return TextosImportar::erroInvestimentos();
+    case MotivoExtrato::tipo_desconhecido:
+      return TextosImportar::erroTipoDesconhecido();
+    case MotivoExtrato::demorado:
+      return TextosImportar::erroDemorado();
+    case MotivoExtrato::cancelado:
+      return {};
   }
   return TextosImportar::erroGeral();
 }
@@ -55,8 +63,16 @@ struct RespostaPreparo {
   std::vector<store::Categoria> categorias;
 };
 
-QString marcaDe(Duplicata d) {
-  switch (d) {
+QString marcaDe(const importacao::LinhaPrevia& l) {
+  switch (l.natureza) {
+    case importacao::Natureza::pagamento_fatura:
+      return TextosImportar::marcaFatura();
+    case importacao::Natureza::transferencia:
+      return TextosImportar::marcaTransferencia();
+    case importacao::Natureza::comum:
+      break;
+  }
+  switch (l.duplicata) {
     case Duplicata::mesmo_id:
       return TextosImportar::marcaMesmoId();
     case Duplicata::parecida:
@@ -84,8 +100,9 @@ OperacoesImportar operacoesImportarReais() {
     return caminho;
   };
   o.preparar = [](const std::string& caminho,
-                  const std::optional<importacao::MapeamentoCsv>& mapeamento) {
-    return importacao::prepararImportacao(caminho, mapeamento);
+                  const std::optional<importacao::MapeamentoCsv>& mapeamento,
+                  const importacao::OpcoesLeitura& opcoes) {
+    return importacao::prepararImportacao(caminho, mapeamento, opcoes);
   };
   o.importar = [](const importacao::Previa& p) { return importacao::importarPrevia(p); };
   o.desfazer = [](std::int64_t id) { return importacao::desfazerImportacao(id); };
@@ -121,7 +138,15 @@ QVariant ModeloPrevia::data(const QModelIndex& indice, int papel) const {
     case Marcada:
       return l.marcada;
     case Marca:
-      return marcaDe(l.duplicata);
+      return marcaDe(l);
+    case Parcela:
+      return l.parcela ? TextosImportar::parcela(l.parcela->numero, l.parcela->total) : QString();
+    case OfertaConta:
+      return l.contaOferecida && !entrou
+                 ? TextosImportar::pagarConta(qs(l.contaOferecida->compromisso.nome))
+                 : QString();
+    case PagarConta:
+      return l.pagarConta;
     case IndiceCategoria: {
       // 0 is "Sem tipo"; the kind's categories follow in their order.
       if (!l.categoria_id) return 0;
@@ -136,9 +161,16 @@ QVariant ModeloPrevia::data(const QModelIndex& indice, int papel) const {
 }
 
 QHash<int, QByteArray> ModeloPrevia::roleNames() const {
-  return {{Data, "quando"},       {Descricao, "descricao"}, {Valor, "valor"},
-          {Entrou, "entrou"},   {Marcada, "marcada"},     {Marca, "marca"},
-          {IndiceCategoria, "indiceCategoria"}};
+  return {{Data, "quando"},
+          {Descricao, "descricao"},
+          {Valor, "valor"},
+          {Entrou, "entrou"},
+          {Marcada, "marcada"},
+          {Marca, "marca"},
+          {IndiceCategoria, "indiceCategoria"},
+          {Parcela, "parcela"},
+          {OfertaConta, "ofertaConta"},
+          {PagarConta, "pagarConta"}};
 }
 
 void ModeloPrevia::recomecar() {
@@ -262,19 +294,27 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
   auto preparar = operacoes_.preparar;
   auto listar = operacoes_.listarCategorias;
   const std::string caminho = caminho_;
+  cancelamento_ = std::make_shared<std::atomic<bool>>(false);
+  const auto cancelamento = cancelamento_;
+  const int leitura = ++leitura_;
   emSegundoPlano(
       this,
-      [preparar, listar, caminho, mapeamento] {
+      [preparar, listar, caminho, mapeamento, cancelamento] {
         RespostaPreparo r;
         try {
-          r.preparo = preparar(caminho, mapeamento);
+          importacao::OpcoesLeitura opcoes;
+          opcoes.cancelar = cancelamento.get();
+          r.preparo = preparar(caminho, mapeamento, opcoes);
           if (r.preparo->previa) r.categorias = listar();
         } catch (const ErroExtrato& e) {
           r.erro = textoDoErro(e);
         }
         return r;
       },
-      [this, mapeamento](Resultado<RespostaPreparo> r) {
+      [this, mapeamento, leitura](Resultado<RespostaPreparo> r) {
+        // A cancelled reading: the screen has moved on already.
+        if (leitura != leitura_) return;
+        cancelamento_.reset();
         const bool noMapeamento = mapeamento.has_value();
         if (!r.ok() || !r.valor->preparo) {
           mostrarErro(r.ok() ? r.valor->erro : TextosImportar::erroGeral());
@@ -307,6 +347,28 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
         mudarFase(QStringLiteral("previa"));
         emit concluido();
       });
+}
+
+void ImportarVM::cancelar() {
+  if (fase_ != QLatin1String("lendo")) return;
+  if (cancelamento_) cancelamento_->store(true);
+  cancelamento_.reset();
+  ++leitura_;
+  mostrarErro({});
+  mudarFase(QStringLiteral("escolher"));
+  emit concluido();
+}
+
+void ImportarVM::alternarPagarConta(int linha) {
+  if (!previa_ || fase_ != QLatin1String("previa") || linha < 0 ||
+      linha >= static_cast<int>(previa_->linhas.size()))
+    return;
+  auto& l = previa_->linhas[static_cast<std::size_t>(linha)];
+  if (!l.contaOferecida || l.tipo != "saiu") return;
+  l.pagarConta = !l.pagarConta;
+  if (l.pagarConta) l.marcada = true;
+  modelo_->linhaMudou(linha);
+  emit totaisMudaram();
 }
 
 void ImportarVM::alternarMarcada(int linha) {

@@ -8,7 +8,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +24,10 @@ namespace lareo::ui {
 struct OperacoesImportar {
   // The open dialog; nothing when the person cancels.
   std::function<std::optional<std::string>()> escolherArquivo;
+  // Reads the file; `opcoes.cancelar` is set when the person cancels.
   std::function<importacao::Preparo(const std::string& caminho,
-                                    const std::optional<importacao::MapeamentoCsv>& mapeamento)>
+                                    const std::optional<importacao::MapeamentoCsv>& mapeamento,
+                                    const importacao::OpcoesLeitura& opcoes)>
       preparar;
   std::function<importacao::ResultadoImportacao(const importacao::Previa&)> importar;
   std::function<std::int64_t(std::int64_t importacaoId)> desfazer;
@@ -43,6 +47,9 @@ class ModeloPrevia : public QAbstractListModel {
     Marcada,
     Marca,
     IndiceCategoria,
+    Parcela,
+    OfertaConta,  // "Pagar Luz com esta linha", or empty
+    PagarConta,
   };
   ModeloPrevia(const std::optional<importacao::Previa>& previa,
                const std::vector<store::Categoria>& entrou,
@@ -69,6 +76,7 @@ class ImportarVM : public QObject {
   Q_PROPERTY(QString nomeArquivo READ nomeArquivo NOTIFY previaMudou)
   Q_PROPERTY(QAbstractListModel* linhas READ linhas CONSTANT)
   Q_PROPERTY(bool sinaisInvertidos READ sinaisInvertidos NOTIFY previaMudou)
+  Q_PROPERTY(bool perguntarSinais READ perguntarSinais NOTIFY previaMudou)
   Q_PROPERTY(int quantidade READ quantidade NOTIFY totaisMudaram)
   Q_PROPERTY(QString textoImportar READ textoImportar NOTIFY totaisMudaram)
   Q_PROPERTY(QString textoTotais READ textoTotais NOTIFY totaisMudaram)
@@ -90,7 +98,11 @@ class ImportarVM : public QObject {
   // `separadas`.
   Q_INVOKABLE void aplicarMapeamento(int data, int descricao, int valor, bool separadas, int debito,
                                      int credito);
+  // Stops a reading in progress; the screen goes back to choosing a file.
+  Q_INVOKABLE void cancelar();
   Q_INVOKABLE void alternarMarcada(int linha);
+  // Accepts or declines paying the line's bill with it (accepting ticks it).
+  Q_INVOKABLE void alternarPagarConta(int linha);
   Q_INVOKABLE void definirCategoria(int linha, int indice);
   Q_INVOKABLE void definirSinaisInvertidos(bool invertidos);
   Q_INVOKABLE void importar();
@@ -101,6 +113,7 @@ class ImportarVM : public QObject {
   QString nomeArquivo() const;
   QAbstractListModel* linhas() const { return modelo_; }
   bool sinaisInvertidos() const { return previa_ && previa_->sinaisInvertidos; }
+  bool perguntarSinais() const { return previa_ && previa_->perguntarSinais; }
   int quantidade() const;
   QString textoImportar() const;
   QString textoTotais() const;
@@ -140,6 +153,10 @@ class ImportarVM : public QObject {
   ModeloPrevia* modelo_;
   QString resultado_;
   std::int64_t importacaoId_ = 0;
+  // The reading in progress: its cancel flag, and a count so the answer of a
+  // cancelled reading is dropped.
+  std::shared_ptr<std::atomic<bool>> cancelamento_;
+  int leitura_ = 0;
 };
 
 }  // namespace lareo::ui

@@ -24,6 +24,9 @@ class TextosImportar : public QObject {
   Q_PROPERTY(QString exemplos READ exemplos CONSTANT)
   Q_PROPERTY(QString continuar READ continuar CONSTANT)
   Q_PROPERTY(QString inverter READ inverter CONSTANT)
+  Q_PROPERTY(QString cancelar READ cancelar CONSTANT)
+  Q_PROPERTY(QString marcaFatura READ marcaFatura CONSTANT)
+  Q_PROPERTY(QString marcaTransferencia READ marcaTransferencia CONSTANT)
   Q_PROPERTY(QString listaTitulo READ listaTitulo CONSTANT)
   Q_PROPERTY(QString semTipo READ semTipo CONSTANT)
   Q_PROPERTY(QString tipoDaLinha READ tipoDaLinha CONSTANT)
@@ -41,6 +44,9 @@ class TextosImportar : public QObject {
   Q_PROPERTY(QString erroFormato READ erroFormato CONSTANT)
   Q_PROPERTY(QString erroSemLancamentos READ erroSemLancamentos CONSTANT)
   Q_PROPERTY(QString erroMapeamento READ erroMapeamento CONSTANT)
+  Q_PROPERTY(QString erroInvestimentos READ erroInvestimentos CONSTANT)
+  Q_PROPERTY(QString erroTipoDesconhecido READ erroTipoDesconhecido CONSTANT)
+  Q_PROPERTY(QString erroDemorado READ erroDemorado CONSTANT)
   Q_PROPERTY(QString erroGeral READ erroGeral CONSTANT)
   Q_PROPERTY(QString erroImportar READ erroImportar CONSTANT)
   Q_PROPERTY(QString erroDesfazer READ erroDesfazer CONSTANT)
@@ -67,7 +73,10 @@ class TextosImportar : public QObject {
   LAREO_TEXTO(debitoECredito, "Saídas e entradas ficam em colunas separadas")
   LAREO_TEXTO(exemplos, "Primeiras linhas do arquivo")
   LAREO_TEXTO(continuar, "Continuar")
-  LAREO_TEXTO(inverter, "Fatura de cartão: as compras aparecem com valor positivo")
+  LAREO_TEXTO(inverter, "Neste arquivo, compras aparecem como positivas?")
+  LAREO_TEXTO(cancelar, "Cancelar")
+  LAREO_TEXTO(marcaFatura, "Pagamento da fatura")
+  LAREO_TEXTO(marcaTransferencia, "Transferência")
   LAREO_TEXTO(listaTitulo, "Lançamentos do extrato")
   LAREO_TEXTO(semTipo, "Sem tipo")
   LAREO_TEXTO(tipoDaLinha, "Tipo")
@@ -86,6 +95,14 @@ class TextosImportar : public QObject {
   LAREO_TEXTO(erroFormato, "Este arquivo não é um extrato OFX nem CSV.")
   LAREO_TEXTO(erroSemLancamentos, "Não achei nenhum lançamento neste arquivo.")
   LAREO_TEXTO(erroMapeamento, "Escolha uma coluna diferente para cada item.")
+  LAREO_TEXTO(erroInvestimentos,
+              "Este arquivo é de investimentos; o Lareo importa extratos de conta e de cartão.")
+  LAREO_TEXTO(erroTipoDesconhecido,
+              "Este arquivo OFX não traz extrato de conta nem de cartão; o Lareo importa "
+              "extratos de conta e de cartão.")
+  LAREO_TEXTO(erroDemorado,
+              "A leitura deste arquivo passou do limite e foi interrompida. Veja se ele é mesmo "
+              "o extrato baixado do banco.")
   LAREO_TEXTO(erroGeral, "Não consegui ler o arquivo. Tente de novo.")
   LAREO_TEXTO(erroImportar, "Não consegui importar. Nada foi gravado. Tente de novo.")
   LAREO_TEXTO(erroDesfazer, "Não consegui desfazer a importação. Tente de novo.")
@@ -137,8 +154,8 @@ class TextosImportar : public QObject {
   }
   Q_INVOKABLE static QString ignoradas(int n) {
     return lareoPreencher(
-        QString::fromUtf8(n == 1 ? "{n} linha sem valor (saldo ou aviso) ficou de fora."
-                                 : "{n} linhas sem valor (saldos ou avisos) ficaram de fora."),
+        QString::fromUtf8(n == 1 ? "{n} linha de saldo, total ou sem valor ficou de fora."
+                                 : "{n} linhas de saldo, total ou sem valor ficaram de fora."),
         "n", QString::number(n));
   }
   // A line's tick box for assistive technology: "Importar Padaria, R$ 12,50".
@@ -155,6 +172,16 @@ class TextosImportar : public QObject {
   }
   Q_INVOKABLE static QString saiuValor(const QString& valor) {
     return lareoPreencher(QString::fromUtf8("Saiu {valor}"), "valor", valor);
+  }
+  // "Parcela 3 de 6", for an instalment the description names.
+  Q_INVOKABLE static QString parcela(int numero, int total) {
+    return lareoPreencher(lareoPreencher(QString::fromUtf8("Parcela {numero} de {total}"),
+                                         "numero", QString::number(numero)),
+                          "total", QString::number(total));
+  }
+  // The offer of a line that looks like a bill's payment: "Pagar Luz com esta linha".
+  Q_INVOKABLE static QString pagarConta(const QString& nome) {
+    return lareoPreencher(QString::fromUtf8("Pagar {nome} com esta linha"), "nome", nome);
   }
   Q_INVOKABLE static QString coluna(int n) {
     return lareoPreencher(QString::fromUtf8("Coluna {n}"), "n", QString::number(n));

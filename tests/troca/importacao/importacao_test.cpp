@@ -13,6 +13,9 @@
 #include "store/conexao.h"
 #include "store/correcoes.h"
 #include "store/lancamentos.h"
+#include "bills/compromissos.h"
+#include "bills/contas_fixas.h"
+#include "core/dinheiro.h"
 
 namespace lareo::importacao {
 namespace {
@@ -110,7 +113,9 @@ TEST_F(Importacao, RegrasDeDuplicata) {
   Previa r = previa("fitid_repetido.ofx");
   EXPECT_EQ(marcas(r), (std::vector<Duplicata>{Duplicata::nenhuma, Duplicata::repetida_no_arquivo,
                                                Duplicata::nenhuma}));
-  EXPECT_EQ(r.linhas[2].idTransacao, "R1#3");
+  // Every line keeps a key of its own: the id with what the line says.
+  EXPECT_NE(r.linhas[0].idTransacao, r.linhas[1].idTransacao);
+  EXPECT_NE(r.linhas[0].idTransacao, r.linhas[2].idTransacao);
   r.linhas[1].marcada = true;  // the person may keep both anyway
   EXPECT_EQ(importarPrevia(r).quantidade, 3);
   for (const auto& l : previa("fitid_repetido.ofx").linhas) EXPECT_FALSE(l.marcada);
@@ -144,17 +149,33 @@ TEST_F(Importacao, CategoriaSugeridaEAMaisUsadaParaAMesmaDescricao) {
 }
 
 TEST_F(Importacao, SinaisInvertidosMudamOTipoEASugestao) {
-  inserir("saiu", 100, "2026-01-01", "Cinema", 6);     // Lazer
-  inserir("entrou", 100, "2026-01-02", "Cinema", 10);  // Outras entradas
-  Previa p = previa("cartao.ofx");
+  inserir("saiu", 100, "2026-01-01", "Netflix", 6);     // Lazer
+  inserir("entrou", 100, "2026-01-02", "Netflix", 10);  // Outras entradas
+  // One amount column and nothing else: most lines positive, so the preview
+  // guesses a card's purchases and asks.
+  Previa p = previa("cartao.csv");
+  ASSERT_TRUE(p.perguntarSinais);
   ASSERT_TRUE(p.sinaisInvertidos);
   EXPECT_EQ(p.linhas[1].tipo, "saiu");
   EXPECT_EQ(p.linhas[1].categoria_id, 6);
+  EXPECT_EQ(p.linhas[2].natureza, Natureza::pagamento_fatura);
+  EXPECT_FALSE(p.linhas[2].marcada);
   definirSinaisInvertidos(p, false);
   EXPECT_EQ(p.linhas[1].tipo, "entrou");
   EXPECT_EQ(p.linhas[1].categoria_id, 10);
+  // A bank's statement now: the negative line is money out, and ticked.
   EXPECT_EQ(p.linhas[2].tipo, "saiu");
-  EXPECT_EQ(totaisDaPrevia(p).entradas.valor(), 12000 + 3550);
+  EXPECT_EQ(p.linhas[2].natureza, Natureza::comum);
+  EXPECT_TRUE(p.linhas[2].marcada);
+  EXPECT_EQ(totaisDaPrevia(p).entradas.valor(), 19990 + 3990);
+
+  // Kinds the file gives are not turned: an OFX card statement says DEBIT
+  // for its positive purchases.
+  Previa cartao = previa("cartao.ofx");
+  EXPECT_FALSE(cartao.perguntarSinais);
+  definirSinaisInvertidos(cartao, !cartao.sinaisInvertidos);
+  EXPECT_EQ(cartao.linhas[0].tipo, "saiu");
+  EXPECT_EQ(cartao.linhas[2].tipo, "entrou");
 }
 
 TEST_F(Importacao, CategoriaQueNaoServeRecusaTudo) {
@@ -227,6 +248,100 @@ TEST_F(Importacao, MapeamentoEscolhidoELembradoParaOMesmoCabecalho) {
   ASSERT_TRUE(depois.previa.has_value());
   EXPECT_EQ(depois.previa->linhas.size(), 2u);
   EXPECT_FALSE(depois.previa->linhas[0].marcada);  // already imported
+}
+
+TEST_F(Importacao, ParcelasComOMesmoIdSaoLinhasDiferentesEmCadaMes) {
+  // One purchase id for every instalment: 3/6 and 4/6 in March, 5/6 in April.
+  const Previa marco = previa("cartao_parcelas.ofx");
+  ASSERT_GE(marco.linhas.size(), 2u);
+  EXPECT_EQ(marcas(marco)[0], Duplicata::nenhuma);
+  EXPECT_EQ(marcas(marco)[1], Duplicata::nenhuma);
+  EXPECT_TRUE(marco.linhas[1].marcada);
+  importarPrevia(marco);
+  const Previa abril = previa("cartao_parcelas_abril.ofx");
+  ASSERT_EQ(abril.linhas.size(), 2u);
+  EXPECT_EQ(abril.linhas[0].duplicata, Duplicata::nenhuma);
+  EXPECT_TRUE(abril.linhas[0].marcada);
+  EXPECT_EQ(abril.linhas[0].parcela, (ParcelaDaLinha{5, 6}));
+  // An instalment typed by hand is not the next instalment of the same purchase.
+  EXPECT_FALSE(descricoesParecidas("LOJA MOVEIS PARC 04/06", "LOJA MOVEIS PARC 05/06"));
+  EXPECT_TRUE(descricoesParecidas("LOJA MOVEIS PARC 05/06", "Loja Moveis 5/6"));
+}
+
+TEST_F(Importacao, PagamentoDaFaturaETransferenciaNaoContamComoEntradaOuSaida) {
+  Previa cartao = previa("cartao_parcelas.ofx");
+  const auto& pagamento = cartao.linhas[4];
+  EXPECT_EQ(pagamento.descricao, "PAGAMENTO RECEBIDO");
+  EXPECT_EQ(pagamento.natureza, Natureza::pagamento_fatura);
+  EXPECT_FALSE(pagamento.marcada);
+  const auto totais = totaisDaPrevia(cartao);
+  EXPECT_EQ(totais.entradas.valor(), 2500);  // the refund only
+  // Ticked by the person, it is imported as they chose.
+  cartao.linhas[4].marcada = true;
+  EXPECT_EQ(totaisDaPrevia(cartao).entradas.valor(), 2500 + 98000);
+
+  const Previa banco = previa("banco_fatura_luz.ofx");
+  EXPECT_EQ(banco.linhas[0].natureza, Natureza::pagamento_fatura);
+  EXPECT_EQ(banco.linhas[1].natureza, Natureza::transferencia);
+  EXPECT_EQ(totaisDaPrevia(banco).saidas.valor(), 18745 + 6430);
+}
+
+TEST_F(Importacao, LinhaQuePagaAContaDoMesViraOPagamentoDela) {
+  const auto luz = bills::criarContaFixa({"Luz", validarCentavos(std::int64_t{18000}), 10, std::nullopt,
+                                          "2026-01"});
+  bills::criarContaFixa({"Internet", validarCentavos(std::int64_t{9990}), 20, std::nullopt, "2026-01"});
+  Previa p = previa("banco_fatura_luz.ofx");
+  ASSERT_EQ(p.linhas.size(), 4u);
+  // "PAGTO CONTA ENERGIA", R$ 187,45 two days after Luz's due day.
+  auto& energia = p.linhas[2];
+  ASSERT_TRUE(energia.contaOferecida.has_value());
+  EXPECT_EQ(energia.contaOferecida->compromisso.nome, "Luz");
+  EXPECT_EQ(energia.contaOferecida->mes, "2026-04");
+  EXPECT_FALSE(energia.pagarConta);  // offered, not taken
+  for (const auto& l : p.linhas)
+    if (&l != &energia) {
+      EXPECT_FALSE(l.contaOferecida.has_value()) << l.descricao;
+    }
+
+  energia.pagarConta = true;
+  const auto r = importarPrevia(p);
+  const auto abril = bills::contasDoMes("2026-04", "2026-04");
+  const auto conta = std::find_if(abril.compromissos.begin(), abril.compromissos.end(),
+                                  [&](const bills::Compromisso& c) { return c.origemId == luz; });
+  ASSERT_NE(conta, abril.compromissos.end());
+  EXPECT_TRUE(conta->pago);
+  EXPECT_EQ(conta->valorPagoCentavos->valor(), 18745);
+  // One entry for the line: the bill's payment, on the bank's day.
+  EXPECT_EQ(contar("SELECT COUNT(*) AS n FROM lancamentos WHERE valor_centavos = 18745"), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) AS n FROM lancamentos WHERE recorrente_id = " +
+                   std::to_string(luz) + " AND data = '2026-04-12'"),
+            1);
+  // A paid bill is offered no more, and the undo unpays it.
+  EXPECT_FALSE(previa("banco_fatura_luz.ofx").linhas[2].contaOferecida.has_value());
+  desfazerImportacao(r.importacaoId);
+  for (const auto& c : bills::contasDoMes("2026-04", "2026-04").compromissos)
+    EXPECT_FALSE(c.pago) << c.nome;
+}
+
+TEST_F(Importacao, MapeamentoLembradoQueNaoServeVoltaAPerguntar) {
+  const std::string arquivo = extrato("colunas_desconhecidas.csv");
+  const auto pedido = prepararImportacao(arquivo);
+  ASSERT_TRUE(pedido.pedido.has_value());
+  // Rows a restored copy may hold: a column far beyond the file, one beyond
+  // anything this app writes, and a valid mapping that does not fit this file.
+  for (const char* coluna : {"900000", "5", "9223372036854775807"}) {
+    SCOPED_TRACE(coluna);
+    store::obterBanco()->executar("DELETE FROM mapeamentos_csv");
+    store::obterBanco()->executar(
+        std::string("INSERT INTO mapeamentos_csv (cabecalho, coluna_data, coluna_descricao, "
+                    "coluna_valor) VALUES ($1, 0, 1, ") +
+            coluna + ")",
+        {pedido.pedido->cabecalho});
+    const auto r = prepararImportacao(arquivo);
+    EXPECT_TRUE(r.pedido.has_value());
+  }
+  // Read back, a row this app could not have written is no mapping at all.
+  EXPECT_FALSE(mapeamentoLembrado(pedido.pedido->cabecalho).has_value());
 }
 
 TEST(NotaDaDescricao, CortaNoLimiteSemPartirLetras) {

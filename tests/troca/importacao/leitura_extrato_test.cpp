@@ -1,15 +1,20 @@
-// The corpus of small statements: what each one previews as on an empty
-// database, and why each broken one is refused.
+// The corpus of statements: what each one previews as on an empty database,
+// read from the tables beside the files (arquivos.tsv for each file,
+// linhas.tsv for each line) with what a second import adds (nothing), and
+// why each broken one is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apoio/ambiente.h"
 #include "troca/importacao/extrato.h"
 #include "troca/importacao/importacao.h"
+#include "store/conexao.h"
 
 namespace lareo::importacao {
 namespace {
@@ -20,115 +25,136 @@ std::string extrato(const std::string& nome) {
 
 class LeituraExtrato : public teste::AmbienteTeste {};
 
-struct Esperada {
-  int linha;
-  const char* data;
-  std::int64_t valor;
-  const char* tipo;
-  const char* descricao;
+struct LinhaEsperada {
+  int linha = 0;
+  std::string data;
+  std::int64_t centavos = 0;
+  std::string tipo;
+  bool marcada = true;
+  std::string marca;    // "-", a duplicate mark or what the line is
+  std::string parcela;  // "3/6" or "-"
+  std::string descricao;
 };
 
-struct Caso {
-  const char* arquivo;
-  Formato formato;
-  const char* conta;
-  bool invertido;
+struct ArquivoEsperado {
+  std::string arquivo;
+  std::string resultado;  // "previa" or the reason it is refused
+  std::string conta;
+  bool pergunta = false;
+  bool invertido = false;
   std::vector<int> ignoradas;
-  std::vector<Esperada> linhas;
+  std::vector<LinhaEsperada> linhas;
 };
 
-TEST_F(LeituraExtrato, CorpusDaPreviaEsperada) {
-  const Caso casos[] = {
-      // OFX 1.x in Windows-1252: accents, a zero line, the bank's own day for
-      // a purchase at 23:59:59 in its zone, name and memo together.
-      {"banco_1252.ofx",
-       Formato::ofx,
-       "ofx:0341 12345-6",
-       false,
-       {18},
-       {{16, "2026-03-02", 4590, "saiu", "Pão de Açúcar"},
-        {17, "2026-03-05", 250000, "entrou", "Salário março"},
-        {19, "2026-03-31", 123456, "saiu", "Farmácia - Drogaria São Paulo"}}},
-      {"banco_xml.ofx",
-       Formato::ofx,
-       "ofx:260 9876",
-       false,
-       {},
-       {{8, "2026-04-10", 8990, "saiu", "Padaria São João & Filhos"},
-        {9, "2026-04-12", 15000, "entrou", "Pix recebido"}}},
-      // A card statement with purchases written as positive amounts.
-      {"cartao.ofx",
-       Formato::ofx,
-       "ofx:5555444433332222",
-       true,
-       {},
-       {{16, "2026-03-03", 12000, "saiu", "Posto Ipiranga"},
-        {17, "2026-03-04", 3550, "saiu", "Cinema"},
-        {18, "2026-03-10", 50000, "entrou", "Pagamento recebido"}}},
-      // ISO-8859-1, ";" and decimal comma, a line before the table, a balance
-      // line without amount, a balance column left out.
-      {"ponto_e_virgula.csv",
-       Formato::csv,
-       "csv:data;descricao;valor;saldo",
-       false,
-       {3},
-       {{4, "2026-03-02", 123456, "saiu", "Compra Açougue Boi Bom"},
-        {5, "2026-03-05", 250000, "entrou", "Salário"}}},
-      // UTF-8 with a byte-order mark, "," and decimal point, a quoted comma.
-      {"virgula_ponto.csv",
-       Formato::csv,
-       "csv:date;description;amount",
-       false,
-       {},
-       {{2, "2026-03-07", 2340, "saiu", "Uber, viagem"},
-        {3, "2026-03-08", 8000, "saiu", "Restaurante Sabor & Cia"},
-        {4, "2026-03-09", 1550, "entrou", "Reembolso"}}},
-      {"cartao.csv",
-       Formato::csv,
-       "csv:data;lancamento;valor",
-       true,
-       {},
-       {{2, "2026-03-11", 19990, "saiu", "Mercado Livre"},
-        {3, "2026-03-12", 3990, "saiu", "Netflix"},
-        {4, "2026-03-15", 50000, "entrou", "Pagamento recebido"}}},
-      {"debito_credito.csv",
-       Formato::csv,
-       "csv:data;historico;debito;credito",
-       false,
-       {},
-       {{2, "2026-03-10", 15000, "saiu", "Conta de luz"},
-        {3, "2026-03-11", 7500, "entrou", "Pix recebido Maria"}}},
-      // No header: the columns are told apart by what they hold.
-      {"sem_cabecalho.csv",
-       Formato::csv,
-       "csv:#3",
-       false,
-       {},
-       {{1, "2026-03-12", 1250, "saiu", "Padaria do Zé"},
-        {2, "2026-03-13", 3000, "saiu", "Farmácia Popular"}}},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.arquivo);
-    const Preparo r = prepararImportacao(extrato(c.arquivo));
+std::vector<std::vector<std::string>> lerTabela(const std::string& nome) {
+  std::ifstream entrada(extrato(nome));
+  EXPECT_TRUE(entrada.good()) << nome;
+  std::vector<std::vector<std::string>> linhas;
+  std::string linha;
+  while (std::getline(entrada, linha)) {
+    if (linha.empty() || linha[0] == '#') continue;
+    std::vector<std::string> campos;
+    std::size_t inicio = 0;
+    while (true) {
+      const auto fim = linha.find('\t', inicio);
+      campos.push_back(linha.substr(inicio, fim == std::string::npos ? fim : fim - inicio));
+      if (fim == std::string::npos) break;
+      inicio = fim + 1;
+    }
+    linhas.push_back(std::move(campos));
+  }
+  return linhas;
+}
+
+std::vector<ArquivoEsperado> corpus() {
+  std::vector<ArquivoEsperado> arquivos;
+  for (const auto& c : lerTabela("arquivos.tsv")) {
+    EXPECT_EQ(c.size(), 5u);
+    if (c.size() != 5) continue;
+    ArquivoEsperado a;
+    a.arquivo = c[0];
+    a.resultado = c[1];
+    a.conta = c[2];
+    a.pergunta = c[3] == "sim" || c[3] == "sim,invertido";
+    a.invertido = c[3] == "sim,invertido";
+    std::stringstream ignoradas(c[4]);
+    for (std::string n; std::getline(ignoradas, n, ',');)
+      if (n != "-") a.ignoradas.push_back(std::stoi(n));
+    arquivos.push_back(std::move(a));
+  }
+  for (const auto& c : lerTabela("linhas.tsv")) {
+    EXPECT_EQ(c.size(), 9u);
+    if (c.size() != 9) continue;
+    auto dono = std::find_if(arquivos.begin(), arquivos.end(),
+                             [&](const ArquivoEsperado& a) { return a.arquivo == c[0]; });
+    EXPECT_NE(dono, arquivos.end()) << c[0];
+    if (dono == arquivos.end()) continue;
+    dono->linhas.push_back(
+        {std::stoi(c[1]), c[2], std::stoll(c[3]), c[4], c[5] == "1", c[6], c[7], c[8]});
+  }
+  return arquivos;
+}
+
+std::string marcaDe(const LinhaPrevia& l) {
+  if (l.natureza != Natureza::comum) return codigo(l.natureza);
+  if (l.duplicata != Duplicata::nenhuma) return codigo(l.duplicata);
+  return "-";
+}
+
+TEST_F(LeituraExtrato, CorpusDaPreviaEsperadaEReimportacao) {
+  const auto arquivos = corpus();
+  EXPECT_GE(arquivos.size(), 25u);
+  for (const auto& a : arquivos) {
+    SCOPED_TRACE(a.arquivo);
+    if (a.resultado != "previa") {
+      try {
+        prepararImportacao(extrato(a.arquivo));
+        ADD_FAILURE() << "deveria recusar";
+      } catch (const ErroExtrato& e) {
+        EXPECT_EQ(codigo(e.motivo()), a.resultado);
+      }
+      continue;
+    }
+    const Preparo r = prepararImportacao(extrato(a.arquivo));
     ASSERT_TRUE(r.previa.has_value());
     const Previa& p = *r.previa;
-    EXPECT_EQ(p.formato, c.formato);
-    EXPECT_EQ(p.nomeArquivo, c.arquivo);
-    EXPECT_EQ(p.contaExtrato, c.conta);
-    EXPECT_EQ(p.sinaisInvertidos, c.invertido);
-    EXPECT_EQ(p.linhasIgnoradas, c.ignoradas);
-    ASSERT_EQ(p.linhas.size(), c.linhas.size());
-    for (std::size_t i = 0; i < c.linhas.size(); ++i) {
+    EXPECT_EQ(p.nomeArquivo, a.arquivo);
+    EXPECT_EQ(p.contaExtrato, a.conta);
+    EXPECT_EQ(p.perguntarSinais, a.pergunta);
+    EXPECT_EQ(p.sinaisInvertidos, a.invertido);
+    EXPECT_EQ(p.linhasIgnoradas, a.ignoradas);
+    ASSERT_EQ(p.linhas.size(), a.linhas.size());
+    std::int64_t entram = 0, saem = 0;
+    for (std::size_t i = 0; i < a.linhas.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(p.linhas[i].linha, c.linhas[i].linha);
-      EXPECT_EQ(p.linhas[i].data, c.linhas[i].data);
-      EXPECT_EQ(p.linhas[i].valor.valor(), c.linhas[i].valor);
-      EXPECT_EQ(p.linhas[i].tipo, c.linhas[i].tipo);
-      EXPECT_EQ(p.linhas[i].descricao, c.linhas[i].descricao);
-      EXPECT_EQ(p.linhas[i].duplicata, Duplicata::nenhuma);
-      EXPECT_TRUE(p.linhas[i].marcada);
-      EXPECT_FALSE(p.linhas[i].categoria_id.has_value());
+      const auto& e = a.linhas[i];
+      const auto& l = p.linhas[i];
+      EXPECT_EQ(l.linha, e.linha);
+      EXPECT_EQ(l.data, e.data);
+      EXPECT_EQ(l.valor.valor(), e.centavos);
+      EXPECT_EQ(l.tipo, e.tipo);
+      EXPECT_EQ(l.marcada, e.marcada);
+      EXPECT_EQ(marcaDe(l), e.marca);
+      EXPECT_EQ(l.parcela ? std::to_string(l.parcela->numero) + "/" +
+                                std::to_string(l.parcela->total)
+                          : "-",
+                e.parcela);
+      EXPECT_EQ(l.descricao, e.descricao);
+      EXPECT_FALSE(l.categoria_id.has_value());
+      if (e.marcada) (e.tipo == "entrou" ? entram : saem) += e.centavos;
     }
+    const auto totais = totaisDaPrevia(p);
+    EXPECT_EQ(totais.entradas.valor(), entram);
+    EXPECT_EQ(totais.saidas.valor(), saem);
+
+    // A second import of the same file adds nothing.
+    if (totais.quantidade == 0) continue;
+    importarPrevia(p);
+    const Previa denovo = *prepararImportacao(extrato(a.arquivo)).previa;
+    EXPECT_EQ(totaisDaPrevia(denovo).quantidade, 0);
+    // Each file meets an empty household.
+    store::obterBanco()->executar(
+        "DELETE FROM lancamentos; DELETE FROM transacoes_importadas; DELETE FROM importacoes");
   }
 }
 
@@ -161,6 +187,19 @@ TEST_F(LeituraExtrato, ArquivosRuinsDizemALinhaEOMotivo) {
       }
     }
   }
+}
+
+TEST(ErroExtrato, TrechoDeForaEhCortadoNumaLinha) {
+  const ErroExtrato grande(MotivoExtrato::data_ilegivel, 3, std::string(5 << 20, '9'));
+  EXPECT_EQ(grande.trecho(), std::string(40, '9') + "\u2026");
+  EXPECT_LT(std::string(grande.what()).size(), 120u);
+  // Characters stay whole; line breaks and controls become blanks.
+  EXPECT_EQ(ErroExtrato(MotivoExtrato::valor_ilegivel, 1, "a\nb\tc").trecho(), "a b c");
+  std::string longo;
+  for (int i = 0; i < 50; ++i) longo += "\u00e7";
+  const ErroExtrato cedilhas(MotivoExtrato::valor_ilegivel, 1, longo);
+  EXPECT_EQ(cedilhas.trecho(), longo.substr(0, 80) + "\u2026");
+  EXPECT_EQ(ErroExtrato(MotivoExtrato::valor_ilegivel, 1, "12,3x").trecho(), "12,3x");
 }
 
 TEST_F(LeituraExtrato, ArquivoGrandeERecusadoSemSerLido) {
@@ -251,7 +290,11 @@ TEST(LerData, FormasDeData) {
       {"05/03/2026", "2026-03-05"}, {"5/3/2026", "2026-03-05"},
       {"2026-03-05", "2026-03-05"}, {"2026-03-05 10:00:00", "2026-03-05"},
       {"29/02/2026", std::nullopt}, {"2026-13-01", std::nullopt},
-      {"05/03/26", std::nullopt},   {"ontem", std::nullopt},
+      {"05/03/26", "2026-03-05"},   {"20260305", "2026-03-05"},
+      {"05-03-2026", "2026-03-05"}, {"05.03.2026", "2026-03-05"},
+      {"00000101", std::nullopt},   {"01/01/0000", std::nullopt},
+      {"0000-01-01", std::nullopt}, {"31/12/9999", std::nullopt},
+      {"5/3/202", std::nullopt},    {"ontem", std::nullopt},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);

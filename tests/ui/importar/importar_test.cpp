@@ -10,7 +10,16 @@
 #include "casca/casca.h"
 #include "host/banco.h"
 #include "importar/importar_vm.h"
+#include "bills/compromissos.h"
+#include "bills/contas_fixas.h"
+#include "comum/assincrono.h"
+#include "core/dinheiro.h"
 #include "store/conexao.h"
+
+#include <QTest>
+#include <atomic>
+#include <fstream>
+#include <thread>
 
 namespace lareo::ui {
 namespace {
@@ -140,11 +149,97 @@ TEST_F(Importar, FaturaDeCartaoComSinaisInvertidos) {
   ImportarVM vm;
   esperar(vm, [&] { vm.escolherArquivo(); });
   ASSERT_EQ(vm.fase(), "previa");
+  EXPECT_TRUE(vm.perguntarSinais());
   EXPECT_TRUE(vm.sinaisInvertidos());
   EXPECT_FALSE(papel(vm, 0, ModeloPrevia::Entrou).toBool());
   vm.definirSinaisInvertidos(false);
   EXPECT_FALSE(vm.sinaisInvertidos());
   EXPECT_TRUE(papel(vm, 0, ModeloPrevia::Entrou).toBool());
+}
+
+TEST_F(Importar, CancelarALeituraVoltaNaHoraEDescartaAResposta) {
+  // A reading that only ends when it is cancelled.
+  auto operacoes = operacoesImportarReais();
+  operacoes.escolherArquivo = [] { return std::optional<std::string>("preso.ofx"); };
+  std::atomic<bool> viuCancelar{false};
+  operacoes.preparar = [&](const std::string&, const std::optional<importacao::MapeamentoCsv>&,
+                           const importacao::OpcoesLeitura& opcoes) -> importacao::Preparo {
+    while (!opcoes.cancelar->load()) std::this_thread::yield();
+    viuCancelar = true;
+    throw importacao::ErroExtrato(importacao::MotivoExtrato::cancelado);
+  };
+  ImportarVM vm(operacoes);
+  QSignalSpy fases(&vm, &ImportarVM::faseMudou);
+  vm.escolherArquivo();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm.fase() == "lendo"; }, 10000));
+  vm.cancelar();
+  EXPECT_EQ(vm.fase(), "escolher");
+  EXPECT_TRUE(vm.erro().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viuCancelar.load(); }, 10000));
+  esperarTrabalhos();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(vm.fase(), "escolher");
+  EXPECT_TRUE(vm.erro().isEmpty());
+}
+
+TEST_F(Importar, RecusasDizemOQueOArquivoE) {
+  struct {
+    std::string arquivo;
+    QString texto;
+  } casos[] = {
+      {extrato("ofxparse_investment_medium.ofx"),
+       QString::fromUtf8("Este arquivo é de investimentos; o Lareo importa extratos de conta e "
+                         "de cartão.")},
+      {extrato("ofxparse_bank_small.ofx"),
+       QString::fromUtf8("Este arquivo OFX não traz extrato de conta nem de cartão; o Lareo "
+                         "importa extratos de conta e de cartão.")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    dialogo_->resposta = c.arquivo;
+    ImportarVM vm;
+    esperar(vm, [&] { vm.escolherArquivo(); });
+    EXPECT_EQ(vm.fase(), "escolher");
+    EXPECT_EQ(vm.erro(), c.texto);
+  }
+}
+
+TEST_F(Importar, TextoDeForaNaMensagemECortado) {
+  // A date cell of 5 MB: the message shows its start, on one line.
+  const std::string caminho = temp_ / "enorme.csv";
+  {
+    std::ofstream f(caminho);
+    f << "Data;Descrição;Valor\n01/04/2026;Padaria;-1,00\n" << std::string(5 << 20, '9')
+      << ";Mercado;-2,00\n";
+  }
+  dialogo_->resposta = caminho;
+  ImportarVM vm;
+  esperar(vm, [&] { vm.escolherArquivo(); });
+  EXPECT_EQ(vm.fase(), "escolher");
+  EXPECT_LT(vm.erro().size(), 120);
+  EXPECT_TRUE(vm.erro().startsWith(QString::fromUtf8("Linha 3: não entendi"))) << vm.erro().toStdString();
+  EXPECT_TRUE(vm.erro().endsWith(QString::fromUtf8("…”."))) << vm.erro().toStdString();
+}
+
+TEST_F(Importar, LinhaOferecePagarAContaDoMes) {
+  bills::criarContaFixa({"Luz", validarCentavos(std::int64_t{18000}), 10, std::nullopt, "2026-01"});
+  dialogo_->resposta = extrato("banco_fatura_luz.ofx");
+  ImportarVM vm;
+  esperar(vm, [&] { vm.escolherArquivo(); });
+  ASSERT_EQ(vm.fase(), "previa");
+  EXPECT_FALSE(vm.perguntarSinais());
+  ASSERT_EQ(vm.linhas()->rowCount(), 4);
+  EXPECT_EQ(papel(vm, 0, ModeloPrevia::Marca).toString(), "Pagamento da fatura");
+  EXPECT_EQ(papel(vm, 1, ModeloPrevia::Marca).toString(), QString::fromUtf8("Transferência"));
+  EXPECT_FALSE(papel(vm, 0, ModeloPrevia::Marcada).toBool());
+  EXPECT_EQ(papel(vm, 2, ModeloPrevia::OfertaConta).toString(), "Pagar Luz com esta linha");
+  EXPECT_TRUE(papel(vm, 3, ModeloPrevia::OfertaConta).toString().isEmpty());
+  vm.alternarPagarConta(2);
+  EXPECT_TRUE(papel(vm, 2, ModeloPrevia::PagarConta).toBool());
+  esperar(vm, [&] { vm.importar(); });
+  EXPECT_EQ(vm.fase(), "importado");
+  EXPECT_EQ(lancamentos(), 2);
+  EXPECT_TRUE(bills::contasDoMes("2026-04", "2026-04").compromissos.front().pago);
 }
 
 class TelaImportar : public Importar {};
@@ -178,6 +273,22 @@ TEST_F(TelaImportar, DoBotaoDosRegistrosAteImportarComTecladoELarguraEstreita) {
   ASSERT_NE(primeira, nullptr);
   j.tecla(Qt::Key_Space);
   ASSERT_TRUE(j.esperar([&] { return j.acharTexto(QString::fromUtf8("Importar 2 lançamentos")); }));
+
+  // A screen reader sees each tick box's state and toggles it with its action.
+  const QString nomeCaixa = QString::fromUtf8("Importar Pão de Açúcar, Saiu R$\u00a045,90");
+  auto* caixa = j.acharAcessivel(nomeCaixa, QAccessible::CheckBox);
+  ASSERT_NE(caixa, nullptr);
+  EXPECT_FALSE(caixa->state().checked);
+  ASSERT_NE(caixa->actionInterface(), nullptr);
+  caixa->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  ASSERT_TRUE(j.esperar([&] { return j.acharTexto(QString::fromUtf8("Importar 3 lançamentos")); }));
+  caixa = j.acharAcessivel(nomeCaixa, QAccessible::CheckBox);
+  ASSERT_NE(caixa, nullptr);
+  EXPECT_TRUE(caixa->state().checked);
+  EXPECT_TRUE(primeira->property("checked").toBool());
+  caixa->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  ASSERT_TRUE(j.esperar([&] { return j.acharTexto(QString::fromUtf8("Importar 2 lançamentos")); }));
+  EXPECT_FALSE(primeira->property("checked").toBool());
 
   // Narrow: the lines fold onto two rows and everything still fits.
   j.janela()->resize(360, 640);

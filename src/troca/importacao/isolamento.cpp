@@ -1,0 +1,203 @@
+#include "troca/importacao/isolamento.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "troca/importacao/extrato.h"
+
+namespace lareo::importacao {
+namespace fs = std::filesystem;
+namespace {
+
+// The child's output is a statement's lines: more than this is no statement.
+constexpr std::size_t kSaidaMaxima = 64u << 20;
+
+void escreverTudo(int fd, std::string_view dados) {
+  while (!dados.empty()) {
+    const auto n = ::write(fd, dados.data(), dados.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(3);
+    dados.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+[[noreturn]] void rodarNoFilho(const std::function<std::string()>& trabalho,
+                               const std::string& pastaTemporaria, const LimitesLeitura& limites,
+                               int saida, pid_t pai) {
+  // Killed with the app: the reading goes too.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != pai) _exit(4);
+  const rlimit memoria{limites.memoria, limites.memoria};
+  setrlimit(RLIMIT_AS, &memoria);
+  // A second guard should the parent be gone: CPU seconds beyond the limit.
+  const rlim_t segundos = static_cast<rlim_t>(limites.tempo.count() / 1000 + 2);
+  const rlimit cpu{segundos, segundos};
+  setrlimit(RLIMIT_CPU, &cpu);
+  setenv("TMPDIR", pastaTemporaria.c_str(), 1);
+  try {
+    escreverTudo(saida, trabalho());
+  } catch (...) {
+    _exit(2);
+  }
+  _exit(0);
+}
+
+}  // namespace
+
+ResultadoIsolado rodarIsolado(const std::function<std::string()>& trabalho,
+                              const std::string& pastaTemporaria, const LimitesLeitura& limites,
+                              const std::atomic<bool>* cancelar) {
+  int canal[2];
+  if (pipe2(canal, O_CLOEXEC) != 0) return {FimIsolado::falhou, {}};
+  const pid_t pai = ::getpid();
+  const pid_t filho = fork();
+  if (filho < 0) {
+    ::close(canal[0]);
+    ::close(canal[1]);
+    return {FimIsolado::falhou, {}};
+  }
+  if (filho == 0) {
+    ::close(canal[0]);
+    rodarNoFilho(trabalho, pastaTemporaria, limites, canal[1], pai);
+  }
+  ::close(canal[1]);
+
+  const auto prazo = std::chrono::steady_clock::now() + limites.tempo;
+  ResultadoIsolado r;
+  std::optional<FimIsolado> interrompido;
+  char bloco[65536];
+  while (true) {
+    if (cancelar && cancelar->load()) {
+      interrompido = FimIsolado::cancelado;
+      break;
+    }
+    const auto agora = std::chrono::steady_clock::now();
+    if (agora >= prazo) {
+      interrompido = FimIsolado::tempo;
+      break;
+    }
+    // Short waits, so a cancel is seen quickly.
+    const auto espera = std::min<std::int64_t>(
+        50, std::chrono::duration_cast<std::chrono::milliseconds>(prazo - agora).count() + 1);
+    pollfd p{canal[0], POLLIN, 0};
+    const int pronto = ::poll(&p, 1, static_cast<int>(espera));
+    if (pronto < 0 && errno != EINTR) {
+      interrompido = FimIsolado::falhou;
+      break;
+    }
+    if (pronto <= 0) continue;
+    const auto n = ::read(canal[0], bloco, sizeof bloco);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the child closed its end: it has ended
+    r.saida.append(bloco, static_cast<std::size_t>(n));
+    if (r.saida.size() > kSaidaMaxima) {
+      interrompido = FimIsolado::falhou;
+      break;
+    }
+  }
+  ::close(canal[0]);
+  if (interrompido) ::kill(filho, SIGKILL);
+  int estado = 0;
+  while (::waitpid(filho, &estado, 0) < 0 && errno == EINTR) {
+  }
+  if (interrompido) {
+    r.fim = *interrompido;
+    r.saida.clear();
+  } else if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0) {
+    r.fim = FimIsolado::ok;
+  } else {
+    // Killed by its CPU limit, out of memory, or a fault in the parser.
+    r.fim = WIFSIGNALED(estado) && WTERMSIG(estado) == SIGXCPU ? FimIsolado::tempo
+                                                                : FimIsolado::falhou;
+    r.saida.clear();
+  }
+  return r;
+}
+
+std::string pastaDeExtratos() {
+  std::error_code erro;
+  const fs::path base = fs::temp_directory_path(erro);
+  if (erro) throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "temp");
+  const fs::path pasta = base / ("lareo-" + std::to_string(::getuid()));
+  if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST)
+    throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "mkdir");
+  // In a folder every user can write to, the name may have been taken first.
+  struct stat st{};
+  if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "pasta");
+  if ((st.st_mode & 077) != 0 && ::chmod(pasta.c_str(), 0700) != 0)
+    throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "chmod");
+  return pasta.string();
+}
+
+PastaDeLeitura::PastaDeLeitura() {
+  caminho_ = pastaDeExtratos() + "/" + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(caminho_.data())) throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "mkdtemp");
+}
+
+PastaDeLeitura::~PastaDeLeitura() {
+  std::error_code erro;
+  fs::remove_all(caminho_, erro);
+}
+
+std::string PastaDeLeitura::gravar(const std::string& nome, std::string_view conteudo) const {
+  const std::string caminho = caminho_ + "/" + nome;
+  const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "open");
+  while (!conteudo.empty()) {
+    const auto n = ::write(fd, conteudo.data(), conteudo.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "write");
+    }
+    conteudo.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return caminho;
+}
+
+void limparTemporariosDeExtratos() {
+  std::error_code erro;
+  std::string pasta;
+  try {
+    pasta = pastaDeExtratos();
+  } catch (const ErroExtrato&) {
+    return;
+  }
+  for (const auto& entrada : fs::directory_iterator(pasta, erro)) {
+    const std::string nome = entrada.path().filename().string();
+    const auto traco = nome.find('-');
+    const long pid = traco == std::string::npos ? 0 : std::atol(nome.substr(0, traco).c_str());
+    // A read still running in another window of the app keeps its folder.
+    if (pid > 0 && (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+      continue;
+    std::error_code e;
+    fs::remove_all(entrada.path(), e);
+  }
+  // Older versions wrote the statement itself to the shared folder.
+  const fs::path base = fs::temp_directory_path(erro);
+  if (erro) return;
+  for (const auto& entrada : fs::directory_iterator(base, erro)) {
+    const std::string nome = entrada.path().filename().string();
+    if (nome.rfind("lareo-extrato-", 0) != 0) continue;
+    struct stat st{};
+    if (::lstat(entrada.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::getuid())
+      continue;
+    std::error_code e;
+    fs::remove(entrada.path(), e);
+  }
+}
+
+}  // namespace lareo::importacao

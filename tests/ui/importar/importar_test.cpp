@@ -72,7 +72,7 @@ TEST_F(Importar, EscolherConferirImportarEDesfazer) {
   EXPECT_EQ(papel(vm, 0, ModeloPrevia::Valor).toString(), QString::fromUtf8("Saiu R$\u00a045,90"));
   EXPECT_EQ(vm.textoImportar(), QString::fromUtf8("Importar 3 lançamentos"));
   EXPECT_EQ(vm.textoIgnoradas(),
-            QString::fromUtf8("1 linha sem valor (saldo ou aviso) ficou de fora."));
+            QString::fromUtf8("1 linha de saldo, total ou sem valor ficou de fora."));
   EXPECT_EQ(vm.categoriasSaiu().first(), "Sem tipo");
 
   vm.alternarMarcada(1);

@@ -97,9 +97,13 @@ bool estaDentroDaPastaReal(std::string_view pasta, std::string_view candidato) {
   return estaDentroDaPasta(semBarraFinal(p), semBarraFinal(c));
 }
 
-std::string nomePadraoDaCopia(std::string_view dataISO, std::string_view hhmm) {
+std::string nomeSugerido(std::string_view dataISO, std::string_view hhmm, std::string_view extensao) {
   return "Lareo - " + std::string(dataISO) + " " + std::string(hhmm.substr(0, 2)) + "h" +
-         std::string(hhmm.substr(2, 2)) + ".db";
+         std::string(hhmm.substr(2, 2)) + std::string(extensao);
+}
+
+std::string nomePadraoDaCopia(std::string_view dataISO, std::string_view hhmm) {
+  return nomeSugerido(dataISO, hhmm, ".db");
 }
 
 const char* codigo(MotivoGuardar m) {

@@ -24,6 +24,8 @@ bool estaDentroDaPastaReal(std::string_view pasta, std::string_view candidato);
 // "Lareo - {dataISO} {hh}h{mm}.db": with the time, two copies of one day
 // never suggest the same name. `hhmm` is "HHMM".
 std::string nomePadraoDaCopia(std::string_view dataISO, std::string_view hhmm);
+// "Lareo - {dataISO} {hh}h{mm}{extensao}": the shape of every suggested name.
+std::string nomeSugerido(std::string_view dataISO, std::string_view hhmm, std::string_view extensao);
 
 enum class MotivoGuardar {
   falha_ao_preparar,

@@ -30,8 +30,7 @@ ResultadoExportar erro(MotivoExportar motivo, std::string detalhe = {}) {
 }  // namespace
 
 std::string nomePadraoDaPlanilha(std::string_view dataISO, std::string_view hhmm) {
-  return "Lareo - " + std::string(dataISO) + " " + std::string(hhmm.substr(0, 2)) + "h" +
-         std::string(hhmm.substr(2, 2)) + ".csv";
+  return safety::nomeSugerido(dataISO, hhmm, ".csv");
 }
 
 const char* codigo(MotivoExportar m) {

@@ -34,13 +34,13 @@ InsercaoDeParcelas montarInsercaoDeParcelas(std::int64_t parcelamentoId,
   InsercaoDeParcelas insercao;
   if (parcelas.empty()) return insercao;
   insercao.sql =
-      "INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) VALUES ";
+      "INSERT INTO parcelas (id, parcelamento_id, numero, vencimento, valor_centavos) VALUES ";
   insercao.valores.reserve(1 + 3 * parcelas.size());
   insercao.valores.emplace_back(parcelamentoId);
   for (std::size_t k = 0; k < parcelas.size(); ++k) {
     if (k > 0) insercao.sql += ", ";
     const auto base = 3 * k;
-    insercao.sql += "($1, $" + std::to_string(base + 2) + ", $" + std::to_string(base + 3) + ", $" +
+    insercao.sql += "(novo_id('parcelas'), $1, $" + std::to_string(base + 2) + ", $" + std::to_string(base + 3) + ", $" +
                     std::to_string(base + 4) + ")";
     insercao.valores.emplace_back(static_cast<std::int64_t>(parcelas[k].numero));
     insercao.valores.emplace_back(parcelas[k].vencimento);
@@ -54,8 +54,8 @@ std::int64_t criarCompraParcelada(const NovaCompraParcelada& compra) {
       gerarParcelas({compra.primeiroVencimento, compra.quantidade, compra.valorParcelaCentavos});
   auto banco = store::obterBanco();
   const auto r = banco->executar(
-      "INSERT INTO parcelamentos (descricao, valor_parcela_centavos, quantidade, categoria_id) "
-      "VALUES ($1, $2, $3, $4)",
+      "INSERT INTO parcelamentos (id, descricao, valor_parcela_centavos, quantidade, "
+      "categoria_id) VALUES (novo_id('parcelamentos'), $1, $2, $3, $4)",
       {compra.descricao, compra.valorParcelaCentavos.valor(),
        static_cast<std::int64_t>(compra.quantidade), valorDe(compra.categoriaId)});
   const std::int64_t id = r.lastInsertId;

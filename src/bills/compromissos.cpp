@@ -383,9 +383,9 @@ ResultadoPagamento registrarPagamentoDeConta(const EntradaPagamento& entrada) {
     const bool fixa = entrada.origem == Origem::fixa;
     return inserirPagamento(
         *banco,
-        "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "
+        "INSERT INTO lancamentos (id, tipo, valor_centavos, data, nota, categoria_id, conta_id, "
         "recorrente_id, mes_referencia, parcela_id, codigo_pagamento) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+        "VALUES (novo_id('lancamentos'), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
         {kSaiu, entrada.valorCentavos.valor(), entrada.data, entrada.nota,
          valorDe(entrada.categoriaId), contaDoPagamento(*banco),
          fixa ? valorDe(entrada.recorrenteId) : host::Valor{},
@@ -432,8 +432,9 @@ ResultadoPagamento registrarPagamentoDeDivida(std::int64_t dividaId, std::string
                                : valorDe(inteiroOpcional(host::campo(divida, "categoria_id")));
     return inserirPagamento(
         *banco,
-        "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "
-        "divida_id, mes_referencia, codigo_pagamento) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+        "INSERT INTO lancamentos (id, tipo, valor_centavos, data, nota, categoria_id, conta_id, "
+        "divida_id, mes_referencia, codigo_pagamento) "
+        "VALUES (novo_id('lancamentos'), $1, $2, $3, $4, $5, $6, $7, $8, $9)",
         {kSaiu, valor, std::string(dataISO), textoDe(host::campo(divida, "nome")), categoria,
          contaDoPagamento(*banco), dividaId, std::string(mesReferencia), valorDe(codigo)});
   } catch (const std::exception& e) {

@@ -36,8 +36,8 @@ std::int64_t criarContaFixa(const NovaContaFixa& conta) {
   }
   auto banco = store::obterBanco();
   const auto r = banco->executar(
-      "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, categoria_id, mes_inicio) "
-      "VALUES ($1, $2, $3, $4, $5)",
+      "INSERT INTO recorrentes (id, nome, valor_centavos, dia_vencimento, categoria_id, "
+      "mes_inicio) VALUES (novo_id('recorrentes'), $1, $2, $3, $4, $5)",
       {conta.nome, conta.valorCentavos.valor(), static_cast<std::int64_t>(conta.diaVencimento),
        valorDe(conta.categoriaId), conta.mesInicio});
   return r.lastInsertId;

@@ -85,9 +85,10 @@ ResultadoDivida criarDivida(const NovaDivida& divida) {
   }
   try {
     const auto r = store::obterBanco()->executar(
-        "INSERT INTO dividas (nome, quanto_falta_centavos, data_base, parcela_centavos, "
+        "INSERT INTO dividas (id, nome, quanto_falta_centavos, data_base, parcela_centavos, "
         "dia_vencimento, mes_inicio, categoria_id, lancamento_base_id) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, (SELECT COALESCE(MAX(id),0) FROM lancamentos))",
+        "VALUES (novo_id('dividas'), $1, $2, $3, $4, $5, $6, $7, "
+        "(SELECT COALESCE(MAX(id),0) FROM lancamentos))",
         {nome, falta, divida.dataBase,
          divida.parcelaCentavos ? host::Valor(divida.parcelaCentavos->valor()) : host::Valor{},
          divida.diaVencimento ? host::Valor(static_cast<std::int64_t>(*divida.diaVencimento))

@@ -118,9 +118,10 @@ void editarContaFixa(std::int64_t id, const EdicaoContaFixa& e, std::string_view
       sql +=
           "DELETE FROM recorrentes_valores WHERE recorrente_id = $5 AND desde_mes = $6 "
           "AND EXISTS (SELECT 1 FROM recorrentes WHERE id = $5 AND ativo = 1);"
-          "INSERT INTO recorrentes_valores (recorrente_id, desde_mes, valor_centavos, "
+          "INSERT INTO recorrentes_valores (id, recorrente_id, desde_mes, valor_centavos, "
           "dia_vencimento) "
-          "SELECT $5, $6, $2, $3 FROM recorrentes WHERE id = $5 AND ativo = 1;";
+          "SELECT novo_id('recorrentes_valores'), $5, $6, $2, $3 FROM recorrentes "
+          "WHERE id = $5 AND ativo = 1;";
     }
   }
   sql += "COMMIT;";
@@ -189,12 +190,12 @@ void editarCompraParcelada(std::int64_t id, const EdicaoCompraParcelada& e) {
     int dia = 1;
     for (const auto& p : parcelas) dia = std::max(dia, std::stoi(p.vencimento.substr(8, 2)));
     const std::string primeiroMes = parcelas.front().vencimento.substr(0, 7);
-    sql += "INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) VALUES ";
+    sql += "INSERT INTO parcelas (id, parcelamento_id, numero, vencimento, valor_centavos) VALUES ";
     for (int numero = existentes + 1; numero <= e.quantidade; ++numero) {
       if (numero > existentes + 1) sql += ", ";
       valores.emplace_back(static_cast<std::int64_t>(numero));
       valores.emplace_back(vencimentoNoMes(somarMeses(primeiroMes, numero - 1), dia));
-      sql += "($5, $" + std::to_string(valores.size() - 1) + ", $" +
+      sql += "(novo_id('parcelas'), $5, $" + std::to_string(valores.size() - 1) + ", $" +
              std::to_string(valores.size()) + ", $2)";
     }
     sql += ";";

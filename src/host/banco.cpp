@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 
+#include "host/alteracoes_conexao.h"
 #include "host/arquivos.h"
 #include "host/migracoes.h"
 
@@ -146,8 +147,9 @@ Valor lerColuna(sqlite3_stmt* st, int coluna) {
 }
 
 // Runs every statement of the text in order; rows of all of them are kept.
+// With a capture, its session sees each statement before and after it runs.
 ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<Valor>& valores,
-                        std::vector<Linha>* linhas) {
+                        std::vector<Linha>* linhas, interno::SessaoCaptura* sessao = nullptr) {
   ResultadoExecucao resultado;
   const char* inicio = sql.c_str();
   const char* fim = inicio + sql.size();
@@ -161,6 +163,7 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
     inicio = resto;
     if (!c.st) continue;  // only blanks or comments left
     vincular(db, c.st, valores);
+    if (sessao) sessao->antes(c.st);
     const auto antes = sqlite3_total_changes64(db);
     const int colunas = sqlite3_column_count(c.st);
     int rc;
@@ -176,11 +179,13 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
     // changed nothing (a SELECT, a VACUUM INTO): report 0 then.
     resultado.rowsAffected = sqlite3_total_changes64(db) == antes ? 0 : sqlite3_changes64(db);
     resultado.lastInsertId = sqlite3_last_insert_rowid(db);
+    if (sessao) sessao->depois();
   }
   return resultado;
 }
 
-sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, bool criar) {
+sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, bool criar,
+                      interno::FonteCaptura* fonte) {
   int flags = opcoes.somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (criar) flags |= SQLITE_OPEN_CREATE;
   // A file from outside is never reached through a link.
@@ -206,6 +211,7 @@ sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, boo
       executarTexto(db, "PRAGMA trusted_schema = OFF");
     }
     executarTexto(db, "PRAGMA foreign_keys = ON");
+    if (!opcoes.arquivoExterno) interno::registrarNovoId(db, fonte);
     // A search reads every entry: SQLite's default 2 MB of cache would have
     // it read a large household's file from the system again each time.
     // Pages are held only once read.
@@ -299,7 +305,16 @@ struct Aberto {
   std::string erroCarga;
   int codigoErroCarga = 0;
   std::atomic<bool> interromper{false};  // set by close: requests in flight stop
+  interno::FonteCaptura fonte;
+  // Each connection's session while its writes are captured (under m).
+  std::map<sqlite3*, std::unique_ptr<interno::SessaoCaptura>> sessoes;
 };
+
+// Closes a connection of the pool (a.m held) and drops its session first.
+void fecharDoPool(Aberto& a, sqlite3* db) {
+  a.sessoes.erase(db);
+  fecharConexao(db);
+}
 
 }  // namespace
 
@@ -343,12 +358,13 @@ class Emprestimo {
       a_->livres.pop_back();
       trava.unlock();
       limitar();
+      acompanhar();
       return;
     }
     ++a_->total;
     trava.unlock();
     try {
-      db_ = abrirConexao(a_->caminho, a_->opcoes, false);
+      db_ = abrirConexao(a_->caminho, a_->opcoes, false, &a_->fonte);
     } catch (...) {
       trava.lock();
       --a_->total;
@@ -357,16 +373,18 @@ class Emprestimo {
       throw;
     }
     limitar();
+    acompanhar();
   }
   ~Emprestimo() {
     if (prazo_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     // No transaction outlives its request: the next user of this connection
     // must not inherit one left open.
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sessao_) sessao_->fimDoPedido();
     std::lock_guard trava(a_->m);
     --a_->emUso;
     if (a_->fechado) {
-      fecharConexao(db_);
+      fecharDoPool(*a_, db_);
       --a_->total;
     } else {
       a_->livres.push_back(db_);
@@ -390,11 +408,43 @@ class Emprestimo {
     sqlite3_progress_handler(db_, 1000, conferirPrazo, prazo_.get());
   }
   Prazo* prazo() const { return prazo_.get(); }
+  interno::SessaoCaptura* sessao() const { return sessao_; }
+  interno::FonteCaptura& fonte() const { return a_->fonte; }
 
  private:
+  // The connection's session follows the address's capture: made when one
+  // is installed, dropped when it is removed.
+  void acompanhar() {
+    auto captura = a_->fonte.obter();
+    std::unique_ptr<interno::SessaoCaptura> velha;
+    std::lock_guard trava(a_->m);
+    auto it = a_->sessoes.find(db_);
+    if (it != a_->sessoes.end() && it->second->captura() != captura.get()) {
+      velha = std::move(it->second);
+      a_->sessoes.erase(it);
+      it = a_->sessoes.end();
+    }
+    if (!captura) return;
+    if (it == a_->sessoes.end()) {
+      sqlite3* db = db_;
+      Executor executar = [db](const std::string& sql, const std::vector<Valor>& valores) {
+        std::vector<Linha> linhas;
+        rodar(db, sql, valores, &linhas);
+        return linhas;
+      };
+      it = a_->sessoes
+               .emplace(db_, std::make_unique<interno::SessaoCaptura>(db_, std::move(captura),
+                                                                      &a_->fonte,
+                                                                      std::move(executar)))
+               .first;
+    }
+    sessao_ = it->second.get();
+  }
+
   std::shared_ptr<Aberto> a_;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Prazo> prazo_;
+  interno::SessaoCaptura* sessao_ = nullptr;
 };
 
 void encerrar(Aberto& a) {
@@ -402,7 +452,7 @@ void encerrar(Aberto& a) {
   a.cv.wait(trava, [&] { return a.pronto; });
   a.fechado = true;
   a.interromper = true;
-  for (auto* db : a.livres) fecharConexao(db);
+  for (auto* db : a.livres) fecharDoPool(a, db);
   a.total -= static_cast<int>(a.livres.size());
   a.livres.clear();
   a.cv.notify_all();
@@ -482,7 +532,7 @@ std::string ServicoBanco::carregar(const std::string& endereco, const OpcoesCarg
         }
       }
     }
-    db = abrirConexao(aberto->caminho, opcoes, criar);
+    db = abrirConexao(aberto->caminho, opcoes, criar, &aberto->fonte);
     // A copy restored from "VACUUM INTO" comes in rollback mode: the main
     // database is put back in write-ahead-log mode at every load.
     if (!opcoes.somenteLeitura && (criado || endereco == kEnderecoApp)) {
@@ -520,15 +570,44 @@ std::string ServicoBanco::carregar(const std::string& endereco, const OpcoesCarg
 ResultadoExecucao ServicoBanco::executar(const std::string& endereco, const std::string& sql,
                                          const std::vector<Valor>& valores) {
   Emprestimo conexao(estado_->carregado(endereco), endereco);
-  return rodar(conexao.db(), sql, valores, nullptr);
+  return rodar(conexao.db(), sql, valores, nullptr, conexao.sessao());
 }
 
 std::vector<Linha> ServicoBanco::selecionar(const std::string& endereco, const std::string& sql,
                                             const std::vector<Valor>& valores) {
   Emprestimo conexao(estado_->carregado(endereco), endereco);
   std::vector<Linha> linhas;
-  rodar(conexao.db(), sql, valores, &linhas);
+  rodar(conexao.db(), sql, valores, &linhas, conexao.sessao());
   return linhas;
+}
+
+void ServicoBanco::capturar(const std::string& endereco, std::shared_ptr<Captura> captura) {
+  auto aberto = estado_->carregado(endereco);
+  std::lock_guard trava(aberto->fonte.m);
+  aberto->fonte.atual = std::move(captura);
+}
+
+void ServicoBanco::aplicarAlteracoes(const std::string& endereco, const std::string& changeset,
+                                     const DecisorConflito& decidir,
+                                     const std::function<void(const Executor&)>& antes,
+                                     const std::function<void(const Executor&)>& depois) {
+  Emprestimo conexao(estado_->carregado(endereco), endereco);
+  sqlite3* db = conexao.db();
+  // Another computer's changes are not this one's to send again.
+  std::unique_lock escrita(conexao.fonte().escrita);
+  if (conexao.sessao()) conexao.sessao()->pausar(true);
+  Executor executar = [db](const std::string& sql, const std::vector<Valor>& valores) {
+    std::vector<Linha> linhas;
+    rodar(db, sql, valores, &linhas);
+    return linhas;
+  };
+  try {
+    interno::aplicar(db, changeset, decidir, antes, depois, executar);
+  } catch (...) {
+    if (conexao.sessao()) conexao.sessao()->pausar(false);
+    throw;
+  }
+  if (conexao.sessao()) conexao.sessao()->pausar(false);
 }
 
 bool ServicoBanco::fechar(const std::optional<std::string>& endereco) {

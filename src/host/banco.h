@@ -3,6 +3,7 @@
 // select and close, over SQLite. Thread-safe; each address keeps a small pool
 // of connections so requests from several worker threads overlap.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,10 @@ namespace lareo::host {
 inline constexpr int kCacheConexaoKb = 32 * 1024;
 inline constexpr int kCacheEnsaioKb = 2 * 1024;
 
+class Captura;
+struct Conflito;
+enum class DecisaoConflito;
+
 // A bound or read value: null, integer, real, or text (blobs read as bytes in a text).
 using Valor = std::variant<std::monostate, std::int64_t, double, std::string>;
 // One row keyed by column name (or alias).
@@ -30,6 +35,10 @@ std::optional<double> comoNumero(const Valor& v);         // integers or reals
 std::optional<std::string> comoTexto(const Valor& v);     // texts only
 // The column's value, or null when the row has no such column.
 const Valor& campo(const Linha& linha, std::string_view nome);
+
+// Runs SQL inside a transaction already open; rows of every statement are kept.
+using Executor =
+    std::function<std::vector<Linha>(const std::string& sql, const std::vector<Valor>& valores)>;
 
 struct ResultadoExecucao {
   std::int64_t rowsAffected = 0;
@@ -122,6 +131,20 @@ class ServicoBanco {
                                 const std::vector<Valor>& valores = {});
   // With an address closes that database; without one closes every open database.
   bool fechar(const std::optional<std::string>& endereco = std::nullopt);
+  // Captures the address's writes: each request that commits changes hands
+  // them to `captura` just before its commit, and new rows may take ids it
+  // gives. Writers of the address then run one at a time, so changes are
+  // sealed in commit order. An empty pointer stops capturing.
+  void capturar(const std::string& endereco, std::shared_ptr<Captura> captura);
+  // Applies a changeset (SQLite's session format) in one transaction, asking
+  // `decidir` about each conflict; `antes` and `depois` run in the same
+  // transaction, before the changes and before the commit. What is applied here is not captured. Throws ErroBanco,
+  // with nothing changed, when the decider aborts or the apply fails.
+  void aplicarAlteracoes(const std::string& endereco, const std::string& changeset,
+                         const std::function<DecisaoConflito(const Conflito&)>& decidir,
+                         const std::function<void(const Executor&)>& antes,
+                         const std::function<void(const Executor&)>& depois);
+
   // Applies the registered migrations to a scratch copy of a loaded
   // database, as the loader would when opening it as app.db; the file is not
   // changed, and memory stays within the two page caches whatever its size.

@@ -341,6 +341,54 @@ CREATE INDEX IF NOT EXISTS idx_lancamentos_codigo_pagamento
   WHERE codigo_pagamento IS NOT NULL;
 )sql";
 
+constexpr const char* kMigracao9 =
+    R"sql(-- Migração 9: guarda o que a sincronia entre computadores precisa
+-- Versão: 9
+
+CREATE TABLE IF NOT EXISTS sincronia_local (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  computador INTEGER NOT NULL CHECK (computador > 0),
+  marca TEXT NOT NULL,
+  proximo_numero INTEGER NOT NULL CHECK (proximo_numero >= 1),
+  relogio INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE IF NOT EXISTS sincronia_saida (
+  numero INTEGER PRIMARY KEY,
+  conteudo BLOB NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS sincronia_aplicados (
+  computador INTEGER PRIMARY KEY,
+  numero INTEGER NOT NULL CHECK (numero >= 0)
+);
+
+CREATE TABLE IF NOT EXISTS sincronia_versoes (
+  tabela TEXT NOT NULL,
+  chave TEXT NOT NULL,
+  relogio INTEGER NOT NULL,
+  computador INTEGER NOT NULL,
+  PRIMARY KEY (tabela, chave)
+) WITHOUT ROWID;
+
+CREATE TABLE IF NOT EXISTS sincronia_apagados (
+  tabela TEXT NOT NULL,
+  chave TEXT NOT NULL,
+  linha TEXT NOT NULL,
+  PRIMARY KEY (tabela, chave)
+) WITHOUT ROWID;
+
+CREATE TABLE IF NOT EXISTS sincronia_avisos (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  tipo TEXT NOT NULL,
+  mensagem TEXT NOT NULL,
+  tabela TEXT,
+  chave TEXT,
+  visto INTEGER NOT NULL DEFAULT 0 CHECK (visto IN (0, 1)),
+  criado_em TEXT NOT NULL DEFAULT (datetime('now'))
+);
+)sql";
+
 }  // namespace
 
 const std::vector<Migracao>& migracoesDoApp() {
@@ -353,6 +401,7 @@ const std::vector<Migracao>& migracoesDoApp() {
       {6, "guarda a origem dos lançamentos importados de extratos", kMigracao6},
       {7, "guarda o valor e o dia das contas fixas a partir de um mês", kMigracao7},
       {8, "guarda o código do boleto ou do Pix com o pagamento", kMigracao8},
+      {9, "guarda o que a sincronia entre computadores precisa", kMigracao9},
   };
   return lista;
 }

@@ -243,7 +243,8 @@ Categoria criarCategoria(std::string_view nome, const std::string& tipo) {
     throw ErroCategoria(MotivoCategoria::limite_atingido);
   }
   const auto r = banco->executar(
-      "INSERT INTO categorias (nome, tipo, icone, ordem, ativa, padrao) VALUES ($1, $2, NULL, "
+      "INSERT INTO categorias (id, nome, tipo, icone, ordem, ativa, padrao) "
+      "VALUES (novo_id('categorias'), $1, $2, NULL, "
       "(SELECT COALESCE(MAX(ordem), 0) + 1 FROM categorias WHERE tipo = $2), 1, 0)",
       {normalizado, tipo});
   auto nova = buscarCategoria(r.lastInsertId);

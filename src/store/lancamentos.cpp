@@ -100,8 +100,8 @@ void validarMesDoFiltro(std::string_view mes) {
 std::int64_t inserirLancamento(const NovoLancamento& n) {
   validarLancamento(n);
   const auto r = obterBanco()->executar(
-      "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "
-      "codigo_pagamento) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+      "INSERT INTO lancamentos (id, tipo, valor_centavos, data, nota, categoria_id, conta_id, "
+      "codigo_pagamento) VALUES (novo_id('lancamentos'), $1, $2, $3, $4, $5, $6, $7)",
       {n.tipo, n.valor_centavos, n.data, n.nota ? Valor(*n.nota) : Valor(),
        opcional(n.categoria_id), opcional(n.conta_id),
        n.codigo_pagamento ? Valor(*n.codigo_pagamento) : Valor()});

@@ -106,8 +106,8 @@ TEST(MontarInsercaoDeParcelas, UmaInstrucaoComOIdCompartilhado) {
 
   const auto dois = montarInsercaoDeParcelas(7, gerarParcelas({"2026-01-31", 2, Centavos(500)}));
   EXPECT_EQ(dois.sql,
-            "INSERT INTO parcelas (parcelamento_id, numero, vencimento, valor_centavos) VALUES "
-            "($1, $2, $3, $4), ($1, $5, $6, $7)");
+            "INSERT INTO parcelas (id, parcelamento_id, numero, vencimento, valor_centavos) VALUES "
+            "(novo_id('parcelas'), $1, $2, $3, $4), (novo_id('parcelas'), $1, $5, $6, $7)");
   const std::vector<host::Valor> esperados{
       std::int64_t{7}, std::int64_t{1},           std::string("2026-01-31"), std::int64_t{500},
       std::int64_t{2}, std::string("2026-02-28"), std::int64_t{500}};
@@ -115,7 +115,7 @@ TEST(MontarInsercaoDeParcelas, UmaInstrucaoComOIdCompartilhado) {
 
   const auto cento = montarInsercaoDeParcelas(9, gerarParcelas({"2026-01-05", 120, Centavos(1)}));
   EXPECT_EQ(cento.valores.size(), 361u);
-  EXPECT_NE(cento.sql.find("($1, $359, $360, $361)"), std::string::npos);
+  EXPECT_NE(cento.sql.find("(novo_id('parcelas'), $1, $359, $360, $361)"), std::string::npos);
 }
 
 Divida dividaComParcela(std::int64_t id, std::int64_t parcela, int dia, const char* inicio) {

@@ -57,6 +57,9 @@ TEST(Migracoes, TextosCongelados) {
       {8, "guarda o código do boleto ou do Pix com o pagamento",
        "7b717cad3d40f1988fd58f6aafe7ebb5f32c410d4bd148b8ba9af904bb5f9979c94dd89b426064dedd940c0ab16"
        "d9cce"},
+      {9, "guarda o que a sincronia entre computadores precisa",
+       "3acdc6ca18ec1c8ac7873d7704d943adaab14ee9ee33096ec313ae16c1d14618ad442259ca4801d3f1def5a6103"
+       "dc2d1"},
   };
   const auto& lista = migracoesDoApp();
   ASSERT_EQ(lista.size(), std::size(casos));
@@ -91,7 +94,9 @@ TEST_F(Esquema, FormaFinal) {
             (std::vector<std::string>{"_schema_migrations", "categorias", "configuracoes", "contas",
                                       "dividas", "importacoes", "lancamentos", "mapeamentos_csv",
                                       "parcelamentos", "parcelas", "recorrentes",
-                                      "recorrentes_valores", "sqlite_sequence",
+                                      "recorrentes_valores", "sincronia_apagados",
+                                      "sincronia_aplicados", "sincronia_avisos", "sincronia_local",
+                                      "sincronia_saida", "sincronia_versoes", "sqlite_sequence",
                                       "transacoes_importadas"}));
   EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('recorrentes_valores') ORDER BY cid"),
             (std::vector<std::string>{"id", "recorrente_id", "desde_mes", "valor_centavos",

@@ -470,32 +470,39 @@ ResultadoImportacao importarPrevia(const Previa& p) {
   auto coluna = [](const std::optional<int>& c) {
     return c ? Valor(static_cast<std::int64_t>(*c)) : Valor();
   };
+  // The import's id, when this computer takes ids from a range of its own;
+  // else SQLite's, read back as the largest.
+  const auto novo = banco->selecionar("SELECT novo_id('importacoes') AS id");
+  const Valor idImportacao = novo.empty() ? Valor() : host::campo(novo.front(), "id");
   std::string sql =
       "BEGIN IMMEDIATE;"
-      "INSERT INTO importacoes (formato, nome_arquivo, conta_extrato, quantidade) "
-      "VALUES ($1, $2, $3, json_array_length($4));"
-      "INSERT INTO lancamentos (tipo, valor_centavos, data, nota, categoria_id, conta_id, "
+      "INSERT INTO importacoes (id, formato, nome_arquivo, conta_extrato, quantidade) "
+      "VALUES ($6, $1, $2, $3, json_array_length($4));"
+      "INSERT INTO lancamentos (id, tipo, valor_centavos, data, nota, categoria_id, conta_id, "
       "importacao_id, recorrente_id, mes_referencia, parcela_id, divida_id) "
-      "SELECT json_extract(j.value, '$.t'), json_extract(j.value, '$.v'), "
+      "SELECT novo_id('lancamentos'), json_extract(j.value, '$.t'), json_extract(j.value, '$.v'), "
       "json_extract(j.value, '$.d'), json_extract(j.value, '$.n'), json_extract(j.value, '$.c'), "
-      "$5, (SELECT MAX(id) FROM importacoes), json_extract(j.value, '$.r'), "
+      "$5, COALESCE($6, (SELECT MAX(id) FROM importacoes)), json_extract(j.value, '$.r'), "
       "json_extract(j.value, '$.m'), json_extract(j.value, '$.p'), json_extract(j.value, '$.dv') "
       "FROM json_each($4) AS j ORDER BY j.key;"
       // A line ticked although its id was imported before keeps the first origin.
-      "INSERT OR IGNORE INTO transacoes_importadas (importacao_id, conta_extrato, id_transacao) "
-      "SELECT (SELECT MAX(id) FROM importacoes), $3, json_extract(j.value, '$.x') "
-      "FROM json_each($4) AS j;";
+      "INSERT OR IGNORE INTO transacoes_importadas (id, importacao_id, conta_extrato, "
+      "id_transacao) "
+      "SELECT novo_id('transacoes_importadas'), COALESCE($6, (SELECT MAX(id) FROM importacoes)), "
+      "$3, json_extract(j.value, '$.x') FROM json_each($4) AS j;";
   if (m) {
     sql +=
         "INSERT INTO mapeamentos_csv (cabecalho, coluna_data, coluna_descricao, coluna_valor, "
-        "coluna_debito, coluna_credito) VALUES ($6, $7, $8, $9, $10, $11) "
+        "coluna_debito, coluna_credito) VALUES ($7, $8, $9, $10, $11, $12) "
         "ON CONFLICT (cabecalho) DO UPDATE SET coluna_data = excluded.coluna_data, "
         "coluna_descricao = excluded.coluna_descricao, coluna_valor = excluded.coluna_valor, "
         "coluna_debito = excluded.coluna_debito, coluna_credito = excluded.coluna_credito;";
   }
-  sql += "SELECT MAX(id) AS id, quantidade FROM importacoes; COMMIT;";
+  sql +=
+      "SELECT id, quantidade FROM importacoes WHERE id = COALESCE($6, (SELECT MAX(id) FROM "
+      "importacoes)); COMMIT;";
   std::vector<Valor> valores = {codigo(p.formato), p.nomeArquivo, p.contaExtrato, linhas.dump(),
-                                conta};
+                                conta, idImportacao};
   if (m) {
     valores.insert(valores.end(), {p.cabecalhoCsv, static_cast<std::int64_t>(m->data),
                                    static_cast<std::int64_t>(m->descricao), coluna(m->valor),

@@ -1,0 +1,339 @@
+#include "troca/sincronia/regras.h"
+
+#include <algorithm>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace lareo::sincronia {
+
+using host::Alteracao;
+using host::Linha;
+using host::Valor;
+using nlohmann::json;
+
+namespace {
+
+// Bookkeeping each computer's own triggers keep: never a conflict of their own.
+bool colunaDeRegistro(const std::string& coluna) {
+  return coluna == "atualizado_em";
+}
+
+std::string textoDe(const Valor& v) {
+  if (auto i = host::comoInteiro(v)) return std::to_string(*i);
+  if (auto d = host::comoNumero(v)) return std::to_string(*d);
+  if (auto t = host::comoTexto(v)) return *t;
+  return "";
+}
+
+json emJson(const std::optional<Valor>& v) {
+  if (!v || host::ehNulo(*v)) return nullptr;
+  if (auto i = host::comoInteiro(*v)) return *i;
+  if (auto d = host::comoNumero(*v)) return *d;
+  return *host::comoTexto(*v);
+}
+
+std::optional<Valor> deJson(const json& j) {
+  if (j.is_null()) return Valor{};
+  if (j.is_number_integer()) return Valor(j.get<std::int64_t>());
+  if (j.is_number()) return Valor(j.get<double>());
+  if (j.is_string()) return Valor(j.get<std::string>());
+  return std::nullopt;
+}
+
+std::string aspas(const std::string& nome) {
+  return "\"" + nome + "\"";
+}
+
+std::optional<std::size_t> indice(const Tabela& t, const char* coluna) {
+  const auto it = std::find(t.colunas.begin(), t.colunas.end(), coluna);
+  if (it == t.colunas.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - t.colunas.begin());
+}
+
+std::string minusculaInicial(std::string nome) {
+  if (!nome.empty() && nome[0] >= 'A' && nome[0] <= 'Z') nome[0] = static_cast<char>(nome[0] - 'A' + 'a');
+  return nome;
+}
+
+}  // namespace
+
+Esquema lerEsquema(const std::function<std::vector<Linha>(const std::string&)>& selecionar) {
+  Esquema e;
+  const auto linhas = selecionar(
+      "SELECT m.name AS tabela, p.name AS coluna, p.type AS tipo, p.pk AS pk "
+      "FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
+      "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+      "AND m.name NOT LIKE 'sincronia\\_%' ESCAPE '\\' AND m.name NOT LIKE '\\_schema%' ESCAPE '\\' "
+      "ORDER BY m.name, p.cid");
+  for (const auto& l : linhas) {
+    const auto tabela = host::comoTexto(host::campo(l, "tabela")).value_or("");
+    const auto coluna = host::comoTexto(host::campo(l, "coluna")).value_or("");
+    auto& t = e.tabelas[tabela];
+    t.colunas.push_back(coluna);
+    if (coluna == "id" && host::comoInteiro(host::campo(l, "pk")).value_or(0) == 1 &&
+        host::comoTexto(host::campo(l, "tipo")).value_or("") == "INTEGER")
+      t.idInteiro = true;
+  }
+  return e;
+}
+
+std::optional<std::string> problemaNoEsquema(const Esquema& esquema,
+                                             const std::vector<Alteracao>& lista) {
+  for (const auto& a : lista) {
+    const auto it = esquema.tabelas.find(a.tabela);
+    if (it == esquema.tabelas.end()) return "tabela desconhecida: " + a.tabela;
+    if (a.chave.size() != it->second.colunas.size())
+      return "a tabela " + a.tabela + " não tem " + std::to_string(a.chave.size()) + " colunas";
+    const auto& valores = a.operacao == host::Operacao::remocao ? a.antes : a.depois;
+    if (valores.size() != a.chave.size()) return "alteração incompleta em " + a.tabela;
+  }
+  return std::nullopt;
+}
+
+bool precisaDeVersao(const Esquema& esquema, const Alteracao& a) {
+  if (a.operacao == host::Operacao::atualizacao) return true;
+  if (a.operacao != host::Operacao::insercao) return false;
+  const auto it = esquema.tabelas.find(a.tabela);
+  return it != esquema.tabelas.end() && !it->second.idInteiro;
+}
+
+std::string chaveDaLinha(const Alteracao& a) {
+  std::string chave;
+  for (std::size_t i = 0; i < a.chave.size(); ++i) {
+    if (!a.chave[i]) continue;
+    const auto& v = i < a.antes.size() && a.antes[i] ? a.antes[i] : a.depois[i];
+    if (!chave.empty()) chave += '\x1f';
+    chave += v ? textoDe(*v) : "";
+  }
+  return chave;
+}
+
+std::string linhaEmJson(const std::vector<std::optional<Valor>>& valores) {
+  json j = json::array();
+  for (const auto& v : valores) j.push_back(emJson(v));
+  return j.dump();
+}
+
+bool configuracaoDoComputador(const Alteracao& a) {
+  if (a.tabela != "configuracoes") return false;
+  const auto chave = chaveDaLinha(a);
+  return std::any_of(std::begin(kConfiguracoesDoComputador), std::end(kConfiguracoesDoComputador),
+                     [&](const char* c) { return chave == c; });
+}
+
+const Regra* regraPara(const host::Conflito& c) {
+  for (const auto& r : kRegras) {
+    if (r.soConfiguracaoDoComputador && !configuracaoDoComputador(c.alteracao)) continue;
+    if (r.tipo && *r.tipo != c.tipo) continue;
+    if (r.operacao && c.tipo != host::TipoConflito::chave_estrangeira &&
+        *r.operacao != c.alteracao.operacao)
+      continue;
+    if (r.tabela && c.alteracao.tabela != r.tabela) continue;
+    return &r;
+  }
+  return nullptr;
+}
+
+Aplicacao::Aplicacao(const Esquema& esquema, const CabecalhoAlteracoes& cabecalho,
+                     const std::vector<Alteracao>& lista)
+    : esquema_(esquema), cabecalho_(cabecalho), lista_(lista) {}
+
+void Aplicacao::antes(const host::Executor& executar) {
+  bool configuracoes = false;
+  for (const auto& a : lista_) {
+    if (a.tabela == "configuracoes") configuracoes = true;
+    if (!precisaDeVersao(esquema_, a)) continue;
+    const auto chave = chaveDaLinha(a);
+    const auto l = executar(
+        "SELECT relogio, computador FROM sincronia_versoes WHERE tabela = $1 AND chave = $2",
+        {a.tabela, chave});
+    if (!l.empty()) {
+      versoes_[a.tabela + '\n' + chave] = {
+          host::comoInteiro(host::campo(l.front(), "relogio")).value_or(0),
+          host::comoInteiro(host::campo(l.front(), "computador")).value_or(0)};
+    }
+  }
+  if (configuracoes) {
+    for (const char* chave : kConfiguracoesDoComputador) {
+      auto l = executar("SELECT chave, valor FROM configuracoes WHERE chave = $1", {chave});
+      if (l.empty()) {
+        configuracoesDoComputador_.push_back({{"chave", Valor(std::string(chave))}});
+      } else {
+        configuracoesDoComputador_.push_back(l.front());
+      }
+    }
+  }
+}
+
+bool Aplicacao::recebidaMaisRecente(const Alteracao& a) const {
+  const auto it = versoes_.find(a.tabela + '\n' + chaveDaLinha(a));
+  const Versao local = it == versoes_.end() ? Versao{} : it->second;
+  return std::pair(cabecalho_.relogio, cabecalho_.computador) >
+         std::pair(local.relogio, local.computador);
+}
+
+host::DecisaoConflito Aplicacao::decidir(const host::Conflito& c) {
+  const Regra* regra = regraPara(c);
+  if (!regra) return host::DecisaoConflito::abortar;
+  const auto& a = c.alteracao;
+  switch (regra->acao) {
+    case Acao::mais_recente: {
+      if (recebidaMaisRecente(a)) return host::DecisaoConflito::substituir;
+      // The older change still brings the columns this computer did not touch.
+      if (a.operacao == host::Operacao::atualizacao) {
+        const auto& t = esquema_.tabelas.at(a.tabela);
+        std::vector<std::optional<Valor>> novos(a.depois.size());
+        bool algum = false;
+        for (std::size_t i = 0; i < a.depois.size() && i < c.atual.size(); ++i) {
+          if (!a.depois[i] || a.chave[i] || colunaDeRegistro(t.colunas[i])) continue;
+          if (a.antes[i] && *a.antes[i] == c.atual[i]) {
+            novos[i] = a.depois[i];
+            algum = true;
+          }
+        }
+        if (algum) mesclar_.emplace_back(a, std::move(novos));
+      }
+      return host::DecisaoConflito::omitir;
+    }
+    case Acao::manter_aqui:
+      avisos_.push_back({"apagado_e_mudado",
+                         "Um registro apagado no outro computador tinha sido mudado neste. Ele "
+                         "ficou.",
+                         a.tabela, chaveDaLinha(a)});
+      return host::DecisaoConflito::omitir;
+    case Acao::recriar:
+      recriar_.push_back(a);
+      return host::DecisaoConflito::omitir;
+    case Acao::ja_feito:
+      return host::DecisaoConflito::omitir;
+    case Acao::manter_os_dois:
+      pagamentos_.push_back(a);
+      return host::DecisaoConflito::omitir;
+    case Acao::esperar:
+      return host::DecisaoConflito::abortar;
+  }
+  return host::DecisaoConflito::abortar;
+}
+
+void Aplicacao::inserir(const host::Executor& executar, const std::string& tabela,
+                        const std::vector<std::optional<Valor>>& valores) {
+  const auto& t = esquema_.tabelas.at(tabela);
+  std::string colunas, marcas;
+  std::vector<Valor> v;
+  for (std::size_t i = 0; i < t.colunas.size() && i < valores.size(); ++i) {
+    if (!valores[i]) continue;
+    if (!colunas.empty()) colunas += ", ", marcas += ", ";
+    colunas += aspas(t.colunas[i]);
+    v.push_back(*valores[i]);
+    marcas += "$" + std::to_string(v.size());
+  }
+  executar("INSERT INTO " + aspas(tabela) + " (" + colunas + ") VALUES (" + marcas + ")", v);
+}
+
+void Aplicacao::pagamentoEmDobro(const host::Executor& executar, const Alteracao& a) {
+  const auto& t = esquema_.tabelas.at("lancamentos");
+  const auto id = indice(t, "id"), rec = indice(t, "recorrente_id"),
+             mes = indice(t, "mes_referencia"), parc = indice(t, "parcela_id"),
+             div = indice(t, "divida_id");
+  if (!id || !rec || !mes || !parc || !div) throw std::runtime_error("lancamentos sem vínculos");
+  std::vector<Valor> linha(a.depois.size());
+  for (std::size_t i = 0; i < a.depois.size(); ++i)
+    if (a.depois[i]) linha[i] = *a.depois[i];
+  auto valor = [&](std::size_t i) -> const Valor& { return linha[i]; };
+  const auto local = executar(
+      "SELECT id FROM lancamentos WHERE id <> $1 AND ((recorrente_id = $2 AND mes_referencia = $3) "
+      "OR parcela_id = $4 OR (divida_id = $5 AND mes_referencia = $3))",
+      {valor(*id), valor(*rec), valor(*mes), valor(*parc), valor(*div)});
+  if (local.empty()) throw std::runtime_error("pagamento recusado sem outro pagamento");
+  const auto idLocal = host::comoInteiro(host::campo(local.front(), "id")).value_or(0);
+  const auto idRecebido = host::comoInteiro(valor(*id)).value_or(0);
+  // Both computers keep the same one tied to the bill: the one with the smaller id.
+  auto recebido = a.depois;
+  if (idRecebido < idLocal) {
+    executar(
+        "UPDATE lancamentos SET recorrente_id = NULL, mes_referencia = NULL, parcela_id = NULL, "
+        "divida_id = NULL WHERE id = $1",
+        {idLocal});
+  } else {
+    const Valor nulo = std::monostate{};
+    for (auto i : {*rec, *mes, *parc, *div}) recebido[i].emplace(nulo);
+  }
+  inserir(executar, "lancamentos", recebido);
+  std::string nome;
+  if (!host::ehNulo(valor(*rec))) {
+    const auto l = executar("SELECT nome FROM recorrentes WHERE id = $1", {valor(*rec)});
+    nome = l.empty() ? "" : host::comoTexto(host::campo(l.front(), "nome")).value_or("");
+  }
+  std::string mensagem;
+  if (!nome.empty()) {
+    const auto semInicial = minusculaInicial(nome);
+    mensagem = (semInicial.rfind("conta ", 0) == 0 ? "A " + semInicial : "A conta de " + semInicial) +
+               " foi paga nos dois computadores";
+  } else {
+    mensagem = "Um pagamento foi feito nos dois computadores";
+  }
+  avisos_.push_back({"pagamento_duplo", mensagem + ". Os dois pagamentos ficaram.", "lancamentos",
+                     std::to_string(idRecebido)});
+}
+
+void Aplicacao::depois(const host::Executor& executar) {
+  for (const auto& [a, novos] : mesclar_) {
+    const auto& t = esquema_.tabelas.at(a.tabela);
+    std::string sets, onde;
+    std::vector<Valor> v;
+    for (std::size_t i = 0; i < novos.size(); ++i) {
+      if (!novos[i]) continue;
+      v.push_back(*novos[i]);
+      sets += (sets.empty() ? "" : ", ") + aspas(t.colunas[i]) + " = $" + std::to_string(v.size());
+    }
+    for (std::size_t i = 0; i < a.chave.size(); ++i) {
+      if (!a.chave[i]) continue;
+      v.push_back(a.antes[i].value_or(Valor{}));
+      onde += (onde.empty() ? "" : " AND ") + aspas(t.colunas[i]) + " = $" + std::to_string(v.size());
+    }
+    executar("UPDATE " + aspas(a.tabela) + " SET " + sets + " WHERE " + onde, v);
+  }
+  for (const auto& a : recriar_) {
+    const auto l = executar("SELECT linha FROM sincronia_apagados WHERE tabela = $1 AND chave = $2",
+                            {a.tabela, chaveDaLinha(a)});
+    bool voltou = false;
+    if (!l.empty()) {
+      const auto guardada = json::parse(host::comoTexto(host::campo(l.front(), "linha")).value_or("[]"));
+      std::vector<std::optional<Valor>> linha;
+      for (const auto& v : guardada) linha.push_back(deJson(v));
+      for (std::size_t i = 0; i < linha.size() && i < a.depois.size(); ++i)
+        if (a.depois[i]) linha[i] = a.depois[i];
+      try {
+        inserir(executar, a.tabela, linha);
+        voltou = true;
+      } catch (const std::exception&) {
+        // What it refers to is gone too: it stays deleted, and the person hears of it.
+      }
+    }
+    avisos_.push_back({voltou ? "mudado_e_apagado" : "mudado_e_perdido",
+                       voltou ? "Um registro apagado neste computador tinha sido mudado no outro. "
+                                "Ele voltou."
+                              : "Um registro apagado neste computador tinha sido mudado no outro, "
+                                "e não deu para trazê-lo de volta.",
+                       a.tabela, chaveDaLinha(a)});
+  }
+  for (const auto& a : pagamentos_) pagamentoEmDobro(executar, a);
+  for (const auto& l : configuracoesDoComputador_) {
+    const auto chave = host::campo(l, "chave");
+    const auto& valor = host::campo(l, "valor");
+    if (host::ehNulo(valor)) {
+      executar("DELETE FROM configuracoes WHERE chave = $1", {chave});
+    } else {
+      executar(
+          "INSERT INTO configuracoes (chave, valor) VALUES ($1, $2) ON CONFLICT (chave) DO UPDATE "
+          "SET valor = excluded.valor",
+          {chave, valor});
+    }
+  }
+  for (const auto& a : avisos_) {
+    executar("INSERT INTO sincronia_avisos (tipo, mensagem, tabela, chave) VALUES ($1, $2, $3, $4)",
+             {a.tipo, a.mensagem, a.tabela, a.chave});
+  }
+}
+
+}  // namespace lareo::sincronia

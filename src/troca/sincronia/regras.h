@@ -1,0 +1,116 @@
+#pragma once
+// How another computer's changes meet this computer's: the schema they must
+// fit, and the rules for each kind of conflict, as one table.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/alteracoes.h"
+#include "troca/sincronia/arquivo.h"
+
+namespace lareo::sincronia {
+
+struct Tabela {
+  std::vector<std::string> colunas;
+  bool idInteiro = false;  // an INTEGER PRIMARY KEY named id
+};
+// The tables that travel between computers, as this database has them.
+struct Esquema {
+  std::map<std::string, Tabela> tabelas;
+};
+Esquema lerEsquema(const std::function<std::vector<host::Linha>(const std::string&)>& selecionar);
+// Why a changeset does not fit the schema (an unknown table, another number
+// of columns, another key), or nothing.
+std::optional<std::string> problemaNoEsquema(const Esquema& esquema,
+                                             const std::vector<host::Alteracao>& lista);
+
+// Whether the change's row keeps the clock of its last change: edited rows,
+// and new rows of tables whose keys two computers may both create (settings).
+bool precisaDeVersao(const Esquema& esquema, const host::Alteracao& a);
+
+// The row's key as text, and a row's values as a JSON array (for keeping a deleted row).
+std::string chaveDaLinha(const host::Alteracao& a);
+std::string linhaEmJson(const std::vector<std::optional<host::Valor>>& valores);
+
+enum class Acao {
+  mais_recente,     // the later change by the hybrid clock wins, column by column
+  manter_aqui,      // the row stays as it is here, and the person is told
+  recriar,          // the row deleted here comes back with the other's edit, and the person is told
+  ja_feito,         // both did the same: nothing to do
+  manter_os_dois,   // both entries stay, one no longer tied to the bill, and the person is told
+  esperar,          // not applied now: the file waits
+};
+
+struct Regra {
+  const char* nome;
+  std::optional<host::TipoConflito> tipo;  // nothing: any
+  std::optional<host::Operacao> operacao;  // nothing: any
+  const char* tabela;                      // nullptr: any
+  bool soConfiguracaoDoComputador;         // only a setting each computer keeps for itself
+  Acao acao;
+};
+
+// Settings each computer keeps for itself (the look); every other one is the household's.
+inline constexpr const char* kConfiguracoesDoComputador[] = {"tema"};
+bool configuracaoDoComputador(const host::Alteracao& a);
+
+inline constexpr Regra kRegras[] = {
+    {"aparência de cada computador", std::nullopt, std::nullopt, "configuracoes", true,
+     Acao::ja_feito},
+    {"edição contra edição", host::TipoConflito::dados, host::Operacao::atualizacao, nullptr, false,
+     Acao::mais_recente},
+    {"a mesma chave criada nos dois", host::TipoConflito::conflito, host::Operacao::insercao,
+     nullptr, false, Acao::mais_recente},
+    {"apagada lá, mudada aqui", host::TipoConflito::dados, host::Operacao::remocao, nullptr, false,
+     Acao::manter_aqui},
+    {"mudada lá, apagada aqui", host::TipoConflito::ausente, host::Operacao::atualizacao, nullptr,
+     false, Acao::recriar},
+    {"apagada nos dois", host::TipoConflito::ausente, host::Operacao::remocao, nullptr, false,
+     Acao::ja_feito},
+    {"pagamento nos dois computadores", host::TipoConflito::restricao, host::Operacao::insercao,
+     "lancamentos", false, Acao::manter_os_dois},
+    {"referência a uma linha que falta", host::TipoConflito::chave_estrangeira, std::nullopt,
+     nullptr, false, Acao::esperar},
+};
+
+// The first rule that covers the conflict, or nothing (the file is refused).
+const Regra* regraPara(const host::Conflito& conflito);
+
+// Applying one file: decides each conflict by the rules, and does before the
+// commit what a rule needs beyond keeping or replacing a row.
+class Aplicacao {
+ public:
+  Aplicacao(const Esquema& esquema, const CabecalhoAlteracoes& cabecalho,
+            const std::vector<host::Alteracao>& lista);
+  host::DecisaoConflito decidir(const host::Conflito& conflito);
+  void antes(const host::Executor& executar);
+  void depois(const host::Executor& executar);
+
+ private:
+  struct Versao {
+    std::int64_t relogio = 0;
+    std::int64_t computador = 0;
+  };
+  struct AvisoNovo {
+    std::string tipo, mensagem, tabela, chave;
+  };
+  bool recebidaMaisRecente(const host::Alteracao& a) const;
+  void inserir(const host::Executor& executar, const std::string& tabela,
+               const std::vector<std::optional<host::Valor>>& valores);
+  void pagamentoEmDobro(const host::Executor& executar, const host::Alteracao& a);
+
+  const Esquema& esquema_;
+  CabecalhoAlteracoes cabecalho_;
+  const std::vector<host::Alteracao>& lista_;
+  std::map<std::string, Versao> versoes_;  // "tabela\nchave"
+  std::vector<std::pair<host::Alteracao, std::vector<std::optional<host::Valor>>>> mesclar_;
+  std::vector<host::Alteracao> recriar_;
+  std::vector<host::Alteracao> pagamentos_;
+  std::vector<AvisoNovo> avisos_;
+  std::vector<host::Linha> configuracoesDoComputador_;
+};
+
+}  // namespace lareo::sincronia

@@ -1,0 +1,619 @@
+#include "troca/sincronia/sincronia.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "core/aviso.h"
+#include "host/alteracoes.h"
+#include "host/arquivos.h"
+#include "troca/sincronia/arquivo.h"
+#include "troca/sincronia/regras.h"
+
+namespace lareo::sincronia {
+
+namespace arquivos = host::arquivos;
+using host::Linha;
+using host::Valor;
+using nlohmann::json;
+
+namespace {
+
+// Each computer's new rows take ids from its own range: its number in the
+// high bits. Rows made before the household existed keep their small ids.
+constexpr int kBitsFaixa = 40;
+constexpr std::int64_t kMaiorComputador = (std::int64_t{1} << 22) - 1;
+// A transaction of a household is a few kilobytes; an import of a large
+// statement a few megabytes. Anything past this is not ours.
+constexpr std::uintmax_t kMaiorArquivo = 64u * 1024u * 1024u;
+constexpr const char* kIdentidade = "sincronia.json";
+
+struct Identidade {
+  std::string pasta;
+  std::string casa;
+  std::string marca;
+  std::int64_t computador = 0;
+  bool entrando = false;
+};
+
+std::string caminho(const std::string& base, const std::string& relativo) {
+  return (std::filesystem::path(base) / relativo).string();
+}
+
+std::string pastaLareo(const std::string& pasta) {
+  return caminho(pasta, "lareo");
+}
+
+std::optional<Identidade> lerIdentidade(const std::string& pastaDados) {
+  const auto arquivo = caminho(pastaDados, kIdentidade);
+  if (!arquivos::existe(arquivo)) return std::nullopt;
+  const auto j = json::parse(arquivos::lerTexto(arquivo));
+  Identidade id;
+  id.pasta = j.at("pasta").get<std::string>();
+  id.casa = j.at("casa").get<std::string>();
+  id.marca = j.at("marca").get<std::string>();
+  id.computador = j.at("computador").get<std::int64_t>();
+  id.entrando = j.value("entrando", false);
+  return id;
+}
+
+void gravarIdentidade(const std::string& pastaDados, const Identidade& id) {
+  json j = json::object();
+  j["pasta"] = id.pasta;
+  j["casa"] = id.casa;
+  j["computador"] = id.computador;
+  j["marca"] = id.marca;
+  j["entrando"] = id.entrando;
+  arquivos::criarPasta(pastaDados);
+  arquivos::escreverTexto(caminho(pastaDados, kIdentidade), j.dump(2) + "\n");
+}
+
+std::string hexAleatorio(std::uint64_t a, std::uint64_t b) {
+  char texto[33];
+  std::snprintf(texto, sizeof texto, "%016llx%016llx", static_cast<unsigned long long>(a),
+                static_cast<unsigned long long>(b));
+  return texto;
+}
+
+std::optional<json> lerJson(const std::string& arquivo) {
+  try {
+    if (!arquivos::existe(arquivo)) return std::nullopt;
+    return json::parse(arquivos::lerTexto(arquivo));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool soDigitos(const std::string& s) {
+  return !s.empty() && s.size() < 19 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+std::int64_t inteiro(const Linha& l, std::string_view coluna) {
+  return host::comoInteiro(host::campo(l, coluna)).value_or(0);
+}
+
+std::string texto(const Linha& l, std::string_view coluna) {
+  return host::comoTexto(host::campo(l, coluna)).value_or("");
+}
+
+bool tabelaSincronizada(std::string_view t) {
+  return t.rfind("sincronia_", 0) != 0 && t.rfind("_schema", 0) != 0 && t.rfind("sqlite_", 0) != 0;
+}
+
+}  // namespace
+
+struct Sincronia::Estado : host::Captura {
+  Ambiente amb;
+  mutable std::mutex m;
+  std::optional<Identidade> id;
+  Situacao situacao = Situacao::fora;
+  std::map<std::string, std::int64_t> ultimoId;  // per table with an integer id
+  Esquema esquema;
+  std::set<std::string> recusasRegistradas;
+  std::function<void()> aoGravar;
+
+  explicit Estado(Ambiente a) : amb(std::move(a)) {}
+
+  std::vector<Linha> sel(const std::string& sql, const std::vector<Valor>& v = {}) const {
+    return amb.banco->selecionar(amb.endereco, sql, v);
+  }
+  void exe(const std::string& sql, const std::vector<Valor>& v = {}) const {
+    amb.banco->executar(amb.endereco, sql, v);
+  }
+
+  // --- host::Captura ---
+  bool capturaTabela(std::string_view tabela) const override { return tabelaSincronizada(tabela); }
+
+  void selar(const std::string& changeset, const host::Executor& executar) override {
+    std::optional<Identidade> eu;
+    {
+      std::lock_guard trava(m);
+      if (situacao != Situacao::ativa && situacao != Situacao::pasta_inacessivel) return;
+      eu = id;
+    }
+    const auto local =
+        executar("SELECT proximo_numero, relogio FROM sincronia_local WHERE id = 1", {});
+    if (local.empty()) throw std::runtime_error("sincronia sem estado local");
+    CabecalhoAlteracoes c;
+    c.casa = eu->casa;
+    c.computador = eu->computador;
+    c.numero = inteiro(local.front(), "proximo_numero");
+    c.relogio = proximoRelogio(inteiro(local.front(), "relogio"), 0);
+    for (const auto& l :
+         executar("SELECT computador, numero FROM sincronia_aplicados WHERE computador <> $1",
+                  {eu->computador}))
+      c.depende[inteiro(l, "computador")] = inteiro(l, "numero");
+    executar("INSERT INTO sincronia_saida (numero, conteudo) VALUES ($1, $2)",
+             {c.numero, montarArquivo(c, changeset)});
+    executar("UPDATE sincronia_local SET proximo_numero = $1, relogio = $2 WHERE id = 1",
+             {c.numero + 1, c.relogio});
+    registrarVersoes(host::lerAlteracoes(changeset), c.relogio, c.computador, executar, true);
+  }
+
+  void confirmado() override {
+    std::function<void()> aviso;
+    {
+      std::lock_guard trava(m);
+      aviso = aoGravar;
+    }
+    if (aviso) aviso();
+  }
+
+  std::optional<std::int64_t> novoId(std::string_view tabela) override {
+    std::lock_guard trava(m);
+    if (!id) return std::nullopt;
+    auto it = ultimoId.find(std::string(tabela));
+    if (it == ultimoId.end()) return std::nullopt;
+    const std::int64_t limite = (id->computador + 1) << kBitsFaixa;
+    if (it->second + 1 >= limite) throw std::runtime_error("faixa de ids esgotada");
+    return ++it->second;
+  }
+
+  // --- the rest ---
+  std::int64_t proximoRelogio(std::int64_t local, std::int64_t recebido) const {
+    // A hybrid clock: the wall clock's milliseconds in the high bits, a counter below,
+    // never behind what this computer has seen.
+    const std::int64_t agora = amb.agoraMs() << 16;
+    return std::max({agora, local + 1, recebido + 1});
+  }
+
+  // The row's last edit, for the edit-against-edit rule; deletions keep the
+  // deleted row so an edit made elsewhere meanwhile can bring it back.
+  void registrarVersoes(const std::vector<host::Alteracao>& lista, std::int64_t relogio,
+                        std::int64_t computador, const host::Executor& executar,
+                        bool guardarApagados) {
+    for (const auto& a : lista) {
+      if (precisaDeVersao(esquema, a)) {
+        executar(
+            "INSERT INTO sincronia_versoes (tabela, chave, relogio, computador) VALUES ($1, $2, "
+            "$3, $4) ON CONFLICT (tabela, chave) DO UPDATE SET relogio = excluded.relogio, "
+            "computador = excluded.computador "
+            "WHERE (excluded.relogio, excluded.computador) > (relogio, computador)",
+            {a.tabela, chaveDaLinha(a), relogio, computador});
+      } else if (a.operacao == host::Operacao::remocao && guardarApagados) {
+        executar(
+            "INSERT INTO sincronia_apagados (tabela, chave, linha) VALUES ($1, $2, $3) "
+            "ON CONFLICT (tabela, chave) DO UPDATE SET linha = excluded.linha",
+            {a.tabela, chaveDaLinha(a), linhaEmJson(a.antes)});
+      }
+    }
+  }
+
+  void carregarEsquema() {
+    esquema = lerEsquema([this](const std::string& sql) { return sel(sql); });
+    ultimoId.clear();
+    const std::int64_t inicio = id->computador << kBitsFaixa;
+    const std::int64_t fim = (id->computador + 1) << kBitsFaixa;
+    for (const auto& [tabela, t] : esquema.tabelas) {
+      if (!t.idInteiro) continue;
+      // The name comes from the database's own schema, never from a file.
+      const auto l = sel("SELECT COALESCE(MAX(id), $1) AS ultimo FROM \"" + tabela +
+                             "\" WHERE id >= $2 AND id < $3",
+                         {inicio - 1, inicio, fim});
+      ultimoId[tabela] = l.empty() ? inicio - 1 : inteiro(l.front(), "ultimo");
+    }
+  }
+
+  // The highest number of this computer's files in the folder, when it can be read.
+  std::optional<std::int64_t> maiorPublicado() const {
+    try {
+      std::int64_t maior = 0;
+      for (const auto& nome : arquivos::listarPasta(
+               caminho(pastaLareo(id->pasta), std::to_string(id->computador)))) {
+        const auto ponto = nome.find(".changeset");
+        if (ponto == std::string::npos || ponto + 10 != nome.size()) continue;
+        const auto numero = nome.substr(0, ponto);
+        if (soDigitos(numero)) maior = std::max<std::int64_t>(maior, std::stoll(numero));
+      }
+      return maior;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+
+  // app.db behind what this computer already sent: an older copy of its own
+  // was restored, and its numbers would be used twice.
+  bool atrasado() const {
+    const auto publicado = maiorPublicado();
+    const auto l = sel("SELECT proximo_numero FROM sincronia_local WHERE id = 1");
+    return publicado && !l.empty() && inteiro(l.front(), "proximo_numero") - 1 < *publicado;
+  }
+
+  bool pastaAcessivel() const {
+    return id && arquivos::existe(caminho(pastaLareo(id->pasta), "casa.json"));
+  }
+
+  void recusar(ResumoRodada& resumo, std::int64_t computador, const std::string& arquivo,
+               const std::string& motivo) {
+    const std::string texto = std::to_string(computador) + "/" + arquivo + ": " + motivo;
+    resumo.recusas.push_back(texto);
+    std::lock_guard trava(m);
+    if (recusasRegistradas.insert(texto).second) registrarAviso("sincronia", "recusado " + texto);
+  }
+};
+
+Sincronia::Sincronia(Ambiente ambiente) : estado_(std::make_shared<Estado>(std::move(ambiente))) {
+  if (!estado_->amb.agoraMs) {
+    estado_->amb.agoraMs = [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  if (!estado_->amb.sorteio) {
+    estado_->amb.sorteio = [] {
+      static std::random_device dispositivo;
+      return (static_cast<std::uint64_t>(dispositivo()) << 32) ^ dispositivo();
+    };
+  }
+}
+
+Sincronia::~Sincronia() {
+  try {
+    if (estado_->id) estado_->amb.banco->capturar(estado_->amb.endereco, nullptr);
+  } catch (...) {
+    // The database may be closed already: nothing is captured then anyway.
+  }
+}
+
+Situacao Sincronia::iniciar() {
+  auto& e = *estado_;
+  auto id = lerIdentidade(e.amb.pastaDados);
+  if (!id) {
+    std::lock_guard trava(e.m);
+    e.situacao = Situacao::fora;
+    return e.situacao;
+  }
+  const auto local = e.sel("SELECT computador, marca, proximo_numero FROM sincronia_local");
+  Situacao situacao = Situacao::ativa;
+  if (id->entrando && !(local.size() == 1 && inteiro(local.front(), "computador") == id->computador)) {
+    // The household's base became app.db: it now starts its own numbering,
+    // having seen the base's author up to where the base was taken.
+    std::string sql = "BEGIN IMMEDIATE; DELETE FROM sincronia_saida; DELETE FROM sincronia_avisos;";
+    std::vector<Valor> valores{id->computador, id->marca};
+    if (local.size() == 1) {
+      sql +=
+          "INSERT INTO sincronia_aplicados (computador, numero) VALUES ($3, $4) "
+          "ON CONFLICT (computador) DO UPDATE SET numero = MAX(numero, excluded.numero);";
+      valores.push_back(inteiro(local.front(), "computador"));
+      valores.push_back(inteiro(local.front(), "proximo_numero") - 1);
+    }
+    sql +=
+        "INSERT INTO sincronia_local (id, computador, marca, proximo_numero, relogio) "
+        "VALUES (1, $1, $2, 1, 0) ON CONFLICT (id) DO UPDATE SET computador = excluded.computador, "
+        "marca = excluded.marca, proximo_numero = 1; COMMIT;";
+    e.exe(sql, valores);
+    id->entrando = false;
+    gravarIdentidade(e.amb.pastaDados, *id);
+  } else if (local.size() != 1 || inteiro(local.front(), "computador") != id->computador ||
+             texto(local.front(), "marca") != id->marca) {
+    // Another app.db than the one this computer left: a restored copy.
+    // Its numbering and what it has seen are not this computer's.
+    situacao = Situacao::pausada_restauracao;
+  }
+  {
+    std::lock_guard trava(e.m);
+    e.id = id;
+  }
+  e.carregarEsquema();
+  if (situacao == Situacao::ativa && !e.pastaAcessivel()) situacao = Situacao::pasta_inacessivel;
+  if (situacao == Situacao::ativa && e.atrasado()) situacao = Situacao::pausada_restauracao;
+  {
+    std::lock_guard trava(e.m);
+    e.situacao = situacao;
+  }
+  e.amb.banco->capturar(e.amb.endereco, estado_);
+  return situacao;
+}
+
+void Sincronia::criarCasa(const std::string& pasta) {
+  auto& e = *estado_;
+  if (lerIdentidade(e.amb.pastaDados))
+    throw std::runtime_error("Este computador já faz parte de uma casa.");
+  const auto lareo = pastaLareo(pasta);
+  if (arquivos::existe(caminho(lareo, "casa.json")))
+    throw std::runtime_error("Essa pasta já tem uma casa do Lareo. Entre nela em vez de criar outra.");
+  Identidade id;
+  id.pasta = pasta;
+  id.casa = hexAleatorio(e.amb.sorteio(), e.amb.sorteio());
+  id.marca = hexAleatorio(e.amb.sorteio(), e.amb.sorteio());
+  id.computador = static_cast<std::int64_t>(e.amb.sorteio() % kMaiorComputador) + 1;
+  try {
+    arquivos::criarPasta(caminho(lareo, std::to_string(id.computador)));
+  } catch (const std::exception&) {
+    throw std::runtime_error("Não deu para escrever nessa pasta.");
+  }
+  e.exe(
+      "BEGIN IMMEDIATE; DELETE FROM sincronia_saida; DELETE FROM sincronia_aplicados;"
+      "INSERT INTO sincronia_local (id, computador, marca, proximo_numero, relogio) "
+      "VALUES (1, $1, $2, 1, 0) ON CONFLICT (id) DO UPDATE SET computador = excluded.computador, "
+      "marca = excluded.marca, proximo_numero = 1; COMMIT;",
+      {id.computador, id.marca});
+  // The base: the household's data as it starts, for the computers that join.
+  const auto temporaria = caminho(lareo, "base.db.parcial");
+  if (arquivos::existe(temporaria)) arquivos::remover(temporaria);
+  e.exe("VACUUM INTO $1", {temporaria});
+  arquivos::gravarNoDispositivo(temporaria);
+  arquivos::renomear(temporaria, caminho(lareo, "base.db"));
+  json membro = {{"casa", id.casa}, {"computador", id.computador}};
+  arquivos::escreverTexto(caminho(caminho(lareo, std::to_string(id.computador)), "membro.json"),
+                          membro.dump(2) + "\n");
+  json casa = {{"casa", id.casa}, {"base", "base.db"}};
+  arquivos::escreverTexto(caminho(lareo, "casa.json"), casa.dump(2) + "\n");
+  gravarIdentidade(e.amb.pastaDados, id);
+  iniciar();
+}
+
+void Sincronia::prepararEntrada(const std::string& pastaDados, const std::string& pasta,
+                                std::uint64_t sorteio) {
+  if (lerIdentidade(pastaDados)) throw std::runtime_error("Este computador já faz parte de uma casa.");
+  const auto lareo = pastaLareo(pasta);
+  const auto casa = lerJson(caminho(lareo, "casa.json"));
+  const auto base = caminho(lareo, "base.db");
+  if (!casa || !casa->contains("casa") || !arquivos::existe(base))
+    throw std::runtime_error("Essa pasta não tem uma casa do Lareo.");
+  std::set<std::int64_t> ocupados;
+  for (const auto& nome : arquivos::listarPasta(lareo))
+    if (soDigitos(nome)) ocupados.insert(std::stoll(nome));
+  Identidade id;
+  id.pasta = pasta;
+  id.casa = casa->at("casa").get<std::string>();
+  id.marca = hexAleatorio(sorteio, sorteio * 0x9e3779b97f4a7c15ULL + 1);
+  std::uint64_t s = sorteio;
+  do {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    id.computador = static_cast<std::int64_t>((s >> 20) % kMaiorComputador) + 1;
+  } while (ocupados.count(id.computador));
+  arquivos::criarPasta(pastaDados);
+  const auto app = caminho(pastaDados, "app.db");
+  if (arquivos::existe(app)) {
+    // This computer's own data stays beside the household's, untouched.
+    for (const char* sufixo : {"", "-wal", "-shm"}) {
+      const auto de = app + sufixo;
+      if (arquivos::existe(de))
+        arquivos::renomear(de, caminho(pastaDados, std::string("app-antes-de-entrar.db") + sufixo));
+    }
+  }
+  arquivos::copiar(base, app);
+  const auto minha = caminho(lareo, std::to_string(id.computador));
+  arquivos::criarPasta(minha);
+  json membro = {{"casa", id.casa}, {"computador", id.computador}};
+  arquivos::escreverTexto(caminho(minha, "membro.json"), membro.dump(2) + "\n");
+  id.entrando = true;
+  gravarIdentidade(pastaDados, id);
+}
+
+int Sincronia::publicar() {
+  auto& e = *estado_;
+  std::optional<Identidade> eu;
+  {
+    std::lock_guard trava(e.m);
+    if (e.situacao != Situacao::ativa && e.situacao != Situacao::pasta_inacessivel) return 0;
+    eu = e.id;
+  }
+  if (!e.pastaAcessivel()) {
+    std::lock_guard trava(e.m);
+    e.situacao = Situacao::pasta_inacessivel;
+    return 0;
+  }
+  if (e.atrasado()) {
+    std::lock_guard trava(e.m);
+    e.situacao = Situacao::pausada_restauracao;
+    return 0;
+  }
+  const auto saida = e.sel("SELECT numero, conteudo FROM sincronia_saida ORDER BY numero");
+  const auto minha = caminho(pastaLareo(eu->pasta), std::to_string(eu->computador));
+  std::int64_t ultimo = 0;
+  int escritos = 0;
+  try {
+    arquivos::criarPasta(minha);
+    for (const auto& l : saida) {
+      const auto numero = inteiro(l, "numero");
+      arquivos::escreverTexto(caminho(minha, nomeDoArquivo(numero)), texto(l, "conteudo"));
+      ultimo = numero;
+      ++escritos;
+    }
+  } catch (const std::exception& erro) {
+    registrarAviso("sincronia", std::string("pasta inacessível: ") + erro.what());
+    std::lock_guard trava(e.m);
+    e.situacao = Situacao::pasta_inacessivel;
+  }
+  if (escritos > 0) e.exe("DELETE FROM sincronia_saida WHERE numero <= $1", {ultimo});
+  std::lock_guard trava(e.m);
+  if (escritos == static_cast<int>(saida.size()) && e.situacao == Situacao::pasta_inacessivel)
+    e.situacao = Situacao::ativa;
+  return escritos;
+}
+
+ResumoRodada Sincronia::receber() {
+  auto& e = *estado_;
+  ResumoRodada resumo;
+  std::optional<Identidade> eu;
+  {
+    std::lock_guard trava(e.m);
+    if (e.situacao != Situacao::ativa) return resumo;
+    eu = e.id;
+  }
+  const auto lareo = pastaLareo(eu->pasta);
+  std::vector<std::int64_t> outros;
+  try {
+    for (const auto& nome : arquivos::listarPasta(lareo)) {
+      if (!soDigitos(nome) || std::stoll(nome) == eu->computador) continue;
+      const auto membro = lerJson(caminho(caminho(lareo, nome), "membro.json"));
+      if (!membro || membro->value("casa", std::string()) != eu->casa ||
+          membro->value("computador", std::int64_t{0}) != std::stoll(nome)) {
+        e.recusar(resumo, std::stoll(nome), "membro.json", "computador que não entrou nesta casa");
+        continue;
+      }
+      outros.push_back(std::stoll(nome));
+    }
+  } catch (const std::exception& erro) {
+    registrarAviso("sincronia", std::string("pasta inacessível: ") + erro.what());
+    return resumo;
+  }
+
+  std::map<std::int64_t, std::int64_t> aplicados;
+  for (const auto& l : e.sel("SELECT computador, numero FROM sincronia_aplicados"))
+    aplicados[inteiro(l, "computador")] = inteiro(l, "numero");
+  const auto proprio = e.sel("SELECT proximo_numero FROM sincronia_local WHERE id = 1");
+  const std::int64_t meuUltimo = proprio.empty() ? 0 : inteiro(proprio.front(), "proximo_numero") - 1;
+
+  std::set<std::int64_t> parados;  // refused: nothing after it is applied
+  bool avancou = true;
+  std::map<std::int64_t, bool> esperando;
+  while (avancou) {
+    avancou = false;
+    esperando.clear();
+    for (const auto outro : outros) {
+      if (parados.count(outro)) continue;
+      const auto numero = aplicados[outro] + 1;
+      const auto nome = nomeDoArquivo(numero);
+      const auto arquivo = caminho(caminho(lareo, std::to_string(outro)), nome);
+      std::error_code ec;
+      const auto tamanho = std::filesystem::file_size(arquivo, ec);
+      if (ec) continue;  // not there (yet)
+      if (tamanho > kMaiorArquivo) {
+        e.recusar(resumo, outro, nome, "arquivo grande demais");
+        parados.insert(outro);
+        continue;
+      }
+      std::string conteudo;
+      try {
+        conteudo = arquivos::lerTexto(arquivo);
+      } catch (const std::exception&) {
+        esperando[outro] = true;
+        continue;
+      }
+      const auto leitura = lerArquivo(conteudo);
+      if (std::holds_alternative<Incompleto>(leitura)) {
+        esperando[outro] = true;
+        continue;
+      }
+      if (const auto* r = std::get_if<Recusado>(&leitura)) {
+        e.recusar(resumo, outro, nome, r->motivo);
+        parados.insert(outro);
+        continue;
+      }
+      const auto& a = std::get<ArquivoAlteracoes>(leitura);
+      if (a.cabecalho.casa != eu->casa || a.cabecalho.computador != outro ||
+          a.cabecalho.numero != numero) {
+        e.recusar(resumo, outro, nome, "cabeçalho de outra casa, computador ou número");
+        parados.insert(outro);
+        continue;
+      }
+      bool falta = false;
+      for (const auto& [computador, visto] : a.cabecalho.depende) {
+        const auto ja = computador == eu->computador ? meuUltimo : aplicados[computador];
+        if (ja < visto) falta = true;
+      }
+      if (falta) {
+        esperando[outro] = true;
+        continue;
+      }
+      std::vector<host::Alteracao> lista;
+      try {
+        lista = host::lerAlteracoes(a.changeset);
+      } catch (const std::exception& erro) {
+        e.recusar(resumo, outro, nome, erro.what());
+        parados.insert(outro);
+        continue;
+      }
+      if (auto problema = problemaNoEsquema(e.esquema, lista)) {
+        e.recusar(resumo, outro, nome, *problema);
+        parados.insert(outro);
+        continue;
+      }
+      try {
+        Aplicacao aplicacao(e.esquema, a.cabecalho, lista);
+        e.amb.banco->aplicarAlteracoes(
+            e.amb.endereco, a.changeset,
+            [&](const host::Conflito& c) { return aplicacao.decidir(c); },
+            [&](const host::Executor& executar) { aplicacao.antes(executar); },
+            [&](const host::Executor& executar) {
+              aplicacao.depois(executar);
+              e.registrarVersoes(lista, a.cabecalho.relogio, outro, executar, false);
+              executar(
+                  "INSERT INTO sincronia_aplicados (computador, numero) VALUES ($1, $2) "
+                  "ON CONFLICT (computador) DO UPDATE SET numero = excluded.numero",
+                  {outro, numero});
+              const auto l = executar("SELECT relogio FROM sincronia_local WHERE id = 1", {});
+              executar("UPDATE sincronia_local SET relogio = $1 WHERE id = 1",
+                       {e.proximoRelogio(l.empty() ? 0 : inteiro(l.front(), "relogio"),
+                                         a.cabecalho.relogio)});
+            });
+      } catch (const std::exception& erro) {
+        e.recusar(resumo, outro, nome, std::string("não aplicado: ") + erro.what());
+        parados.insert(outro);
+        continue;
+      }
+      aplicados[outro] = numero;
+      ++resumo.aplicados;
+      avancou = true;
+    }
+  }
+  resumo.esperando = static_cast<int>(esperando.size());
+  return resumo;
+}
+
+ResumoRodada Sincronia::sincronizar() {
+  const int enviados = publicar();
+  auto resumo = receber();
+  resumo.enviados = enviados;
+  return resumo;
+}
+
+Situacao Sincronia::situacao() const {
+  std::lock_guard trava(estado_->m);
+  return estado_->situacao;
+}
+
+std::optional<std::int64_t> Sincronia::computador() const {
+  std::lock_guard trava(estado_->m);
+  if (!estado_->id) return std::nullopt;
+  return estado_->id->computador;
+}
+
+std::vector<Aviso> Sincronia::avisosPendentes() const {
+  std::vector<Aviso> saida;
+  if (situacao() == Situacao::fora) return saida;
+  for (const auto& l :
+       estado_->sel("SELECT id, tipo, mensagem FROM sincronia_avisos WHERE visto = 0 ORDER BY id"))
+    saida.push_back({inteiro(l, "id"), texto(l, "tipo"), texto(l, "mensagem")});
+  return saida;
+}
+
+void Sincronia::marcarAvisoVisto(std::int64_t id) {
+  estado_->exe("UPDATE sincronia_avisos SET visto = 1 WHERE id = $1", {id});
+}
+
+void Sincronia::aoGravar(std::function<void()> aviso) {
+  std::lock_guard trava(estado_->m);
+  estado_->aoGravar = std::move(aviso);
+}
+
+}  // namespace lareo::sincronia

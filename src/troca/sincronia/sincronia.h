@@ -1,0 +1,90 @@
+#pragma once
+// One household on several computers through a folder that a sync program
+// keeps the same on all of them. Each computer writes each committed
+// transaction of app.db as one numbered file of its own
+// ("<pasta>/lareo/<computador>/<número>.changeset") and applies the files of
+// the others in order. A data folder that never joined a household is left
+// exactly as it was: nothing is captured and new rows take SQLite's ids.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/banco.h"
+
+namespace lareo::sincronia {
+
+struct Ambiente {
+  std::shared_ptr<host::ServicoBanco> banco;
+  std::string endereco;    // the loaded app.db
+  std::string pastaDados;  // where this computer's identity file lives
+  std::function<std::int64_t()> agoraMs;   // the wall clock
+  std::function<std::uint64_t()> sorteio;  // random numbers (ids of computers and marks)
+};
+
+enum class Situacao {
+  fora,                 // never joined a household
+  ativa,                // capturing and applying
+  pasta_inacessivel,    // changes wait in app.db until the folder is back
+  pausada_restauracao,  // app.db was replaced (a restore): nothing goes out or comes in
+};
+
+// Something a person should hear about: a conflict the rules settled.
+struct Aviso {
+  std::int64_t id = 0;
+  std::string tipo;
+  std::string mensagem;
+};
+
+struct ResumoRodada {
+  int enviados = 0;   // files written to the folder
+  int aplicados = 0;  // files of other computers applied
+  int esperando = 0;  // files seen but waited for (incomplete, out of order, depending on others)
+  std::vector<std::string> recusas;  // "<computador>/<arquivo>: motivo", also logged
+};
+
+class Sincronia {
+ public:
+  explicit Sincronia(Ambiente ambiente);
+  ~Sincronia();
+  Sincronia(const Sincronia&) = delete;
+  Sincronia& operator=(const Sincronia&) = delete;
+
+  // Reads this computer's identity and starts capturing when it belongs to a
+  // household and app.db is the one it left (else: paused). Call once app.db is loaded.
+  Situacao iniciar();
+
+  // Makes a household in `pasta` from this computer's data. Throws
+  // std::runtime_error with a Portuguese message when it cannot.
+  void criarCasa(const std::string& pasta);
+
+  // Before app.db is loaded: this computer joins the household in `pasta`,
+  // taking its data (this computer's own app.db, if any, is kept beside it as
+  // "app-antes-de-entrar.db"). The next iniciar() completes the join.
+  static void prepararEntrada(const std::string& pastaDados, const std::string& pasta,
+                              std::uint64_t sorteio);
+
+  // Writes what waits to go out, then applies what the others wrote.
+  ResumoRodada sincronizar();
+  int publicar();
+  ResumoRodada receber();
+
+  Situacao situacao() const;
+  std::optional<std::int64_t> computador() const;
+  std::vector<Aviso> avisosPendentes() const;
+  void marcarAvisoVisto(std::int64_t id);
+
+  // Called after each local commit that has something to send (on the
+  // writer's thread: hand the work to another one).
+  void aoGravar(std::function<void()> aviso);
+
+ private:
+  struct Estado;
+  std::shared_ptr<Estado> estado_;
+};
+
+}  // namespace lareo::sincronia

@@ -1,0 +1,191 @@
+// The conflict rules, one test each, on two computers that changed the same
+// thing before seeing each other's files.
+#include "casa_teste.h"
+#include "troca/sincronia/regras.h"
+
+namespace lareo::sincronia::teste {
+namespace {
+
+class Regras : public CasaTeste {
+ protected:
+  void SetUp() override {
+    formarCasa(2);
+    a_ = &computador(0);
+    b_ = &computador(1);
+  }
+  std::vector<std::string> avisos(Computador& c) {
+    std::vector<std::string> tipos;
+    for (const auto& a : c.sinc->avisosPendentes()) tipos.push_back(a.tipo + ": " + a.mensagem);
+    return tipos;
+  }
+  Computador* a_ = nullptr;
+  Computador* b_ = nullptr;
+};
+
+TEST(TabelaDeRegras, CadaConflitoTemSuaRegra) {
+  struct Caso {
+    host::TipoConflito tipo;
+    host::Operacao operacao;
+    const char* tabela;
+    const char* chave;  // configuracoes only
+    const char* regra;  // nullptr: refused
+  };
+  const Caso casos[] = {
+      {host::TipoConflito::dados, host::Operacao::atualizacao, "lancamentos", "", "edição contra edição"},
+      {host::TipoConflito::conflito, host::Operacao::insercao, "configuracoes", "renda_esperada_centavos",
+       "a mesma chave criada nos dois"},
+      {host::TipoConflito::dados, host::Operacao::remocao, "lancamentos", "", "apagada lá, mudada aqui"},
+      {host::TipoConflito::ausente, host::Operacao::atualizacao, "dividas", "", "mudada lá, apagada aqui"},
+      {host::TipoConflito::ausente, host::Operacao::remocao, "lancamentos", "", "apagada nos dois"},
+      {host::TipoConflito::restricao, host::Operacao::insercao, "lancamentos", "",
+       "pagamento nos dois computadores"},
+      {host::TipoConflito::restricao, host::Operacao::insercao, "parcelas", "", nullptr},
+      {host::TipoConflito::chave_estrangeira, host::Operacao::insercao, "", "",
+       "referência a uma linha que falta"},
+      {host::TipoConflito::dados, host::Operacao::atualizacao, "configuracoes", "tema",
+       "aparência de cada computador"},
+      {host::TipoConflito::ausente, host::Operacao::atualizacao, "configuracoes", "tema",
+       "aparência de cada computador"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::string(caso.tabela) + " " + caso.chave);
+    host::Conflito c;
+    c.tipo = caso.tipo;
+    c.alteracao.tabela = caso.tabela;
+    c.alteracao.operacao = caso.operacao;
+    c.alteracao.chave = {true, false};
+    c.alteracao.antes = {Valor(std::string(caso.chave)), Valor()};
+    const auto* regra = regraPara(c);
+    if (!caso.regra) {
+      EXPECT_EQ(regra, nullptr);
+    } else {
+      ASSERT_NE(regra, nullptr);
+      EXPECT_STREQ(regra->nome, caso.regra);
+    }
+  }
+}
+
+TEST_F(Regras, EdicaoContraEdicaoValeAMaisRecenteColunaPorColuna) {
+  const auto id = a_->lancar(100, "original", "2026-03-01");
+  sincronizarTodos();
+  // A edits the amount and the date; B, later by the clock, the amount and the note.
+  *a_->relogio += 1000;
+  *b_->relogio += 5000;
+  a_->exe("UPDATE lancamentos SET valor_centavos = 111, data = '2026-03-02' WHERE id = $1", {id});
+  b_->exe("UPDATE lancamentos SET valor_centavos = 222, nota = 'de B' WHERE id = $1", {id});
+  sincronizarTodos();
+  for (auto* c : {a_, b_}) {
+    const auto l = c->sel("SELECT valor_centavos, nota, data FROM lancamentos WHERE id = $1", {id});
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(inteiro(l[0], "valor_centavos"), 222);
+    EXPECT_EQ(*host::comoTexto(host::campo(l[0], "nota")), "de B");
+    EXPECT_EQ(*host::comoTexto(host::campo(l[0], "data")), "2026-03-02");
+  }
+  EXPECT_EQ(a_->despejo(), b_->despejo());
+}
+
+TEST_F(Regras, AMesmaConfiguracaoCriadaNosDoisValeAMaisRecente) {
+  *a_->relogio += 9000;  // A sets it later
+  a_->exe("INSERT INTO configuracoes (chave, valor) VALUES ('renda_esperada_centavos', '500000')");
+  b_->exe("INSERT INTO configuracoes (chave, valor) VALUES ('renda_esperada_centavos', '300000')");
+  sincronizarTodos();
+  for (auto* c : {a_, b_})
+    EXPECT_EQ(c->contar("SELECT CAST(valor AS INTEGER) AS n FROM configuracoes "
+                        "WHERE chave = 'renda_esperada_centavos'"),
+              500000);
+}
+
+TEST_F(Regras, ApagadaNumEMudadaNoOutroFicaEOsDoisSabem) {
+  const auto id = a_->lancar(100, "mercado");
+  sincronizarTodos();
+  a_->exe("DELETE FROM lancamentos WHERE id = $1", {id});
+  b_->exe("UPDATE lancamentos SET valor_centavos = 150 WHERE id = $1", {id});
+  sincronizarTodos();
+  for (auto* c : {a_, b_})
+    EXPECT_EQ(c->contar("SELECT valor_centavos AS n FROM lancamentos WHERE id = $1", {id}), 150);
+  EXPECT_EQ(a_->despejo(), b_->despejo());
+  ASSERT_EQ(avisos(*a_).size(), 1u);
+  EXPECT_NE(avisos(*a_)[0].find("mudado_e_apagado: "), std::string::npos);
+  ASSERT_EQ(avisos(*b_).size(), 1u);
+  EXPECT_NE(avisos(*b_)[0].find("apagado_e_mudado: "), std::string::npos);
+  // Once seen, a notice is no longer pending.
+  b_->sinc->marcarAvisoVisto(b_->sinc->avisosPendentes()[0].id);
+  EXPECT_TRUE(avisos(*b_).empty());
+}
+
+TEST_F(Regras, ApagadaNosDoisSaiSemAviso) {
+  const auto id = a_->lancar(100);
+  sincronizarTodos();
+  a_->exe("DELETE FROM lancamentos WHERE id = $1", {id});
+  b_->exe("DELETE FROM lancamentos WHERE id = $1", {id});
+  sincronizarTodos();
+  for (auto* c : {a_, b_}) {
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM lancamentos"), 0);
+    EXPECT_TRUE(avisos(*c).empty());
+  }
+}
+
+TEST_F(Regras, ContaPagaNosDoisComputadoresGuardaOsDoisPagamentos) {
+  const auto conta =
+      a_->exe("INSERT INTO recorrentes (id, nome, valor_centavos, dia_vencimento, mes_inicio) "
+              "VALUES (novo_id('recorrentes'), 'Luz', 15000, 10, '2026-01')")
+          .lastInsertId;
+  sincronizarTodos();
+  for (auto* c : {a_, b_}) {
+    c->exe("INSERT INTO lancamentos (id, tipo, valor_centavos, data, recorrente_id, "
+           "mes_referencia) VALUES (novo_id('lancamentos'), 'saiu', 15000, '2026-03-10', $1, "
+           "'2026-03')",
+           {conta});
+  }
+  sincronizarTodos();
+  for (auto* c : {a_, b_}) {
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM lancamentos WHERE valor_centavos = 15000"), 2);
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM lancamentos WHERE recorrente_id = $1", {conta}),
+              1);
+    ASSERT_EQ(avisos(*c).size(), 1u);
+    EXPECT_EQ(avisos(*c)[0],
+              "pagamento_duplo: A conta de luz foi paga nos dois computadores. Os dois "
+              "pagamentos ficaram.");
+  }
+  EXPECT_EQ(a_->despejo(), b_->despejo());
+}
+
+TEST_F(Regras, AparenciaEhDeCadaComputadorERendaEhDaCasa) {
+  b_->exe("INSERT INTO configuracoes (chave, valor) VALUES ('tema', 'claro')");
+  sincronizarTodos();
+  a_->exe("INSERT INTO configuracoes (chave, valor) VALUES ('tema', 'escuro')");
+  a_->exe("INSERT INTO configuracoes (chave, valor) VALUES ('renda_esperada_centavos', '400000')");
+  sincronizarTodos();
+  a_->exe("UPDATE configuracoes SET valor = 'automatico' WHERE chave = 'tema'");
+  sincronizarTodos();
+  auto valor = [](Computador& c, const char* chave) {
+    const auto l = c.sel("SELECT valor FROM configuracoes WHERE chave = $1", {std::string(chave)});
+    return l.empty() ? std::string("-") : *host::comoTexto(host::campo(l[0], "valor"));
+  };
+  EXPECT_EQ(valor(*a_, "tema"), "automatico");
+  EXPECT_EQ(valor(*b_, "tema"), "claro");
+  EXPECT_EQ(valor(*b_, "renda_esperada_centavos"), "400000");
+  EXPECT_TRUE(avisos(*b_).empty());
+  EXPECT_EQ(a_->despejo(), b_->despejo());
+}
+
+TEST_F(Regras, ReferenciaAUmaLinhaQueFaltaNaoEhAplicadaENadaEstraga) {
+  const auto categoria =
+      a_->exe("INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), 'Pets', "
+              "'saiu')")
+          .lastInsertId;
+  sincronizarTodos();
+  a_->exe("DELETE FROM categorias WHERE id = $1", {categoria});
+  b_->exe("INSERT INTO lancamentos (id, tipo, valor_centavos, data, categoria_id) VALUES "
+          "(novo_id('lancamentos'), 'saiu', 7, '2026-03-01', $1)",
+          {categoria});
+  const auto antes = a_->despejo();
+  b_->sinc->publicar();
+  const auto r = a_->sinc->receber();
+  EXPECT_EQ(r.aplicados, 0);
+  ASSERT_EQ(r.recusas.size(), 1u);
+  EXPECT_EQ(a_->despejo(), antes);
+}
+
+}  // namespace
+}  // namespace lareo::sincronia::teste

@@ -470,7 +470,7 @@ ResultadoImportacao importarPrevia(const Previa& p) {
   auto coluna = [](const std::optional<int>& c) {
     return c ? Valor(static_cast<std::int64_t>(*c)) : Valor();
   };
-  // The import's id, when this computer takes ids from a range of its own;
+  // The import's id, when this computer makes its own ids (in a household);
   // else SQLite's, read back as the largest.
   const auto novo = banco->selecionar("SELECT novo_id('importacoes') AS id");
   const Valor idImportacao = novo.empty() ? Valor() : host::campo(novo.front(), "id");

@@ -23,10 +23,17 @@ using nlohmann::json;
 
 namespace {
 
-// Each computer's new rows take ids from its own range: its number in the
-// high bits. Rows made before the household existed keep their small ids.
-constexpr int kBitsFaixa = 40;
-constexpr std::int64_t kMaiorComputador = (std::int64_t{1} << 22) - 1;
+// A new row's id is a moment and the computer's number: (t << 12) | computador,
+// t counting milliseconds from 2024 and never repeating nor going behind
+// anything this computer has seen. Two computers never make the same id, and
+// a larger id is a later row wherever it was made, so "the entries since" and
+// "in the order they were made" keep working with ids from every computer.
+// Ids stay below 2^53, what the screens' JavaScript numbers hold exactly.
+// Rows made before the household existed keep their small ids.
+constexpr int kBitsComputador = 12;
+constexpr std::int64_t kMaiorComputador = (std::int64_t{1} << kBitsComputador) - 1;
+constexpr std::int64_t kMaiorMomento = (std::int64_t{1} << (53 - kBitsComputador)) - 1;
+constexpr std::int64_t kEpocaMs = 1'704'067'200'000;  // 2024-01-01T00:00:00Z
 // A transaction of a household is a few kilobytes; an import of a large
 // statement a few megabytes. Anything past this is not ours.
 constexpr std::uintmax_t kMaiorArquivo = 64u * 1024u * 1024u;
@@ -112,7 +119,8 @@ struct Sincronia::Estado : host::Captura {
   mutable std::mutex m;
   std::optional<Identidade> id;
   Situacao situacao = Situacao::fora;
-  std::map<std::string, std::int64_t> ultimoId;  // per table with an integer id
+  std::set<std::string> tabelasComId;  // tables whose new rows take novo_id()
+  std::int64_t ultimoMomento = 0;      // the t of the last id made or seen here
   Esquema esquema;
   std::set<std::string> recusasRegistradas;
   std::function<void()> aoGravar;
@@ -143,7 +151,14 @@ struct Sincronia::Estado : host::Captura {
     c.casa = eu->casa;
     c.computador = eu->computador;
     c.numero = inteiro(local.front(), "proximo_numero");
-    c.relogio = proximoRelogio(inteiro(local.front(), "relogio"), 0);
+    // The clock never falls behind the ids it sealed: after a restart, or on
+    // the computers that apply this file, new ids start past them.
+    std::int64_t momento = 0;
+    {
+      std::lock_guard trava(m);
+      momento = ultimoMomento;
+    }
+    c.relogio = proximoRelogio(inteiro(local.front(), "relogio"), (momento + kEpocaMs) << 16);
     for (const auto& l :
          executar("SELECT computador, numero FROM sincronia_aplicados WHERE computador <> $1",
                   {eu->computador}))
@@ -167,11 +182,16 @@ struct Sincronia::Estado : host::Captura {
   std::optional<std::int64_t> novoId(std::string_view tabela) override {
     std::lock_guard trava(m);
     if (!id) return std::nullopt;
-    auto it = ultimoId.find(std::string(tabela));
-    if (it == ultimoId.end()) return std::nullopt;
-    const std::int64_t limite = (id->computador + 1) << kBitsFaixa;
-    if (it->second + 1 >= limite) throw std::runtime_error("faixa de ids esgotada");
-    return ++it->second;
+    if (!tabelasComId.count(std::string(tabela))) return std::nullopt;
+    ultimoMomento = std::max(amb.agoraMs() - kEpocaMs, ultimoMomento + 1);
+    if (ultimoMomento > kMaiorMomento) throw std::runtime_error("ids esgotados");
+    return (ultimoMomento << kBitsComputador) | id->computador;
+  }
+
+  // What another computer's file has shown: its clock is past every id it made.
+  void viuRelogio(std::int64_t relogio) {
+    std::lock_guard trava(m);
+    ultimoMomento = std::max(ultimoMomento, (relogio >> 16) - kEpocaMs);
   }
 
   // --- the rest ---
@@ -206,17 +226,20 @@ struct Sincronia::Estado : host::Captura {
 
   void carregarEsquema() {
     esquema = lerEsquema([this](const std::string& sql) { return sel(sql); });
-    ultimoId.clear();
-    const std::int64_t inicio = id->computador << kBitsFaixa;
-    const std::int64_t fim = (id->computador + 1) << kBitsFaixa;
+    tabelasComId.clear();
+    std::int64_t momento = 0;
     for (const auto& [tabela, t] : esquema.tabelas) {
       if (!t.idInteiro) continue;
+      tabelasComId.insert(tabela);
       // The name comes from the database's own schema, never from a file.
-      const auto l = sel("SELECT COALESCE(MAX(id), $1) AS ultimo FROM \"" + tabela +
-                             "\" WHERE id >= $2 AND id < $3",
-                         {inicio - 1, inicio, fim});
-      ultimoId[tabela] = l.empty() ? inicio - 1 : inteiro(l.front(), "ultimo");
+      const auto l = sel("SELECT COALESCE(MAX(id), 0) AS ultimo FROM \"" + tabela + "\"");
+      if (!l.empty()) momento = std::max(momento, inteiro(l.front(), "ultimo") >> kBitsComputador);
     }
+    const auto local = sel("SELECT relogio FROM sincronia_local WHERE id = 1");
+    if (!local.empty())
+      momento = std::max(momento, (inteiro(local.front(), "relogio") >> 16) - kEpocaMs);
+    std::lock_guard trava(m);
+    ultimoMomento = std::max(ultimoMomento, momento);
   }
 
   // The highest number of this computer's files in the folder, when it can be read.
@@ -571,6 +594,7 @@ ResumoRodada Sincronia::receber() {
         parados.insert(outro);
         continue;
       }
+      e.viuRelogio(a.cabecalho.relogio);
       aplicados[outro] = numero;
       ++resumo.aplicados;
       avancou = true;

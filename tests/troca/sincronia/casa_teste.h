@@ -27,7 +27,7 @@ inline std::int64_t inteiro(const Linha& l, std::string_view coluna) {
 struct Computador {
   std::string dados;
   std::string pasta;  // the household folder as this computer sees it
-  std::shared_ptr<std::int64_t> relogio = std::make_shared<std::int64_t>(1'700'000'000'000);
+  std::shared_ptr<std::int64_t> relogio = std::make_shared<std::int64_t>(1'780'000'000'000);  // 2026
   std::uint64_t semente = 1;
   std::shared_ptr<host::ServicoBanco> banco;
   std::unique_ptr<Sincronia> sinc;

@@ -90,9 +90,9 @@ TEST_F(Sincronia2, CadaTransacaoViraUmArquivoNumeradoQueOOutroAplica) {
                host::ErroBanco);
   a.exe("SELECT * FROM lancamentos");
 
-  const std::int64_t faixa = *a.sinc->computador() << 40;
-  EXPECT_GE(novo, faixa);
-  EXPECT_LT(novo, faixa + (std::int64_t{1} << 40));
+  // A new id carries its computer and comes after every row before it.
+  EXPECT_EQ(novo & 0xfff, *a.sinc->computador());
+  EXPECT_GT(novo, antigo);
   EXPECT_LT(antigo, 100);  // rows from before keep their ids
 
   EXPECT_EQ(a.sinc->publicar(), 2);
@@ -108,12 +108,62 @@ TEST_F(Sincronia2, CadaTransacaoViraUmArquivoNumeradoQueOOutroAplica) {
   EXPECT_EQ(b.sinc->receber().aplicados, 0);
   EXPECT_EQ(b.despejo(), a.despejo());
 
-  // And back: B's rows take B's range, never A's.
+  // And back: B's rows carry B's number, never A's.
   const auto deB = b.lancar(300, "de B");
-  EXPECT_EQ(deB >> 40, *b.sinc->computador());
+  EXPECT_EQ(deB & 0xfff, *b.sinc->computador());
   sincronizarTodos();
   EXPECT_EQ(a.despejo(), b.despejo());
   EXPECT_EQ(a.contar("SELECT count(*) AS n FROM lancamentos"), 2);
+}
+
+// Rows are listed in the order they were made and a debt counts the payments
+// made after its amount was stated, by comparing ids: that holds whichever
+// computer made each row, and ids stay within what the screens' numbers hold.
+TEST_F(Sincronia2, IdsSeguemAOrdemEmQueAsLinhasForamFeitasEmQualquerComputador) {
+  formarCasa(2);
+  auto& a = computador(0);
+  auto& b = computador(1);
+  ASSERT_NE(*a.sinc->computador(), *b.sinc->computador());
+  auto declarar = [](Computador& c, const char* nome) {
+    return c.exe("INSERT INTO dividas (id, nome, quanto_falta_centavos, data_base, "
+                 "lancamento_base_id) VALUES (novo_id('dividas'), $1, 100000, '2026-03-01', "
+                 "(SELECT COALESCE(MAX(id), 0) FROM lancamentos))",
+                 {std::string(nome)})
+        .lastInsertId;
+  };
+  auto paga = [](Computador& c, std::int64_t divida, std::int64_t centavos) {
+    return c.exe("INSERT INTO lancamentos (id, tipo, valor_centavos, data, divida_id, "
+                 "mes_referencia) VALUES (novo_id('lancamentos'), 'saiu', $1, '2026-03-05', $2, "
+                 "'2026-03')",
+                 {centavos, divida})
+        .lastInsertId;
+  };
+  std::vector<std::int64_t> feitos;
+  feitos.push_back(a.lancar(1, "primeiro"));
+  sincronizarTodos();
+  feitos.push_back(b.lancar(2, "segundo"));
+  sincronizarTodos();
+  // Each computer states a debt that the other one pays.
+  const auto deA = declarar(a, "Empréstimo de A");
+  const auto deB = declarar(b, "Empréstimo de B");
+  sincronizarTodos();
+  feitos.push_back(paga(b, deA, 3000));
+  sincronizarTodos();
+  feitos.push_back(paga(a, deB, 5000));
+  sincronizarTodos();
+  for (auto* c : {&a, &b}) {
+    for (const auto& [divida, pago] : {std::pair{deA, 3000}, std::pair{deB, 5000}}) {
+      EXPECT_EQ(c->contar("SELECT COALESCE(SUM(l.valor_centavos), 0) AS n FROM lancamentos l, "
+                          "dividas d WHERE d.id = $1 AND l.divida_id = d.id AND l.tipo = 'saiu' "
+                          "AND l.id > d.lancamento_base_id",
+                          {divida}),
+                pago);
+    }
+    const auto linhas = c->sel("SELECT id FROM lancamentos ORDER BY id");
+    ASSERT_EQ(linhas.size(), feitos.size());
+    for (std::size_t i = 0; i < feitos.size(); ++i) EXPECT_EQ(inteiro(linhas[i], "id"), feitos[i]);
+  }
+  for (const auto id : feitos) EXPECT_LT(id, std::int64_t{1} << 53);
 }
 
 TEST_F(Sincronia2, PastaInacessivelGuardaNoBancoEEnviaDepoisNaOrdem) {

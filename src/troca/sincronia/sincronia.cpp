@@ -4,6 +4,7 @@
 #include <chrono>
 #include <random>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -38,6 +39,8 @@ constexpr std::int64_t kEpocaMs = 1'704'067'200'000;  // 2024-01-01T00:00:00Z
 // statement a few megabytes. Anything past this is not ours.
 constexpr std::uintmax_t kMaiorArquivo = 64u * 1024u * 1024u;
 constexpr const char* kIdentidade = "sincronia.json";
+// casa.json and membro.json are a few lines.
+constexpr std::uintmax_t kMaiorDescricao = 16u * 1024u;
 
 struct Identidade {
   std::string pasta;
@@ -86,18 +89,62 @@ std::string hexAleatorio(std::uint64_t a, std::uint64_t b) {
   return texto;
 }
 
+// A file of the shared folder, which anyone with access to it may have put
+// there: only a regular file (never through a link, never a pipe or a device)
+// of at most `limite` bytes is read.
+struct LidoDaPasta {
+  std::optional<std::string> conteudo;  // empty: not there (yet), or refused
+  std::string recusa;                   // why it was refused
+};
+LidoDaPasta lerDaPasta(const std::string& arquivo, std::uintmax_t limite) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto estado = fs::symlink_status(arquivo, ec);
+  if (ec || estado.type() == fs::file_type::not_found) return {};
+  if (estado.type() != fs::file_type::regular) return {std::nullopt, "não é um arquivo comum"};
+  const auto tamanho = fs::file_size(arquivo, ec);
+  if (ec) return {};
+  if (tamanho > limite) return {std::nullopt, "arquivo grande demais"};
+  std::ifstream entrada(arquivo, std::ios::binary);
+  if (!entrada) return {};
+  std::string conteudo(static_cast<std::size_t>(limite) + 1, '\0');
+  entrada.read(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
+  if (entrada.bad()) return {};
+  conteudo.resize(static_cast<std::size_t>(entrada.gcount()));
+  // It grew while being read: still being written.
+  if (conteudo.size() > limite) return {};
+  return {std::move(conteudo), {}};
+}
+
 std::optional<json> lerJson(const std::string& arquivo) {
-  try {
-    if (!arquivos::existe(arquivo)) return std::nullopt;
-    return json::parse(arquivos::lerTexto(arquivo));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  const auto lido = lerDaPasta(arquivo, kMaiorDescricao);
+  if (!lido.conteudo) return std::nullopt;
+  auto j = json::parse(*lido.conteudo, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  return j;
+}
+
+// A member's description names this household and the folder's computer.
+bool membroDaCasa(const std::optional<json>& membro, const std::string& casa,
+                  std::int64_t computador) {
+  if (!membro) return false;
+  const auto c = membro->find("casa");
+  const auto n = membro->find("computador");
+  return c != membro->end() && c->is_string() && c->get<std::string>() == casa &&
+         n != membro->end() && n->is_number_integer() && n->get<std::int64_t>() == computador;
 }
 
 bool soDigitos(const std::string& s) {
   return !s.empty() && s.size() < 19 &&
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
+// A computer's folder is named by its number as written here, in range.
+std::optional<std::int64_t> computadorDaPasta(const std::string& nome) {
+  if (!soDigitos(nome)) return std::nullopt;
+  const auto n = std::stoll(nome);
+  if (n < 1 || n > kMaiorComputador || std::to_string(n) != nome) return std::nullopt;
+  return n;
 }
 
 std::int64_t inteiro(const Linha& l, std::string_view coluna) {
@@ -273,7 +320,11 @@ struct Sincronia::Estado : host::Captura {
 
   void recusar(ResumoRodada& resumo, std::int64_t computador, const std::string& arquivo,
                const std::string& motivo) {
-    const std::string texto = std::to_string(computador) + "/" + arquivo + ": " + motivo;
+    recusar(resumo, std::to_string(computador) + "/" + arquivo, motivo);
+  }
+  // `onde`: the path inside the household's folder.
+  void recusar(ResumoRodada& resumo, const std::string& onde, const std::string& motivo) {
+    const std::string texto = onde + ": " + motivo;
     resumo.recusas.push_back(texto);
     std::lock_guard trava(m);
     if (recusasRegistradas.insert(texto).second) registrarAviso("sincronia", "recusado " + texto);
@@ -398,14 +449,19 @@ void Sincronia::prepararEntrada(const std::string& pastaDados, const std::string
   const auto lareo = pastaLareo(pasta);
   const auto casa = lerJson(caminho(lareo, "casa.json"));
   const auto base = caminho(lareo, "base.db");
-  if (!casa || !casa->contains("casa") || !arquivos::existe(base))
+  // The household's id goes into every file's header: 32 hex digits, nothing else.
+  const auto idCasa = casa ? casa->find("casa") : json::const_iterator();
+  if (!casa || idCasa == casa->end() || !idCasa->is_string() ||
+      idCasa->get<std::string>().size() != 32 ||
+      idCasa->get<std::string>().find_first_not_of("0123456789abcdef") != std::string::npos ||
+      !arquivos::existe(base))
     throw std::runtime_error("Essa pasta não tem uma casa do Lareo.");
   std::set<std::int64_t> ocupados;
   for (const auto& nome : arquivos::listarPasta(lareo))
     if (soDigitos(nome)) ocupados.insert(std::stoll(nome));
   Identidade id;
   id.pasta = pasta;
-  id.casa = casa->at("casa").get<std::string>();
+  id.casa = idCasa->get<std::string>();
   id.marca = hexAleatorio(sorteio, sorteio * 0x9e3779b97f4a7c15ULL + 1);
   std::uint64_t s = sorteio;
   do {
@@ -486,14 +542,26 @@ ResumoRodada Sincronia::receber() {
   std::vector<std::int64_t> outros;
   try {
     for (const auto& nome : arquivos::listarPasta(lareo)) {
-      if (!soDigitos(nome) || std::stoll(nome) == eu->computador) continue;
-      const auto membro = lerJson(caminho(caminho(lareo, nome), "membro.json"));
-      if (!membro || membro->value("casa", std::string()) != eu->casa ||
-          membro->value("computador", std::int64_t{0}) != std::stoll(nome)) {
-        e.recusar(resumo, std::stoll(nome), "membro.json", "computador que não entrou nesta casa");
+      // The household's own files, and what a sync program keeps beside them.
+      if (!soDigitos(nome)) continue;
+      const auto outro = computadorDaPasta(nome);
+      if (!outro) {
+        e.recusar(resumo, nome, "pasta que não é de um computador");
         continue;
       }
-      outros.push_back(std::stoll(nome));
+      if (*outro == eu->computador) continue;
+      std::error_code ec;
+      if (std::filesystem::symlink_status(caminho(lareo, nome), ec).type() !=
+          std::filesystem::file_type::directory) {
+        e.recusar(resumo, nome, "não é uma pasta comum");
+        continue;
+      }
+      const auto membro = lerJson(caminho(caminho(lareo, nome), "membro.json"));
+      if (!membroDaCasa(membro, eu->casa, *outro)) {
+        e.recusar(resumo, nome + "/membro.json", "computador que não entrou nesta casa");
+        continue;
+      }
+      outros.push_back(*outro);
     }
   } catch (const std::exception& erro) {
     registrarAviso("sincronia", std::string("pasta inacessível: ") + erro.what());
@@ -517,22 +585,14 @@ ResumoRodada Sincronia::receber() {
       const auto numero = aplicados[outro] + 1;
       const auto nome = nomeDoArquivo(numero);
       const auto arquivo = caminho(caminho(lareo, std::to_string(outro)), nome);
-      std::error_code ec;
-      const auto tamanho = std::filesystem::file_size(arquivo, ec);
-      if (ec) continue;  // not there (yet)
-      if (tamanho > kMaiorArquivo) {
-        e.recusar(resumo, outro, nome, "arquivo grande demais");
+      const auto lido = lerDaPasta(arquivo, kMaiorArquivo);
+      if (!lido.recusa.empty()) {
+        e.recusar(resumo, outro, nome, lido.recusa);
         parados.insert(outro);
         continue;
       }
-      std::string conteudo;
-      try {
-        conteudo = arquivos::lerTexto(arquivo);
-      } catch (const std::exception&) {
-        esperando[outro] = true;
-        continue;
-      }
-      const auto leitura = lerArquivo(conteudo);
+      if (!lido.conteudo) continue;  // not there (yet)
+      const auto leitura = lerArquivo(*lido.conteudo);
       if (std::holds_alternative<Incompleto>(leitura)) {
         esperando[outro] = true;
         continue;

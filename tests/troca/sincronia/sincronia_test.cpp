@@ -268,12 +268,10 @@ TEST_F(Sincronia2, ArquivosHostisSaoRecusadosComMotivoENadaEhAplicado) {
   auto& a = computador(0);
   auto& b = computador(1);
   const auto eu = *a.sinc->computador();
-  const std::string casa = [&] {
-    a.lancar(1);
-    a.sinc->publicar();
-    const auto arquivo = ler(pastaDoComputador(0) + "/1.changeset");
-    return std::get<ArquivoAlteracoes>(lerArquivo(arquivo)).cabecalho.casa;
-  }();
+  a.lancar(1);
+  a.sinc->publicar();
+  const auto primeiro = ler(pastaDoComputador(0) + "/1.changeset");  // a good file
+  const std::string casa = std::get<ArquivoAlteracoes>(lerArquivo(primeiro)).cabecalho.casa;
   fs::remove(pastaDoComputador(0) + "/1.changeset");
   const std::string forja = temp_ / "forja";
   auto cabecalho = [&](std::int64_t computador) {
@@ -298,6 +296,7 @@ TEST_F(Sincronia2, ArquivosHostisSaoRecusadosComMotivoENadaEhAplicado) {
     const char* nome;
     std::string conteudo;  // empty: a sparse file past the size limit
     const char* motivo;
+    bool link = false;  // the name is a link to a file with the content
   };
   const std::vector<Caso> casos = {
       {"lixo", std::string(300, '\x07'), "não é um arquivo de alterações"},
@@ -311,9 +310,13 @@ TEST_F(Sincronia2, ArquivosHostisSaoRecusadosComMotivoENadaEhAplicado) {
          return t;
        }(),
        "não confere"},
+      // Five bytes on which SQLite's own reader would spin for ever.
       {"alterações ilegíveis", montarArquivo(cabecalho(eu), std::string("\x54\x01\x02zz", 5)),
        "ilegível"},
+      {"nome de tabela sem fim", montarArquivo(cabecalho(eu), std::string("\x54\x01\x01zz", 5)),
+       "ilegível"},
       {"enorme", "", "grande demais"},
+      {"link para um arquivo bom", primeiro, "não é um arquivo comum", true},
   };
   const auto antes = b.despejo();
   const auto pasta = pastaDoComputador(0);
@@ -323,7 +326,12 @@ TEST_F(Sincronia2, ArquivosHostisSaoRecusadosComMotivoENadaEhAplicado) {
     // Each time as a fresh engine: refusals are logged once per run.
     b.fechar();
     b.abrir();
-    if (caso.conteudo.empty()) {
+    fs::remove(pasta + "/1.changeset");
+    if (caso.link) {
+      const std::string alvo = temp_ / "alvo.changeset";
+      escrever(alvo, caso.conteudo);
+      fs::create_symlink(alvo, pasta + "/1.changeset");
+    } else if (caso.conteudo.empty()) {
       escrever(pasta + "/1.changeset", "");
       fs::resize_file(pasta + "/1.changeset", 65u * 1024u * 1024u);
     } else {
@@ -337,20 +345,46 @@ TEST_F(Sincronia2, ArquivosHostisSaoRecusadosComMotivoENadaEhAplicado) {
     EXPECT_EQ(b.despejo(), antes);
   }
 
-  // A folder of a computer that never joined: its files are not read.
-  lareo::teste::CapturaAvisos avisos;
-  b.fechar();
-  b.abrir();
+  // Folders that are no computer of this household: their files are not read.
   fs::remove(pasta + "/1.changeset");
-  const auto estranho = fs::path(b.pasta) / "lareo" / "4242";
-  fs::create_directories(estranho);
-  escrever((estranho / "1.changeset").string(),
-           montarArquivo(cabecalho(4242), lancamentosComColunaAMais));
-  const auto r = b.sinc->receber();
-  EXPECT_EQ(r.aplicados, 0);
-  ASSERT_EQ(r.recusas.size(), 1u);
-  EXPECT_NE(r.recusas.front().find("não entrou nesta casa"), std::string::npos);
-  EXPECT_EQ(b.despejo(), antes);
+  const auto lareo = fs::path(b.pasta) / "lareo";
+  struct CasoPasta {
+    const char* nome;
+    const char* membro;  // membro.json, nullptr: none
+    const char* motivo;
+    bool link = false;   // the folder is a link to A's
+  };
+  const CasoPasta pastas[] = {
+      {"42", nullptr, "não entrou nesta casa"},
+      {"42", R"({"casa": "outra", "computador": 42})", "não entrou nesta casa"},
+      {"42", R"({"casa": 7, "computador": "42"})", "não entrou nesta casa"},
+      {"42", "[", "não entrou nesta casa"},
+      {"042", nullptr, "não é de um computador"},
+      {"99999", nullptr, "não é de um computador"},
+      {"43", nullptr, "não é uma pasta comum", true},
+  };
+  for (const auto& caso : pastas) {
+    SCOPED_TRACE(std::string(caso.nome) + " " + (caso.membro ? caso.membro : "-"));
+    lareo::teste::CapturaAvisos avisos;
+    b.fechar();
+    b.abrir();
+    const auto estranho = lareo / caso.nome;
+    if (caso.link) {
+      fs::create_directory_symlink(pasta, estranho);
+    } else {
+      fs::create_directories(estranho);
+      if (caso.membro) escrever((estranho / "membro.json").string(), caso.membro);
+      escrever((estranho / "1.changeset").string(),
+               montarArquivo(cabecalho(std::stoll(caso.nome)), lancamentosComColunaAMais));
+    }
+    const auto r = b.sinc->receber();
+    EXPECT_EQ(r.aplicados, 0);
+    ASSERT_EQ(r.recusas.size(), 1u);
+    EXPECT_NE(r.recusas.front().find(caso.motivo), std::string::npos) << r.recusas.front();
+    EXPECT_TRUE(avisos.contem(caso.motivo));
+    EXPECT_EQ(b.despejo(), antes);
+    fs::remove_all(estranho);
+  }
 }
 
 TEST_F(Sincronia2, DepoisDeRestaurarUmaCopiaASincroniaFicaParada) {

@@ -51,7 +51,8 @@ std::optional<std::size_t> indice(const Tabela& t, const char* coluna) {
 }
 
 std::string minusculaInicial(std::string nome) {
-  if (!nome.empty() && nome[0] >= 'A' && nome[0] <= 'Z') nome[0] = static_cast<char>(nome[0] - 'A' + 'a');
+  if (!nome.empty() && nome[0] >= 'A' && nome[0] <= 'Z')
+    nome[0] = static_cast<char>(nome[0] - 'A' + 'a');
   return nome;
 }
 
@@ -63,7 +64,8 @@ Esquema lerEsquema(const std::function<std::vector<Linha>(const std::string&)>& 
       "SELECT m.name AS tabela, p.name AS coluna, p.type AS tipo, p.pk AS pk "
       "FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
       "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-      "AND m.name NOT LIKE 'sincronia\\_%' ESCAPE '\\' AND m.name NOT LIKE '\\_schema%' ESCAPE '\\' "
+      "AND m.name NOT LIKE 'sincronia\\_%' ESCAPE '\\' AND m.name NOT LIKE '\\_schema%' ESCAPE "
+      "'\\' "
       "ORDER BY m.name, p.cid");
   for (const auto& l : linhas) {
     const auto tabela = host::comoTexto(host::campo(l, "tabela")).value_or("");
@@ -209,8 +211,12 @@ host::DecisaoConflito Aplicacao::decidir(const host::Conflito& c) {
     case Acao::manter_os_dois:
       pagamentos_.push_back(a);
       return host::DecisaoConflito::omitir;
-    case Acao::esperar:
-      return host::DecisaoConflito::abortar;
+    case Acao::mais_nova_fica:
+      unicas_.push_back(a);
+      return host::DecisaoConflito::omitir;
+    case Acao::soltar_referencias:
+      referenciasSoltas_ = true;
+      return host::DecisaoConflito::omitir;
   }
   return host::DecisaoConflito::abortar;
 }
@@ -267,8 +273,9 @@ void Aplicacao::pagamentoEmDobro(const host::Executor& executar, const Alteracao
   std::string mensagem;
   if (!nome.empty()) {
     const auto semInicial = minusculaInicial(nome);
-    mensagem = (semInicial.rfind("conta ", 0) == 0 ? "A " + semInicial : "A conta de " + semInicial) +
-               " foi paga nos dois computadores";
+    mensagem =
+        (semInicial.rfind("conta ", 0) == 0 ? "A " + semInicial : "A conta de " + semInicial) +
+        " foi paga nos dois computadores";
   } else {
     mensagem = "Um pagamento foi feito nos dois computadores";
   }
@@ -276,7 +283,80 @@ void Aplicacao::pagamentoEmDobro(const host::Executor& executar, const Alteracao
                      std::to_string(idRecebido)});
 }
 
+void Aplicacao::chaveUnica(const host::Executor& executar, const Alteracao& a) {
+  const auto& t = esquema_.tabelas.at(a.tabela);
+  const auto id = indice(t, "id");
+  if (!id || !a.depois[*id]) throw std::runtime_error("chave única sem id em " + a.tabela);
+  const auto idRecebido = host::comoInteiro(*a.depois[*id]).value_or(0);
+  // The local rows holding any of the table's unique keys with the received values.
+  std::vector<std::int64_t> locais;
+  for (const auto& indiceUnico :
+       executar("SELECT name FROM pragma_index_list($1) WHERE \"unique\" = 1 AND origin <> 'pk' "
+                "AND partial = 0",
+                {a.tabela})) {
+    const auto nome = host::comoTexto(host::campo(indiceUnico, "name")).value_or("");
+    std::string onde;
+    std::vector<Valor> v;
+    for (const auto& coluna :
+         executar("SELECT name FROM pragma_index_info($1) ORDER BY seqno", {nome})) {
+      const auto c = indice(t, host::comoTexto(host::campo(coluna, "name")).value_or("").c_str());
+      if (!c) throw std::runtime_error("índice único sem coluna em " + a.tabela);
+      v.push_back(a.depois[*c].value_or(Valor{}));
+      onde +=
+          (onde.empty() ? "" : " AND ") + aspas(t.colunas[*c]) + " IS $" + std::to_string(v.size());
+    }
+    for (const auto& l : executar("SELECT id FROM " + aspas(a.tabela) + " WHERE " + onde, v))
+      locais.push_back(host::comoInteiro(host::campo(l, "id")).value_or(0));
+  }
+  // Every computer keeps the same one: the row made later.
+  for (const auto idLocal : locais)
+    if (idLocal > idRecebido) return;
+  for (const auto idLocal : locais)
+    executar("DELETE FROM " + aspas(a.tabela) + " WHERE id = $1", {idLocal});
+  inserir(executar, a.tabela, a.depois);
+}
+
+void Aplicacao::soltarReferencias(const host::Executor& executar) {
+  // Each reference left without its row, as the deletion would have left it
+  // had it come after: emptied, or the row removed when it must have one.
+  // A row removed may be referred to in turn: again until none is left.
+  bool algum = false;
+  for (int volta = 0; volta < 8; ++volta) {
+    const auto pendentes =
+        executar("SELECT \"table\" AS tabela, rowid, fkid FROM pragma_foreign_key_check", {});
+    if (pendentes.empty()) break;
+    algum = true;
+    for (const auto& p : pendentes) {
+      const auto tabela = host::comoTexto(host::campo(p, "tabela")).value_or("");
+      if (!esquema_.tabelas.count(tabela))
+        throw std::runtime_error("referência quebrada em " + tabela);
+      const auto chave = executar(
+          "SELECT f.\"from\" AS coluna, c.\"notnull\" AS obrigatoria FROM "
+          "pragma_foreign_key_list($1) f "
+          "JOIN pragma_table_info($1) c ON c.name = f.\"from\" WHERE f.id = $2",
+          {tabela, host::campo(p, "fkid")});
+      if (chave.size() != 1) throw std::runtime_error("referência composta em " + tabela);
+      const auto coluna = host::comoTexto(host::campo(chave.front(), "coluna")).value_or("");
+      if (host::comoInteiro(host::campo(chave.front(), "obrigatoria")).value_or(1) != 0) {
+        executar("DELETE FROM " + aspas(tabela) + " WHERE rowid = $1", {host::campo(p, "rowid")});
+      } else {
+        executar("UPDATE " + aspas(tabela) + " SET " + aspas(coluna) + " = NULL WHERE rowid = $1",
+                 {host::campo(p, "rowid")});
+      }
+    }
+  }
+  if (algum) {
+    avisos_.push_back({"referencia_apagada",
+                       "Algo apagado no outro computador era usado por registros deste. Os "
+                       "registros ficaram, sem essa ligação.",
+                       "", ""});
+  }
+}
+
 void Aplicacao::depois(const host::Executor& executar) {
+  // The references these steps mend are counted until the commit.
+  executar("PRAGMA defer_foreign_keys = ON", {});
+  for (const auto& a : unicas_) chaveUnica(executar, a);
   for (const auto& [a, novos] : mesclar_) {
     const auto& t = esquema_.tabelas.at(a.tabela);
     std::string sets, onde;
@@ -289,7 +369,8 @@ void Aplicacao::depois(const host::Executor& executar) {
     for (std::size_t i = 0; i < a.chave.size(); ++i) {
       if (!a.chave[i]) continue;
       v.push_back(a.antes[i].value_or(Valor{}));
-      onde += (onde.empty() ? "" : " AND ") + aspas(t.colunas[i]) + " = $" + std::to_string(v.size());
+      onde +=
+          (onde.empty() ? "" : " AND ") + aspas(t.colunas[i]) + " = $" + std::to_string(v.size());
     }
     executar("UPDATE " + aspas(a.tabela) + " SET " + sets + " WHERE " + onde, v);
   }
@@ -298,7 +379,8 @@ void Aplicacao::depois(const host::Executor& executar) {
                             {a.tabela, chaveDaLinha(a)});
     bool voltou = false;
     if (!l.empty()) {
-      const auto guardada = json::parse(host::comoTexto(host::campo(l.front(), "linha")).value_or("[]"));
+      const auto guardada =
+          json::parse(host::comoTexto(host::campo(l.front(), "linha")).value_or("[]"));
       std::vector<std::optional<Valor>> linha;
       for (const auto& v : guardada) linha.push_back(deJson(v));
       for (std::size_t i = 0; i < linha.size() && i < a.depois.size(); ++i)
@@ -318,6 +400,7 @@ void Aplicacao::depois(const host::Executor& executar) {
                        a.tabela, chaveDaLinha(a)});
   }
   for (const auto& a : pagamentos_) pagamentoEmDobro(executar, a);
+  if (referenciasSoltas_ || !unicas_.empty() || !recriar_.empty()) soltarReferencias(executar);
   for (const auto& l : configuracoesDoComputador_) {
     const auto chave = host::campo(l, "chave");
     const auto& valor = host::campo(l, "valor");

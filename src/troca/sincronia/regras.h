@@ -36,12 +36,14 @@ std::string chaveDaLinha(const host::Alteracao& a);
 std::string linhaEmJson(const std::vector<std::optional<host::Valor>>& valores);
 
 enum class Acao {
-  mais_recente,     // the later change by the hybrid clock wins, column by column
-  manter_aqui,      // the row stays as it is here, and the person is told
-  recriar,          // the row deleted here comes back with the other's edit, and the person is told
-  ja_feito,         // both did the same: nothing to do
-  manter_os_dois,   // both entries stay, one no longer tied to the bill, and the person is told
-  esperar,          // not applied now: the file waits
+  mais_recente,    // the later change by the hybrid clock wins, column by column
+  manter_aqui,     // the row stays as it is here, and the person is told
+  recriar,         // the row deleted here comes back with the other's edit, and the person is told
+  ja_feito,        // both did the same: nothing to do
+  manter_os_dois,  // both entries stay, one no longer tied to the bill, and the person is told
+  mais_nova_fica,  // two rows took the same unique key: the one made later (larger id) stays
+  soltar_referencias,  // a row refers to one deleted elsewhere: the reference is emptied
+                       // (or, when it cannot be empty, the row goes as the other's would have)
 };
 
 struct Regra {
@@ -72,8 +74,10 @@ inline constexpr Regra kRegras[] = {
      Acao::ja_feito},
     {"pagamento nos dois computadores", host::TipoConflito::restricao, host::Operacao::insercao,
      "lancamentos", false, Acao::manter_os_dois},
-    {"referência a uma linha que falta", host::TipoConflito::chave_estrangeira, std::nullopt,
-     nullptr, false, Acao::esperar},
+    {"a mesma chave única criada nos dois", host::TipoConflito::restricao, host::Operacao::insercao,
+     nullptr, false, Acao::mais_nova_fica},
+    {"referência a uma linha apagada no outro", host::TipoConflito::chave_estrangeira, std::nullopt,
+     nullptr, false, Acao::soltar_referencias},
 };
 
 // The first rule that covers the conflict, or nothing (the file is refused).
@@ -101,6 +105,8 @@ class Aplicacao {
   void inserir(const host::Executor& executar, const std::string& tabela,
                const std::vector<std::optional<host::Valor>>& valores);
   void pagamentoEmDobro(const host::Executor& executar, const host::Alteracao& a);
+  void chaveUnica(const host::Executor& executar, const host::Alteracao& a);
+  void soltarReferencias(const host::Executor& executar);
 
   const Esquema& esquema_;
   CabecalhoAlteracoes cabecalho_;
@@ -109,6 +115,8 @@ class Aplicacao {
   std::vector<std::pair<host::Alteracao, std::vector<std::optional<host::Valor>>>> mesclar_;
   std::vector<host::Alteracao> recriar_;
   std::vector<host::Alteracao> pagamentos_;
+  std::vector<host::Alteracao> unicas_;
+  bool referenciasSoltas_ = false;
   std::vector<AvisoNovo> avisos_;
   std::vector<host::Linha> configuracoesDoComputador_;
 };

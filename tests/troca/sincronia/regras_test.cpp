@@ -39,9 +39,12 @@ TEST(TabelaDeRegras, CadaConflitoTemSuaRegra) {
       {host::TipoConflito::ausente, host::Operacao::remocao, "lancamentos", "", "apagada nos dois"},
       {host::TipoConflito::restricao, host::Operacao::insercao, "lancamentos", "",
        "pagamento nos dois computadores"},
-      {host::TipoConflito::restricao, host::Operacao::insercao, "parcelas", "", nullptr},
+      {host::TipoConflito::restricao, host::Operacao::insercao, "recorrentes_valores", "",
+       "a mesma chave única criada nos dois"},
+      {host::TipoConflito::restricao, host::Operacao::atualizacao, "parcelas", "", nullptr},
+      {host::TipoConflito::conflito, host::Operacao::atualizacao, "lancamentos", "", nullptr},
       {host::TipoConflito::chave_estrangeira, host::Operacao::insercao, "", "",
-       "referência a uma linha que falta"},
+       "referência a uma linha apagada no outro"},
       {host::TipoConflito::dados, host::Operacao::atualizacao, "configuracoes", "tema",
        "aparência de cada computador"},
       {host::TipoConflito::ausente, host::Operacao::atualizacao, "configuracoes", "tema",
@@ -169,22 +172,68 @@ TEST_F(Regras, AparenciaEhDeCadaComputadorERendaEhDaCasa) {
   EXPECT_EQ(a_->despejo(), b_->despejo());
 }
 
-TEST_F(Regras, ReferenciaAUmaLinhaQueFaltaNaoEhAplicadaENadaEstraga) {
+// A category deleted on one computer while the other filed an entry in it:
+// the entry stays on both, without the category, whichever file comes first.
+TEST_F(Regras, ReferenciaAUmaLinhaApagadaNoOutroFicaVaziaEOLancamentoFica) {
   const auto categoria =
       a_->exe("INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), 'Pets', "
               "'saiu')")
           .lastInsertId;
+  const auto conta =
+      a_->exe("INSERT INTO recorrentes (id, nome, valor_centavos, dia_vencimento, mes_inicio) "
+              "VALUES (novo_id('recorrentes'), 'Água', 8000, 5, '2026-01')")
+          .lastInsertId;
   sincronizarTodos();
-  a_->exe("DELETE FROM categorias WHERE id = $1", {categoria});
-  b_->exe("INSERT INTO lancamentos (id, tipo, valor_centavos, data, categoria_id) VALUES "
-          "(novo_id('lancamentos'), 'saiu', 7, '2026-03-01', $1)",
-          {categoria});
-  const auto antes = a_->despejo();
-  b_->sinc->publicar();
-  const auto r = a_->sinc->receber();
-  EXPECT_EQ(r.aplicados, 0);
-  ASSERT_EQ(r.recusas.size(), 1u);
-  EXPECT_EQ(a_->despejo(), antes);
+  a_->exe("BEGIN; DELETE FROM categorias WHERE id = $1; DELETE FROM recorrentes WHERE id = $2; "
+          "COMMIT;",
+          {categoria, conta});
+  const auto lancamento =
+      b_->exe("INSERT INTO lancamentos (id, tipo, valor_centavos, data, categoria_id) VALUES "
+              "(novo_id('lancamentos'), 'saiu', 7, '2026-03-01', $1)",
+              {categoria})
+          .lastInsertId;
+  // A value of the bill from a month on must have its bill: it goes with it.
+  b_->exe("INSERT INTO recorrentes_valores (id, recorrente_id, desde_mes, valor_centavos, "
+          "dia_vencimento) VALUES (novo_id('recorrentes_valores'), $1, '2026-04', 9000, 5)",
+          {conta});
+  sincronizarTodos();
+  for (auto* c : {a_, b_}) {
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM lancamentos WHERE id = $1 AND categoria_id IS "
+                        "NULL AND valor_centavos = 7",
+                        {lancamento}),
+              1);
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM categorias WHERE id = $1", {categoria}), 0);
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM recorrentes_valores"), 0);
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM sincronia_saida"), 0);
+  }
+  EXPECT_EQ(a_->despejo(), b_->despejo());
+  // A hears of it once for each of B's two files.
+  ASSERT_EQ(avisos(*a_).size(), 2u);
+  for (const auto& aviso : avisos(*a_))
+    EXPECT_NE(aviso.find("referencia_apagada: "), std::string::npos);
+}
+
+// A fixed bill's value changed from the same month on both computers: the
+// change made later stays on both.
+TEST_F(Regras, AMesmaChaveUnicaNosDoisFicaAFeitaPorUltimo) {
+  const auto conta =
+      a_->exe("INSERT INTO recorrentes (id, nome, valor_centavos, dia_vencimento, mes_inicio) "
+              "VALUES (novo_id('recorrentes'), 'Internet', 10000, 15, '2026-01')")
+          .lastInsertId;
+  sincronizarTodos();
+  const std::string sql =
+      "INSERT INTO recorrentes_valores (id, recorrente_id, desde_mes, valor_centavos, "
+      "dia_vencimento) VALUES (novo_id('recorrentes_valores'), $1, '2026-05', $2, 15)";
+  a_->exe(sql, {conta, std::int64_t{11000}});
+  *b_->relogio += 60'000;  // B's change a minute later
+  b_->exe(sql, {conta, std::int64_t{12000}});
+  sincronizarTodos();
+  for (auto* c : {a_, b_})
+    EXPECT_EQ(c->contar("SELECT valor_centavos AS n FROM recorrentes_valores WHERE recorrente_id = "
+                        "$1 AND desde_mes = '2026-05'",
+                        {conta}),
+              12000);
+  EXPECT_EQ(a_->despejo(), b_->despejo());
 }
 
 }  // namespace

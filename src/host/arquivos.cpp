@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<void (*)()> observador{nullptr};
+std::atomic<void (*)(const std::string&)> observadorDePastas{nullptr};
 
 void passo() {
   if (auto f = observador.load(std::memory_order_relaxed)) f();
@@ -62,6 +63,7 @@ void sincronizarPasta(const fs::path& pasta) {
   Descritor d{::open(alvo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d.fd < 0) falhar("não consegui abrir a pasta", alvo, errno);
   if (::fsync(d.fd) != 0 && errno != EINVAL) falhar("não consegui gravar a pasta", alvo, errno);
+  if (auto f = observadorDePastas.load(std::memory_order_relaxed)) f(alvo);
   passo();
 }
 
@@ -74,17 +76,31 @@ mode_t permissoesPara(const std::string& destino) {
   return 0600;
 }
 
-// What a temporary name adds to the destination's: "." before it, then
-// ".tmp-", the process id (at most 7 digits), "-", the counter (10), "-", the random part (6).
-constexpr std::size_t kAcrescimoDoTemporario = 1 + 5 + 7 + 1 + 10 + 1 + 6;
+// At most `tamanho` bytes of a UTF-8 name, never cutting a character in two.
+std::string inicioDoNome(std::string nome, std::size_t tamanho) {
+  if (nome.size() <= tamanho) return nome;
+  nome.resize(tamanho);
+  std::size_t inicio = nome.size();
+  while (inicio > 0 && (static_cast<unsigned char>(nome[inicio - 1]) & 0xC0) == 0x80) --inicio;
+  if (inicio == 0) return nome;
+  const auto primeiro = static_cast<unsigned char>(nome[inicio - 1]);
+  const std::size_t bytes = primeiro >= 0xF0 ? 4 : primeiro >= 0xE0 ? 3 : primeiro >= 0xC0 ? 2 : 1;
+  if (inicio - 1 + bytes > nome.size()) nome.resize(inicio - 1);
+  return nome;
+}
 
+// ".{nome}.tmp-{pid}-{n}-{random}" beside the destination; a name too long to
+// carry the suffix gives up its end, so any name the folder takes can be written.
 std::string nomeTemporario(const fs::path& destino) {
   static std::atomic<unsigned> contador{0};
   thread_local std::mt19937_64 aleatorio{std::random_device{}()};
-  return (destino.parent_path() /
-          ("." + destino.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-           std::to_string(contador++) + "-" + std::to_string(aleatorio() % 1000000)))
-      .string();
+  const std::string sufixo = ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(contador++) + "-" +
+                             std::to_string(aleatorio() % 1000000);
+  const std::string nome =
+      inicioDoNome(destino.filename().string(),
+                   maiorNomeDeArquivo(destino.parent_path().string()) - 1 - sufixo.size());
+  return (destino.parent_path() / ("." + nome + sufixo)).string();
 }
 
 // Writes the content produced by `escrever` into a new file beside `destino`,
@@ -125,8 +141,8 @@ std::size_t maiorNomeDeArquivo(const std::string& pasta) {
   constexpr long kPadrao = 255;
   long limite = ::pathconf(normalizar(pasta).c_str(), _PC_NAME_MAX);
   if (limite <= 0 || limite > kPadrao) limite = kPadrao;
-  const auto maximo = static_cast<std::size_t>(limite);
-  return maximo > kAcrescimoDoTemporario ? maximo - kAcrescimoDoTemporario : 0;
+  // Temporary names give up the end of a long name, so the whole length is usable.
+  return static_cast<std::size_t>(limite);
 }
 
 bool existe(const std::string& caminho) {
@@ -222,6 +238,7 @@ void criarPasta(const std::string& caminho, bool recursivo) {
     if (::mkdir(pasta.c_str(), 0700) != 0) return false;
     ::chmod(pasta.c_str(), 0700);
     passo();
+    sincronizarPasta(pasta.parent_path());
     return true;
   };
   if (!recursivo) {
@@ -312,8 +329,38 @@ std::string resolverLinks(const std::string& caminho) {
   throw ErroArquivo("links demais em " + caminho);
 }
 
+TipoCaminho examinar(const std::string& caminho) {
+  const std::string p = normalizar(caminho);
+  struct stat info {};
+  if (::stat(p.c_str(), &info) != 0) {
+    if (errno == ENOENT) return TipoCaminho::ausente;
+    falhar("não consegui examinar", p, errno);
+  }
+  if (!S_ISREG(info.st_mode)) return TipoCaminho::outro;
+  // access() alone lets root through a file nobody may write.
+  if ((info.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0)
+    return TipoCaminho::arquivoSomenteLeitura;
+  return TipoCaminho::arquivo;
+}
+
+std::optional<std::chrono::system_clock::time_point> modificadoEm(const std::string& caminho) {
+  const std::string p = normalizar(caminho);
+  struct stat info {};
+  if (::stat(p.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    falhar("não consegui examinar", p, errno);
+  }
+  return std::chrono::system_clock::time_point(std::chrono::duration_cast<
+                                               std::chrono::system_clock::duration>(
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+}
+
 void definirObservadorDePassos(void (*f)()) {
   observador.store(f);
+}
+
+void definirObservadorDePastasGravadas(void (*f)(const std::string&)) {
+  observadorDePastas.store(f);
 }
 
 }  // namespace lareo::host::arquivos

@@ -23,10 +23,63 @@ bool ehHhmm(std::string_view t) {
   return hora <= 23 && minuto <= 59;
 }
 
+// Whether the newest backup already holds this version's copy of app.db: a
+// start cut short after publishing it, before recording the version, leaves
+// it so. Only when app.db and its log were not written since does it hold
+// what a new copy would; a second one would then only push a real older
+// backup out. Any doubt (a failed look, a clock that cannot tell) says no.
+bool copiaDestaVersaoJaFeita(const ParametrosCopiaAutomatica& p, const std::string& pastaAuto,
+                             const std::string& banco) {
+  const auto& arq = p.arquivos;
+  if (!arq.modificadoEm) return false;
+  try {
+    const auto ordem =
+        pastasAutomaticasParaApagar(pastasCompletas(arq, pastaAuto, arq.listarNomes(pastaAuto)), 0);
+    if (ordem.empty() || ordem.front().substr(17) != p.versaoApp) return false;
+    const auto feita = arq.modificadoEm(p.juntar({pastaAuto, ordem.front(), "app.db"}));
+    if (!feita) return false;
+    for (const auto& arquivo : {banco, banco + "-wal"}) {
+      const auto escrito = arq.modificadoEm(arquivo);
+      if (escrito && *escrito >= *feita) return false;
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 ResultadoCopiaAutomatica semCopia(std::string motivo, std::string detalhe) {
   ResultadoCopiaAutomatica r;
   r.erro = ErroProcedimento{std::move(motivo), std::move(detalhe)};
   return r;
+}
+
+// Keeps the five newest backups holding a database. Gives the names selected
+// for deletion; the first problem goes to `erroLista` or `erroApagar`.
+std::vector<std::string> rodarCopias(const ParametrosCopiaAutomatica& p,
+                                     const std::string& pastaAuto,
+                                     std::optional<ErroProcedimento>& erroLista,
+                                     std::optional<ErroProcedimento>& erroApagar) {
+  const auto& arq = p.arquivos;
+  // Only folders holding a database count among the five kept. A folder
+  // that cannot be listed whole deletes nothing this time.
+  std::vector<std::string> completas;
+  try {
+    completas = pastasCompletas(arq, pastaAuto, arq.listarNomes(pastaAuto));
+  } catch (...) {
+    erroLista = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalhaAtual()};
+    registrarAviso("rotina-inicio", "rotação adiada: " + erroLista->detalhe);
+  }
+  const auto apagadas = pastasAutomaticasParaApagar(completas, 5);
+  for (const auto& antiga : apagadas) {
+    try {
+      retirarPasta(arq, p.juntar({pastaAuto, antiga}));
+    } catch (...) {
+      if (!erroApagar)
+        erroApagar = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalhaAtual()};
+    }
+  }
+  return apagadas;
 }
 
 }  // namespace
@@ -105,6 +158,21 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
       return {};
     }
 
+    const std::string pastaAuto = p.juntar({p.pastaDados, "backups", "auto"});
+    if (copiaDestaVersaoJaFeita(p, pastaAuto, banco)) {
+      // That start may also have been cut before its rotation.
+      std::optional<ErroProcedimento> erroLista, erroApagar;
+      ResultadoCopiaAutomatica r;
+      r.apagadas = rodarCopias(p, pastaAuto, erroLista, erroApagar);
+      try {
+        arq.escreverTexto(arquivoEstado, serializarEstadoApp(novo));
+      } catch (...) {
+        r.erro = ErroProcedimento{"falha_ao_gravar_estado", textoDaFalhaAtual()};
+      }
+      if (!r.erro) r.erro = erroLista ? erroLista : erroApagar;
+      return r;
+    }
+
     std::string nome;
     try {
       const DataHora agora = p.agora();
@@ -113,7 +181,6 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
       return semCopia("versao_invalida", textoDaFalhaAtual());
     }
 
-    const std::string pastaAuto = p.juntar({p.pastaDados, "backups", "auto"});
     const std::string pastaCopia = p.juntar({pastaAuto, nome});
     try {
       // A start in the same minute under the same version replaces the
@@ -124,34 +191,19 @@ ResultadoCopiaAutomatica fazerCopiaAutomatica(const ParametrosCopiaAutomatica& p
       return semCopia("falha_ao_copiar", textoDaFalhaAtual());
     }
 
+    // The older backups go before the version is recorded: a start cut short
+    // between the two leaves five, and the next start finds this backup as
+    // the version's own (above) instead of adding a sixth.
     std::optional<ErroProcedimento> erroEstado, erroLista, erroApagar;
+    ResultadoCopiaAutomatica r;
+    r.copiou = true;
+    r.pastaCopia = pastaCopia;
+    r.apagadas = rodarCopias(p, pastaAuto, erroLista, erroApagar);
+
     try {
       arq.escreverTexto(arquivoEstado, serializarEstadoApp(novo));
     } catch (...) {
       erroEstado = ErroProcedimento{"falha_ao_gravar_estado", textoDaFalhaAtual()};
-    }
-
-    // Only folders holding a database count among the five kept. A folder
-    // that cannot be listed whole deletes nothing this time.
-    std::vector<std::string> completas;
-    try {
-      completas = pastasCompletas(arq, pastaAuto, arq.listarNomes(pastaAuto));
-    } catch (...) {
-      erroLista = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalhaAtual()};
-      registrarAviso("rotina-inicio", "rotação adiada: " + erroLista->detalhe);
-    }
-
-    ResultadoCopiaAutomatica r;
-    r.copiou = true;
-    r.pastaCopia = pastaCopia;
-    r.apagadas = pastasAutomaticasParaApagar(completas, 5);
-    for (const auto& antiga : r.apagadas) {
-      try {
-        retirarPasta(arq, p.juntar({pastaAuto, antiga}));
-      } catch (...) {
-        if (!erroApagar)
-          erroApagar = ErroProcedimento{"falha_ao_apagar_antigas", textoDaFalhaAtual()};
-      }
     }
     r.erro = erroEstado ? erroEstado : erroLista ? erroLista : erroApagar;
     return r;

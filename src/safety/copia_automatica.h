@@ -44,7 +44,7 @@ std::vector<std::string> pastasAutomaticasParaApagar(const std::vector<std::stri
 
 struct ParametrosCopiaAutomatica {
   // Uses existe, lerTexto (read or null), escreverTexto, criarPasta,
-  // copiarArquivo, listarNomes and apagarPasta.
+  // copiarArquivo, listarNomes, apagarPasta and modificadoEm.
   OperacoesArquivo arquivos;
   std::function<std::string(const std::vector<std::string>&)> juntar;
   std::string pastaDados;

@@ -24,25 +24,6 @@ namespace {
 
 constexpr const char* kTag = "guardar-copia";
 
-std::string normalizarTexto(std::string_view caminho) {
-  std::string s(caminho);
-  for (char& c : s) {
-    if (c == '\\') c = '/';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
-
-std::filesystem::path resolver(std::string_view caminho) {
-  std::string s(caminho);
-  std::replace(s.begin(), s.end(), '\\', '/');  // the host accepts both separators
-  std::filesystem::path p(s);
-  std::error_code erro;
-  auto resolvido = std::filesystem::weakly_canonical(p, erro);
-  if (erro) return p.lexically_normal();
-  return resolvido;
-}
-
 ResultadoGuardarCopia erro(MotivoGuardar motivo, std::string detalhe = {}) {
   ResultadoGuardarCopia r;
   r.resultado = ResultadoGuardarCopia::Tipo::erro;
@@ -51,51 +32,7 @@ ResultadoGuardarCopia erro(MotivoGuardar motivo, std::string detalhe = {}) {
   return r;
 }
 
-// A save cut short leaves its hidden temporary file beside the destination;
-// the next save to that folder removes those of our own name pattern only.
-void limparTemporariosNoDestino(const OperacoesGuardarCopia& ops, const std::string& destino) {
-  if (!ops.listarNomes || !ops.apagarArquivo) return;
-  const auto barra = destino.find_last_of('/');
-  if (barra == std::string::npos) return;
-  const std::string pasta = destino.substr(0, barra);
-  const std::string nome = destino.substr(barra + 1);
-  std::vector<std::string> nomes;
-  try {
-    nomes = ops.listarNomes(pasta.empty() ? "/" : pasta);
-  } catch (...) {
-    return;
-  }
-  for (const auto& n : nomes) {
-    if (!ehTemporarioDoApp(n)) continue;
-    const std::string_view dono = std::string_view(n).substr(1, n.rfind(".tmp-") - 1);
-    if (dono != nome && !dono.ends_with(".db")) continue;
-    try {
-      ops.apagarArquivo(pasta + "/" + n);
-    } catch (...) {
-      registrarAviso(kTag, textoDaFalhaAtual());
-    }
-  }
-}
-
 }  // namespace
-
-bool estaDentroDaPasta(std::string_view pasta, std::string_view candidato) {
-  const std::string p = normalizarTexto(pasta);
-  const std::string c = normalizarTexto(candidato);
-  if (c == p) return true;
-  return c.size() > p.size() && c.compare(0, p.size(), p) == 0 && c[p.size()] == '/';
-}
-
-bool estaDentroDaPastaReal(std::string_view pasta, std::string_view candidato) {
-  const std::string p = resolver(pasta).generic_string();
-  const std::string c = resolver(candidato).generic_string();
-  // A resolved folder may keep a trailing "/" when its last part was "." or "..".
-  auto semBarraFinal = [](std::string s) {
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
-  };
-  return estaDentroDaPasta(semBarraFinal(p), semBarraFinal(c));
-}
 
 std::string nomeSugerido(std::string_view dataISO, std::string_view hhmm, std::string_view extensao) {
   return "Lareo - " + std::string(dataISO) + " " + std::string(hhmm.substr(0, 2)) + "h" +
@@ -116,6 +53,10 @@ const char* codigo(MotivoGuardar m) {
       return "falha_ao_criar_copia";
     case MotivoGuardar::falha_ao_copiar_destino:
       return "falha_ao_copiar_destino";
+    case MotivoGuardar::destino_nao_e_arquivo:
+      return "destino_nao_e_arquivo";
+    case MotivoGuardar::destino_somente_leitura:
+      return "destino_somente_leitura";
   }
   return "";
 }
@@ -142,27 +83,25 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
   }
   // Resolved once: the copy replaces the link's target, beside it, and the
   // link stays as the person made it.
-  if (ops.resolverDestino && !estaDentroDaPasta(ops.pastaDados, *destino)) {
-    try {
-      destino = ops.resolverDestino(*destino);
-    } catch (...) {
-      const std::string texto = textoDaFalhaAtual();
-      registrarAviso(kTag, texto);
-      return erro(MotivoGuardar::falha_ao_preparar, texto);
+  DestinoConferido conferido;
+  try {
+    conferido = conferirDestino(ops.destino, *destino);
+  } catch (...) {
+    const std::string texto = textoDaFalhaAtual();
+    registrarAviso(kTag, texto);
+    return erro(MotivoGuardar::falha_ao_preparar, texto);
+  }
+  if (conferido.recusa) {
+    switch (*conferido.recusa) {
+      case RecusaDestino::dentro_da_pasta_do_app:
+        return erro(MotivoGuardar::destino_dentro_da_pasta_do_app);
+      case RecusaDestino::nao_e_arquivo:
+        return erro(MotivoGuardar::destino_nao_e_arquivo);
+      case RecusaDestino::somente_leitura:
+        return erro(MotivoGuardar::destino_somente_leitura);
     }
   }
-
-  bool dentro = estaDentroDaPasta(ops.pastaDados, *destino);
-  if (!dentro && ops.dentroDaPastaReal) {
-    try {
-      dentro = ops.dentroDaPastaReal(ops.pastaDados, *destino);
-    } catch (...) {
-      const std::string texto = textoDaFalhaAtual();
-      registrarAviso(kTag, texto);
-      return erro(MotivoGuardar::falha_ao_preparar, texto);
-    }
-  }
-  if (dentro) return erro(MotivoGuardar::destino_dentro_da_pasta_do_app);
+  destino = conferido.caminho;
 
   std::string trabalho;
   try {
@@ -196,7 +135,7 @@ ResultadoGuardarCopia guardarCopiaCom(const OperacoesGuardarCopia& ops) {
     return erro(MotivoGuardar::falha_ao_criar_copia, texto);
   }
 
-  limparTemporariosNoDestino(ops, *destino);
+  limparTemporariosNoDestino(ops.destino, *destino, {".db"}, kTag);
   try {
     // The copy is written beside the destination, flushed to the device with
     // its folder and renamed over it: only a copy that reached the device is
@@ -258,12 +197,7 @@ ResultadoGuardarCopia guardarCopia() {
   ops.criarCopiaConsistente = [banco](const std::string& arquivo) {
     banco->executar("VACUUM INTO $1", {host::Valor{arquivo}});
   };
-  ops.resolverDestino = [](const std::string& caminho) {
-    return host::arquivos::resolverLinks(caminho);
-  };
-  ops.dentroDaPastaReal = [](const std::string& pasta, const std::string& candidato) {
-    return estaDentroDaPastaReal(pasta, candidato);
-  };
+  ops.destino = operacoesDeDestino(ops.pastaDados);
   return guardarCopiaCom(ops);
 }
 

@@ -8,18 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "safety/destino.h"
 #include "safety/operacoes.h"
 
 namespace lareo::safety {
-
-// True when the candidate is the folder or lies below it, comparing texts only:
-// backslashes read as "/", letter case ignored, nothing else normalised.
-bool estaDentroDaPasta(std::string_view pasta, std::string_view candidato);
-
-// The same question on the paths as the file system resolves them (symbolic
-// links and ".." followed for the part of the path that exists), so a link
-// into the data folder cannot pass for an outside place.
-bool estaDentroDaPastaReal(std::string_view pasta, std::string_view candidato);
 
 // "Lareo - {dataISO} {hh}h{mm}.db": with the time, two copies of one day
 // never suggest the same name. `hhmm` is "HHMM".
@@ -32,6 +24,8 @@ enum class MotivoGuardar {
   destino_dentro_da_pasta_do_app,
   falha_ao_criar_copia,
   falha_ao_copiar_destino,
+  destino_nao_e_arquivo,    // a device, a folder, a pipe; no detail
+  destino_somente_leitura,  // a file protected from writing; no detail
 };
 const char* codigo(MotivoGuardar m);
 
@@ -40,7 +34,7 @@ struct ResultadoGuardarCopia {
   Tipo resultado = Tipo::erro;
   bool estadoGravado = false;           // ok only: ultimaCopiaISO was recorded
   std::optional<MotivoGuardar> motivo;  // erro only
-  std::string detalhe;                  // erro only; empty for destino_dentro_da_pasta_do_app
+  std::string detalhe;                  // erro only; empty for the destino_* refusals
 };
 
 // The file operations of the save, plus what only it needs.
@@ -49,11 +43,8 @@ struct OperacoesGuardarCopia : OperacoesArquivo {
   std::function<std::optional<std::string>(const std::string& nomePadrao)> escolherDestino;
   // "VACUUM INTO $1" on the shared connection.
   std::function<void(const std::string& arquivo)> criarCopiaConsistente;
-  // The path a chosen destination finally names once its links are
-  // followed: a link on the desktop to a file on a USB stick names that file.
-  std::function<std::string(const std::string& caminho)> resolverDestino;
-  // The path as the file system resolves it; see estaDentroDaPastaReal.
-  std::function<bool(const std::string& pasta, const std::string& candidato)> dentroDaPastaReal;
+  // Where the chosen destination really is and whether it may be replaced.
+  OperacoesDestino destino;
 };
 
 // The procedure on given operations (agora is read once).

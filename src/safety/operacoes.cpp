@@ -117,6 +117,10 @@ OperacoesArquivo operacoesNaPasta(std::string pastaDados, LeituraTexto leitura) 
     semLink(c);
     consolidar(c);
   };
+  ops.modificadoEm = [semLink](const std::string& c) {
+    semLink(c);
+    return arq::modificadoEm(c);
+  };
   return ops;
 }
 

@@ -33,6 +33,8 @@ struct OperacoesArquivo {
   // the main file alone holds every committed transaction before its side
   // files are moved.
   std::function<void(const std::string&)> consolidarBanco;
+  // When the file was last written; nothing when it is missing.
+  std::function<std::optional<Instante>(const std::string&)> modificadoEm;
 };
 
 enum class LeituraTexto {

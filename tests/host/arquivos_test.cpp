@@ -39,6 +39,66 @@ TEST_F(Arquivos, EscreverCriaESubstituiSemDeixarTemporarios) {
   EXPECT_EQ(conteudo("d"), std::vector<std::string>{"estado-app.json"});
 }
 
+// The longest name a folder takes (255 bytes) is written and replaced like
+// any other: the temporary beside it gives up the end of the name, never a
+// character in half.
+TEST_F(Arquivos, NomeNoLimiteTambemEhEscritoECopiado) {
+  criarPasta(em("pendrive"));
+  for (const std::string& letra : {std::string("x"), std::string("ç"), std::string("€")}) {
+    std::string nome;
+    while (nome.size() + letra.size() <= 251) nome += letra;
+    nome.resize(251, 'x');
+    nome += ".csv";
+    ASSERT_EQ(nome.size(), 255u);
+    const std::string caminho = em("pendrive/" + nome);
+    escreverTexto(caminho, "primeira");
+    escreverTexto(caminho, "segunda");
+    copiar(caminho, caminho);
+    EXPECT_EQ(lerTexto(caminho), "segunda");
+    EXPECT_EQ(conteudo("pendrive"), std::vector<std::string>{nome});
+    remover(caminho);
+  }
+}
+
+// Each folder made, and the folder that holds it, reach the device: a power
+// cut after the files inside were flushed cannot lose the folder's entry.
+std::vector<std::string> pastasGravadas;
+TEST_F(Arquivos, PastasNovasSaoGravadasComQuemAsGuarda) {
+  criarPasta(em("dados"));
+  pastasGravadas.clear();
+  definirObservadorDePastasGravadas([](const std::string& p) { pastasGravadas.push_back(p); });
+  criarPasta(em("dados/backups/auto/2026-03-15_0930_v0.4.0"));
+  criarPasta(em("dados/backups/auto"));  // already there: nothing to push
+  definirObservadorDePastasGravadas(nullptr);
+  EXPECT_EQ(pastasGravadas, (std::vector<std::string>{em("dados"), em("dados/backups"),
+                                                        em("dados/backups/auto")}));
+}
+
+TEST_F(Arquivos, ExaminarDizOQueHaNoCaminho) {
+  criarPasta(em("p"));
+  escreverTexto(em("p/comum.csv"), "x");
+  escreverTexto(em("p/protegido.csv"), "x");
+  ::chmod(em("p/protegido.csv").c_str(), 0444);
+  ASSERT_EQ(::mkfifo(em("p/cano").c_str(), 0600), 0);
+  fs::create_symlink(em("p/comum.csv"), em("p/link.csv"));
+  fs::create_symlink(em("p/protegido.csv"), em("p/link-protegido.csv"));
+  const struct {
+    const char* nome;
+    TipoCaminho tipo;
+  } casos[] = {
+      {"p/nada.csv", TipoCaminho::ausente},
+      {"p/comum.csv", TipoCaminho::arquivo},
+      {"p/link.csv", TipoCaminho::arquivo},
+      {"p/protegido.csv", TipoCaminho::arquivoSomenteLeitura},
+      {"p/link-protegido.csv", TipoCaminho::arquivoSomenteLeitura},
+      {"p", TipoCaminho::outro},
+      {"p/cano", TipoCaminho::outro},
+  };
+  for (const auto& c : casos) EXPECT_EQ(examinar(em(c.nome)), c.tipo) << c.nome;
+  EXPECT_EQ(examinar("/dev/null"), TipoCaminho::outro);
+  EXPECT_THROW(examinar(em("p/comum.csv/dentro")), ErroArquivo);  // a file is no folder
+}
+
 TEST_F(Arquivos, EscreverMantemAsPermissoesDoArquivoAntigo) {
   const std::string caminho = em("privado.json");
   escreverTexto(caminho, "a");

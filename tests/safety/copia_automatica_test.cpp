@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "apoio/ambiente.h"
 #include "core/erros.h"
 #include "safety/operacoes_teste.h"
@@ -199,6 +201,47 @@ TEST_F(CopiaAutomatica, RetencaoApagaAsMaisAntigasEPoupaOutrosNomes) {
   EXPECT_TRUE(existe(autos() / kNova));
   EXPECT_TRUE(existe(autos() / "2026-01-01_0000"));
   EXPECT_TRUE(existe(autos() / "leia-me.txt"));
+}
+
+// A start cut short after its backup was in place, before it recorded the
+// version: the next start (a minute later) finds that backup as the
+// version's own while app.db was not written since, and records the version
+// without a second copy that would push out a real older backup. Once app.db
+// was written after it (a state file lost while the app ran), a new copy is due.
+TEST_F(CopiaAutomatica, CopiaDaVersaoJaFeitaNaoSeRepeteEnquantoOBancoNaoMuda) {
+  const auto umaHoraAtras = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const bool escritoDepois : {false, true}) {
+    SCOPED_TRACE(escritoDepois ? "app.db escrito depois" : "app.db parado");
+    fs::remove_all(dados());
+    bancoComLados(true);
+    pastasAntigas(4);
+    fs::last_write_time(dados() / "app.db", umaHoraAtras);
+    fs::last_write_time(dados() / "app.db-wal", umaHoraAtras);
+    escrever(estado(), R"({"versaoUltimaExecucao":"0.3.0","ultimaCopiaISO":"2026-02-01",)"
+                       R"("ultimoLembreteISO":null})");
+    ASSERT_TRUE(fazerCopiaAutomatica(parametros()).copiou);
+    escrever(estado(), R"({"versaoUltimaExecucao":"0.3.0","ultimaCopiaISO":"2026-02-01",)"
+                       R"("ultimoLembreteISO":null})");
+    if (escritoDepois)
+      fs::last_write_time(dados() / "app.db-wal",
+                          fs::file_time_type::clock::now() + std::chrono::seconds(1));
+    const auto antes = teste::nomesEm(autos());
+
+    auto p = parametros();
+    p.agora = [] { return DataHora{"2026-03-15", "0931"}; };
+    const auto r = fazerCopiaAutomatica(p);
+    EXPECT_FALSE(r.erro);
+    EXPECT_EQ(r.copiou, escritoDepois);
+    EXPECT_EQ(
+        ler(estado()),
+        R"({"versaoUltimaExecucao":"0.4.0","ultimaCopiaISO":"2026-02-01","ultimoLembreteISO":null})");
+    if (escritoDepois) {
+      EXPECT_EQ(r.apagadas, std::vector<std::string>{"2026-03-01_0800_v0.3.0"});
+      EXPECT_TRUE(existe(autos() / "2026-03-15_0931_v0.4.0"));
+    } else {
+      EXPECT_EQ(teste::nomesEm(autos()), antes);
+    }
+  }
 }
 
 TEST_F(CopiaAutomatica, RelogioAtrasadoApagaAPropriaCopiaNaMesmaExecucao) {

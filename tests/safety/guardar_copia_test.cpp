@@ -103,10 +103,7 @@ class GuardarCopiaTest : public teste::AmbienteTeste {
     ops.criarCopiaConsistente = [banco](const std::string& a) {
       banco->executar("VACUUM INTO $1", {a});
     };
-    ops.resolverDestino = [](const std::string& c) { return host::arquivos::resolverLinks(c); };
-    ops.dentroDaPastaReal = [](const std::string& p, const std::string& c) {
-      return estaDentroDaPastaReal(p, c);
-    };
+    ops.destino = operacoesDeDestino(dados());
     return ops;
   }
 
@@ -263,7 +260,7 @@ TEST_F(GuardarCopiaTest, CadaFalhaDaSeuMotivoENaoDeixaArquivoDeTrabalho) {
        ResultadoGuardarCopia::Tipo::erro, MotivoGuardar::falha_ao_copiar_destino, false, false},
       {"destino que não se resolve",
        [&](auto& o) {
-         o.resolverDestino = [](const std::string&) -> std::string {
+         o.destino.resolverLinks = [](const std::string&) -> std::string {
            throw std::runtime_error("links demais");
          };
        },

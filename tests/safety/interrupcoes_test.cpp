@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 
 #include "apoio/ambiente.h"
 #include "host/arquivos.h"
 #include "safety/agendamento.h"
 #include "safety/copia_automatica.h"
+#include "safety/estado_app.h"
 #include "safety/guardar_copia.h"
 #include "safety/operacoes_teste.h"
 #include "safety/publicacao.h"
@@ -28,35 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kInterrompido = 77;
+using teste::interromperDepois;
+using teste::kInterrompido;
 constexpr int kVelhas = 40;
 constexpr int kNovas = 25;
-
-int passosFeitos = 0;
-int limiteDePassos = 0;
-void contarPasso() {
-  if (++passosFeitos == limiteDePassos) _exit(kInterrompido);
-}
-
-// Runs `corpo` in a child that ends right after its `limite`-th file step;
-// gives kInterrompido when it was cut short, 0 when it ran to its end.
-int interromperDepois(int limite, const std::function<void()>& corpo) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    passosFeitos = 0;
-    limiteDePassos = limite;
-    host::arquivos::definirObservadorDePassos(contarPasso);
-    try {
-      corpo();
-    } catch (...) {
-      _exit(1);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Entries by origin, or {"?": -1} when the file is not an intact database.
 std::map<std::string, int> conteudo(const fs::path& arquivo, const char* tabela = "entradas",
@@ -133,6 +110,10 @@ TEST_F(Interrupcoes, RotinaDeInicioComTrocaCopiaAutomaticaELimpeza) {
     teste::PastaTemporaria temp;
     const fs::path dados = temp.caminho() / "dados";
     teste::bancoComEntradasNoLog((dados / "app.db").string(), kVelhas);
+    // Last written an hour ago, as the previous run left it.
+    for (const char* arquivo : {"app.db", "app.db-wal"})
+      fs::last_write_time(dados / arquivo,
+                          fs::file_time_type::clock::now() - std::chrono::hours(1));
     // Older backups, whole.
     teste::executarSql((temp.caminho() / "modelo.db").string(),
                        "CREATE TABLE entradas (id INTEGER PRIMARY KEY, origem TEXT);"
@@ -197,11 +178,23 @@ TEST_F(Interrupcoes, RotinaDeInicioComTrocaCopiaAutomaticaELimpeza) {
       const auto c = conteudo(pasta / "app.db");
       EXPECT_TRUE(c == velho || c == novo) << pasta;
     }
-    EXPECT_LE(oferecidas(dados / "backups/auto", &ehNomeDeCopiaAutomatica).size(), 6u);
+    // Five backups: the four newest older ones and one of this version,
+    // wherever the first start was cut (the next start neither keeps a sixth
+    // nor makes a second copy that pushes out a real older one).
+    std::vector<std::string> antigas, destaVersao;
+    for (const auto& pasta : oferecidas(dados / "backups/auto", &ehNomeDeCopiaAutomatica)) {
+      const std::string nome = pasta.filename().string();
+      (nome.ends_with("_v0.4.0") ? destaVersao : antigas).push_back(nome);
+    }
+    EXPECT_EQ(antigas, (std::vector<std::string>{"2026-03-02_0800_v0.3.0", "2026-03-03_0800_v0.3.0",
+                                                 "2026-03-04_0800_v0.3.0",
+                                                 "2026-03-05_0800_v0.3.0"}));
+    EXPECT_EQ(destaVersao.size(), 1u);
+    EXPECT_EQ(interpretarEstadoApp(teste::ler(dados / "estado-app.json")).versaoUltimaExecucao,
+              "0.4.0");
     semRestos(dados);
     if (terminou) {
       EXPECT_EQ(atual, novo);
-      EXPECT_EQ(oferecidas(dados / "backups/auto", &ehNomeDeCopiaAutomatica).size(), 5u);
     }
   }
   EXPECT_TRUE(terminou);
@@ -303,7 +296,7 @@ TEST_F(InterrupcoesComHost, GuardarUmaCopia) {
     ops.criarCopiaConsistente = [banco](const std::string& a) {
       banco->executar("VACUUM INTO $1", {a});
     };
-    ops.resolverDestino = [](const std::string& c) { return host::arquivos::resolverLinks(c); };
+    ops.destino = operacoesDeDestino(dados());
     return guardarCopiaCom(ops);
   };
 

@@ -4,6 +4,8 @@
 // small file and database-file helpers.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -155,6 +157,34 @@ inline std::string bancoNaVersao(const std::filesystem::path& pasta, const std::
   servico.carregar("sqlite:" + nome);
   servico.fechar();
   return (pasta / nome).string();
+}
+
+// The crash harness: runs `corpo` in a child process that ends abruptly
+// right after its `limite`-th file step (a file or folder created, written,
+// flushed, renamed or removed); gives kInterrompido when it was cut short, 0
+// when it ran to its end, 1 when it failed.
+inline constexpr int kInterrompido = 77;
+inline int passosFeitos = 0;
+inline int limiteDePassos = 0;
+inline int interromperDepois(int limite, const std::function<void()>& corpo) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    passosFeitos = 0;
+    limiteDePassos = limite;
+    host::arquivos::definirObservadorDePassos(
+        [] {
+          if (++passosFeitos == limiteDePassos) _exit(kInterrompido);
+        });
+    try {
+      corpo();
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The entry names of a folder, sorted; none when it does not exist.

@@ -12,8 +12,7 @@
 namespace lareo::exportacao {
 
 using safety::dataHoraLocal;
-using safety::estaDentroDaPasta;
-using safety::estaDentroDaPastaReal;
+using safety::RecusaDestino;
 
 namespace {
 
@@ -43,6 +42,10 @@ const char* codigo(MotivoExportar m) {
       return "falha_ao_ler_registros";
     case MotivoExportar::falha_ao_gravar:
       return "falha_ao_gravar";
+    case MotivoExportar::destino_nao_e_arquivo:
+      return "destino_nao_e_arquivo";
+    case MotivoExportar::destino_somente_leitura:
+      return "destino_somente_leitura";
   }
   return "";
 }
@@ -63,19 +66,28 @@ ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops) {
     return r;
   }
 
-  // The same refusal as for copies: the data folder is the app's own, and a
-  // file there could be taken for one of its files or lost in a restore.
-  bool dentro = estaDentroDaPasta(ops.pastaDados, *destino);
-  if (!dentro && ops.dentroDaPastaReal) {
-    try {
-      dentro = ops.dentroDaPastaReal(ops.pastaDados, *destino);
-    } catch (...) {
-      const std::string texto = textoDaFalhaAtual();
-      registrarAviso(kTag, texto);
-      return erro(MotivoExportar::falha_ao_preparar, texto);
+  // The same destination as a copy's: a link written through to its target
+  // (resolved once), only a regular file that may be written replaced, and
+  // never the data folder, where a file could be taken for one of the app's
+  // or lost in a restore.
+  safety::DestinoConferido conferido;
+  try {
+    conferido = safety::conferirDestino(ops.destino, *destino);
+  } catch (...) {
+    const std::string texto = textoDaFalhaAtual();
+    registrarAviso(kTag, texto);
+    return erro(MotivoExportar::falha_ao_preparar, texto);
+  }
+  if (conferido.recusa) {
+    switch (*conferido.recusa) {
+      case RecusaDestino::dentro_da_pasta_do_app:
+        return erro(MotivoExportar::destino_dentro_da_pasta_do_app);
+      case RecusaDestino::nao_e_arquivo:
+        return erro(MotivoExportar::destino_nao_e_arquivo);
+      case RecusaDestino::somente_leitura:
+        return erro(MotivoExportar::destino_somente_leitura);
     }
   }
-  if (dentro) return erro(MotivoExportar::destino_dentro_da_pasta_do_app);
 
   std::string conteudo;
   try {
@@ -86,10 +98,13 @@ ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops) {
     return erro(MotivoExportar::falha_ao_ler_registros, texto);
   }
 
+  // What an export cut short left beside it (a hidden whole copy of the
+  // household's entries) goes before the new one is written.
+  safety::limparTemporariosNoDestino(ops.destino, conferido.caminho, {".csv", ".xlsx"}, kTag);
   try {
     // Only a file that reached the device may be reported as saved (the
     // person may pull the USB stick out right after): the write flushes it.
-    ops.escreverTexto(*destino, conteudo);
+    ops.escreverTexto(conferido.caminho, conteudo);
   } catch (...) {
     const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);
@@ -105,7 +120,7 @@ ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
                                    const std::optional<store::FiltroBusca>& filtro) {
   OperacoesExportar ops;
   try {
-    ops.pastaDados = host::host().pastaDados;
+    ops.destino = safety::operacoesDeDestino(host::host().pastaDados);
   } catch (...) {
     const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);
@@ -124,9 +139,6 @@ ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
   ops.gerarPlanilha = [filtro] { return planilhaDosRegistros(filtro); };
   ops.escreverTexto = [](const std::string& arquivo, const std::string& conteudo) {
     host::arquivos::escreverTexto(arquivo, conteudo);
-  };
-  ops.dentroDaPastaReal = [](const std::string& pasta, const std::string& candidato) {
-    return estaDentroDaPastaReal(pasta, candidato);
   };
   return exportarPlanilhaCom(ops);
 }

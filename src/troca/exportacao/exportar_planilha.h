@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "safety/destino.h"
 #include "safety/operacoes.h"
 #include "store/busca.h"
 
@@ -23,6 +24,8 @@ enum class MotivoExportar {
   destino_dentro_da_pasta_do_app,  // no detail
   falha_ao_ler_registros,
   falha_ao_gravar,
+  destino_nao_e_arquivo,    // a device, a folder, a pipe; no detail
+  destino_somente_leitura,  // a file protected from writing; no detail
 };
 const char* codigo(MotivoExportar m);
 
@@ -30,7 +33,7 @@ struct ResultadoExportar {
   enum class Tipo { ok, cancelado, erro };
   Tipo resultado = Tipo::erro;
   std::optional<MotivoExportar> motivo;  // erro only
-  std::string detalhe;                   // erro only; empty for destino_dentro_da_pasta_do_app
+  std::string detalhe;                   // erro only; empty for the destino_* refusals
 };
 
 // The save dialog's texts, from the screens' catalogue.
@@ -40,7 +43,9 @@ struct DialogoPlanilha {
 };
 
 struct OperacoesExportar {
-  std::string pastaDados;
+  // Where the chosen file really is and whether it may be replaced, as for
+  // copies (the data folder included).
+  safety::OperacoesDestino destino;
   std::function<Instante()> agora;
   // Shows the save dialog with the suggested name; nothing when cancelled.
   std::function<std::optional<std::string>(const std::string& nomePadrao)> escolherDestino;
@@ -49,8 +54,6 @@ struct OperacoesExportar {
   // Atomic and flushed: a temporary file beside the destination, pushed to
   // the device, renamed over it, and the folder entry pushed too.
   std::function<void(const std::string& arquivo, const std::string& conteudo)> escreverTexto;
-  // The path as the file system resolves it (estaDentroDaPastaReal).
-  std::function<bool(const std::string& pasta, const std::string& candidato)> dentroDaPastaReal;
 };
 
 // The procedure on given operations; foreseen failures come back as results.

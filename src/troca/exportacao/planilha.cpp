@@ -27,7 +27,9 @@ std::string dataDePlanilha(const std::string& data) {
   try {
     return dataCompleta(data);
   } catch (const std::exception&) {
-    return data;  // a date not written "AAAA-MM-DD" goes out as it is
+    // A date not written "AAAA-MM-DD" (only a copy made elsewhere holds
+    // one) goes out as the text it is, guarded like any other field.
+    return campoDePlanilha(data);
   }
 }
 

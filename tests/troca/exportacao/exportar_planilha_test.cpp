@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using safety::estaDentroDaPastaReal;
 using teste::DialogoDeTeste;
 
 class ExportarPlanilhaTest : public teste::AmbienteTeste {
@@ -39,7 +38,7 @@ class ExportarPlanilhaTest : public teste::AmbienteTeste {
   // Real files, a fixed clock, the test's dialog.
   OperacoesExportar operacoes() {
     OperacoesExportar ops;
-    ops.pastaDados = dados();
+    ops.destino = safety::operacoesDeDestino(dados());
     ops.agora = [] { return teste::instanteFixo(); };
     auto dialogo = dialogo_;
     ops.escolherDestino = [dialogo](const std::string& nome) {
@@ -50,9 +49,6 @@ class ExportarPlanilhaTest : public teste::AmbienteTeste {
     ops.gerarPlanilha = [] { return planilhaDosRegistros(); };
     ops.escreverTexto = [](const std::string& a, const std::string& t) {
       host::arquivos::escreverTexto(a, t);
-    };
-    ops.dentroDaPastaReal = [](const std::string& p, const std::string& c) {
-      return estaDentroDaPastaReal(p, c);
     };
     return ops;
   }

@@ -96,6 +96,11 @@ TEST(Planilha, BytesExatosDeUmaTabelaDeRegistrosDificeis) {
       {"2026-03-06", "entrou", "Salário", Centavos(kMaiorInteiroSeguro), "", ""},
       {"2026-12-31", "saiu", "Casa", Centavos(12000), "disse \"oi\"\nno fim", "Aluguel"},
       {"2027-01-01", "saiu", "Sem tipo", Centavos(1), "🎉", "Dívida do cartão"},
+      // Dates that are not "AAAA-MM-DD" (only a copy made elsewhere holds
+      // them) go out as text, never as a formula.
+      {"=HYPERLINK(\"http://x\";\"y\")", "saiu", "Casa", Centavos(1), "", ""},
+      {"@SUM(1)", "saiu", "Casa", Centavos(1), "", ""},
+      {"2026-02-30", "saiu", "Casa", Centavos(1), "", ""},
   };
   const std::string esperado =
       "\xEF\xBB\xBF"
@@ -103,7 +108,10 @@ TEST(Planilha, BytesExatosDeUmaTabelaDeRegistrosDificeis) {
       "05/03/2026;Saiu;Mercado;45,90;\"pão; leite\";\r\n"
       "06/03/2026;Entrou;Salário;90071992547409,91;;\r\n"
       "31/12/2026;Saiu;Casa;120,00;\"disse \"\"oi\"\"\nno fim\";Aluguel\r\n"
-      "01/01/2027;Saiu;Sem tipo;0,01;🎉;Dívida do cartão\r\n";
+      "01/01/2027;Saiu;Sem tipo;0,01;🎉;Dívida do cartão\r\n"
+      "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";Saiu;Casa;0,01;;\r\n"
+      "'@SUM(1);Saiu;Casa;0,01;;\r\n"
+      "2026-02-30;Saiu;Casa;0,01;;\r\n";
   EXPECT_EQ(montarPlanilha(linhas), esperado);
 }
 

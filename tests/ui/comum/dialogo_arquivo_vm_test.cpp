@@ -108,8 +108,8 @@ TEST_F(DialogoArquivo, NomesECaminhosDigitadosViramOCaminhoInteiroComAExtensaoDo
 
 TEST_F(DialogoArquivo, OQueNaoDaParaGravarEDitoAntesENadaVolta) {
   iniciar(true, documentos_, "Lareo.db");
-  // The temporary file beside the destination adds its own suffix to the name.
-  const QString quaseNoLimite = QString(240, QLatin1Char('a'));
+  // With ".db" added, one byte past what the folder's file system takes.
+  const QString longoDemais = QString(253, QLatin1Char('a'));
   struct Caso {
     QString texto;
     QString erro;
@@ -120,7 +120,7 @@ TEST_F(DialogoArquivo, OQueNaoDaParaGravarEDitoAntesENadaVolta) {
       {"dezembro/2026", "O nome “dezembro/2026” tem “/”, que separa pastas, e essa pasta não existe. "
                         "Troque a barra por outro sinal, como “-”."},
       {casa_ + "/nao-existe/copia", "A pasta “" + casa_ + "/nao-existe” não existe."},
-      {quaseNoLimite, "Esse nome é longo demais para esta pasta. Use um nome mais curto."},
+      {longoDemais, "Esse nome é longo demais para esta pasta. Use um nome mais curto."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto.toStdString());
@@ -130,8 +130,9 @@ TEST_F(DialogoArquivo, OQueNaoDaParaGravarEDitoAntesENadaVolta) {
     vm_.definirNome("outro");
     EXPECT_EQ(vm_.erro(), QString());
   }
-  // A name that fits even with the temporary suffix is taken.
-  EXPECT_EQ(confirmar(QString(200, QLatin1Char('b'))), documentos_ + "/" + QString(200, 'b') + ".db");
+  // A name of exactly the longest length is taken: the temporary written
+  // beside it shortens its own copy of the name.
+  EXPECT_EQ(confirmar(QString(252, QLatin1Char('b'))), documentos_ + "/" + QString(252, 'b') + ".db");
 }
 
 // The superuser passes every permission check: while alive, the process acts as "nobody".

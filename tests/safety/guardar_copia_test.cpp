@@ -12,6 +12,7 @@
 #include "apoio/ambiente.h"
 #include "core/aviso.h"
 #include "host/arquivos.h"
+#include "host/migracoes.h"
 #include "safety/estado_app.h"
 #include "safety/operacoes_teste.h"
 #include "store/conexao.h"
@@ -130,7 +131,7 @@ TEST_F(GuardarCopiaTest, GuardaUmaCopiaCompletaEAnotaADataDeHoje) {
 
   EXPECT_EQ(contarLinhas(destino, "SELECT COUNT(*) FROM lancamentos"), 2);
   EXPECT_EQ(contarLinhas(destino, "SELECT MAX(version) FROM _schema_migrations WHERE success = 1"),
-            8);
+            static_cast<int>(host::migracoesDoApp().back().versao));
   EXPECT_FALSE(fs::exists(destino + "-wal"));
   EXPECT_TRUE(nomesEm(dados("trabalho")).empty());
 

@@ -311,6 +311,9 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
                                     "DROP TABLE recorrentes_valores;"
                                     "DROP INDEX idx_lancamentos_codigo_pagamento;"
                                     "ALTER TABLE lancamentos DROP COLUMN codigo_pagamento;"
+                                    "DROP TABLE sincronia_local; DROP TABLE sincronia_saida;"
+                                    "DROP TABLE sincronia_aplicados; DROP TABLE sincronia_versoes;"
+                                    "DROP TABLE sincronia_apagados; DROP TABLE sincronia_avisos;"
                                     "DELETE FROM _schema_migrations WHERE version > 6"),
        ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
       {"linhas da versão 6 sobre tabelas da 7",

@@ -8,6 +8,7 @@
 #include "host/servicos.h"
 #include "safety/guardar_copia.h"
 #include "troca/exportacao/planilha.h"
+#include "troca/exportacao/planilha_xlsx.h"
 
 namespace lareo::exportacao {
 
@@ -28,8 +29,13 @@ ResultadoExportar erro(MotivoExportar motivo, std::string detalhe = {}) {
 
 }  // namespace
 
-std::string nomePadraoDaPlanilha(std::string_view dataISO, std::string_view hhmm) {
-  return safety::nomeSugerido(dataISO, hhmm, ".csv");
+const char* extensao(FormatoPlanilha formato) {
+  return formato == FormatoPlanilha::csv ? "csv" : "xlsx";
+}
+
+std::string nomePadraoDaPlanilha(std::string_view dataISO, std::string_view hhmm,
+                                 FormatoPlanilha formato) {
+  return safety::nomeSugerido(dataISO, hhmm, std::string(".") + extensao(formato));
 }
 
 const char* codigo(MotivoExportar m) {
@@ -54,7 +60,7 @@ ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops) {
   std::optional<std::string> destino;
   try {
     const auto quando = dataHoraLocal(ops.agora());
-    destino = ops.escolherDestino(nomePadraoDaPlanilha(quando.dataISO, quando.hhmm));
+    destino = ops.escolherDestino(nomePadraoDaPlanilha(quando.dataISO, quando.hhmm, ops.formato));
   } catch (...) {
     const std::string texto = textoDaFalhaAtual();
     registrarAviso(kTag, texto);
@@ -117,8 +123,10 @@ ResultadoExportar exportarPlanilhaCom(const OperacoesExportar& ops) {
 }
 
 ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
-                                   const std::optional<store::FiltroBusca>& filtro) {
+                                   const std::optional<store::FiltroBusca>& filtro,
+                                   FormatoPlanilha formato) {
   OperacoesExportar ops;
+  ops.formato = formato;
   try {
     ops.destino = safety::operacoesDeDestino(host::host().pastaDados);
   } catch (...) {
@@ -127,16 +135,20 @@ ResultadoExportar exportarPlanilha(const DialogoPlanilha& dialogo,
     return erro(MotivoExportar::falha_ao_preparar, texto);
   }
   ops.agora = [] { return std::chrono::system_clock::now(); };
-  ops.escolherDestino = [dialogo](const std::string& nomePadrao) -> std::optional<std::string> {
+  ops.escolherDestino = [dialogo,
+                         formato](const std::string& nomePadrao) -> std::optional<std::string> {
     auto dialogos = host::host().dialogos;
     if (!dialogos) throw std::runtime_error("diálogos indisponíveis");
     host::OpcoesDialogo opcoes;
     opcoes.titulo = dialogo.titulo;
-    opcoes.filtros = {{dialogo.nomeDoFiltro, {"csv"}}};
+    opcoes.filtros = {{dialogo.nomeDoFiltro, {extensao(formato)}}};
     opcoes.caminhoPadrao = nomePadrao;
     return dialogos->salvar(opcoes);
   };
-  ops.gerarPlanilha = [filtro] { return planilhaDosRegistros(filtro); };
+  ops.gerarPlanilha = [filtro, formato] {
+    return formato == FormatoPlanilha::csv ? planilhaDosRegistros(filtro)
+                                           : planilhaXlsxDosRegistros(filtro);
+  };
   ops.escreverTexto = [](const std::string& arquivo, const std::string& conteudo) {
     host::arquivos::escreverTexto(arquivo, conteudo);
   };

@@ -57,14 +57,19 @@ std::string valorDePlanilha(Centavos valor) {
   return std::to_string(v / 100) + "," + centavos;
 }
 
+std::int64_t centavosComSinal(const LinhaPlanilha& l) {
+  return l.tipo == "entrou" ? l.valor.valor() : -l.valor.valor();
+}
+
 std::string linhaDePlanilha(const LinhaPlanilha& l) {
   std::string s = dataDePlanilha(l.data);
   s += ';';
   s += l.tipo == "entrou" ? "Entrou" : "Saiu";
   s += ';';
-  s += campoDePlanilha(l.categoria);
-  s += ';';
+  if (l.tipo != "entrou") s += '-';
   s += valorDePlanilha(l.valor);
+  s += ';';
+  s += campoDePlanilha(l.categoria);
   s += ';';
   s += campoDePlanilha(l.nota);
   s += ';';
@@ -81,12 +86,10 @@ std::string montarPlanilha(const std::vector<LinhaPlanilha>& linhas) {
   return s;
 }
 
-std::string planilhaDosRegistros(const std::optional<FiltroBusca>& filtro) {
+void percorrerRegistros(const std::optional<FiltroBusca>& filtro,
+                        const std::function<void(const LinhaPlanilha&)>& visitar) {
   const CondicaoBusca cond = filtro ? condicaoDaBusca(*filtro) : CondicaoBusca{"1", {}};
   const auto banco = obterBanco();
-  std::string saida(kMarcaUtf8);
-  saida += kCabecalhoPlanilha;
-  saida += "\r\n";
   // Oldest first, a page at a time after the last row written, so a large
   // household never sits whole in memory as rows.
   std::string ultimaData;
@@ -121,12 +124,19 @@ std::string planilhaDosRegistros(const std::optional<FiltroBusca>& filtro) {
       p.valor = validarCentavos(host::comoInteiro(host::campo(l, "valor")).value_or(0));
       p.nota = texto(l, "nota");
       p.conta = texto(l, "conta");
-      saida += linhaDePlanilha(p);
+      visitar(p);
       ultimaData = p.data;
       ultimoId = host::comoInteiro(host::campo(l, "id")).value_or(0);
     }
     if (static_cast<std::int64_t>(linhas.size()) < kLinhasPorLeitura) break;
   }
+}
+
+std::string planilhaDosRegistros(const std::optional<FiltroBusca>& filtro) {
+  std::string saida(kMarcaUtf8);
+  saida += kCabecalhoPlanilha;
+  saida += "\r\n";
+  percorrerRegistros(filtro, [&](const LinhaPlanilha& l) { saida += linhaDePlanilha(l); });
   return saida;
 }
 

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lareo
 
-// Settings card "Planilha": every entry to a spreadsheet file through the
-// save dialog. One export at a time; its outcome shows in the card.
+// Settings card "Planilha": every entry to a workbook, or to CSV for other
+// programs, through the save dialog. One export at a time; its outcome shows in the card.
 Cartao {
     id: cartao
     espacamento: Tema.espacamentoSm
@@ -50,6 +50,13 @@ Cartao {
         text: exportador.exportando ? TextosPlanilha.botaoExportando : TextosPlanilha.botao
         enabled: !exportador.exportando
         Layout.fillWidth: true
-        onClicked: exportador.exportar()
+        onClicked: exportador.exportar(false)
+    }
+    BotaoSecundario {
+        objectName: "exportarCsv"
+        text: TextosPlanilha.botaoCsv
+        enabled: !exportador.exportando
+        Layout.fillWidth: true
+        onClicked: exportador.exportar(true)
     }
 }

@@ -14,6 +14,8 @@ Cartao {
     espacamento: Tema.espacamentoSm
     Accessible.role: Accessible.Grouping
     Accessible.name: titulo.text
+    // Between two questions the focus waits on the title (GuardaFoco).
+    readonly property Item tituloDoGrupo: titulo
 
     property alias naTelaDeErro: vm.naTelaDeErro
     readonly property string fase: vm.fase
@@ -66,6 +68,7 @@ Cartao {
     TituloSecao {
         id: titulo
         objectName: "tituloRecuperar"
+        readonly property bool pousoDoFoco: true
         text: painel.inicial ? (painel.soDesfazer ? TextosAjustes.recuperarDesfazerTitulo
                                                   : TextosAjustes.recuperarTitulo)
               : painel.fase === "confirmacao" ? TextosAjustes.recuperarConfirmarTitulo

@@ -67,8 +67,9 @@ ApplicationWindow {
         spacing: Tema.espacamentoMd
 
         // The notice and the reminder exist only while shown (a hidden item
-        // would stay in the accessibility tree), and together take at most a
-        // third of the window, scrolling inside, so the screen stays usable.
+        // would stay in the accessibility tree). They show whole; only in a
+        // window too low for them and a quarter of it for the screen do they
+        // scroll inside, so the screen stays usable.
         Flickable {
             id: avisos
             visible: avisoCarregado.active || lembreteCarregado.active
@@ -78,7 +79,7 @@ ApplicationWindow {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(contentHeight, janela.height / 3)
+            Layout.preferredHeight: Math.min(contentHeight, janela.height * 3 / 4 - (Casca.mostrarBarra ? Tema.alturaBarra : 0))
 
             ColumnLayout {
                 id: colunaAvisos
@@ -140,6 +141,15 @@ ApplicationWindow {
             }
         }
 
+        // After a delete or a new entry: the message with "Desfazer", in a row
+        // of its own above the tab bar, so it never covers what was just saved.
+        ToastDesfazer {
+            objectName: "toastDesfazer"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: Math.min(implicitWidth, janela.width - 2 * Tema.espacamentoMd)
+            Layout.bottomMargin: Casca.mostrarBarra ? 0 : Tema.espacamentoMd
+        }
+
         BarraAbas {
             objectName: "barraAbas"
             visible: Casca.mostrarBarra
@@ -150,13 +160,11 @@ ApplicationWindow {
         }
     }
 
-    // After a delete or a new entry: the message with "Desfazer", above the tab bar.
-    ToastDesfazer {
-        objectName: "toastDesfazer"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: Tema.alturaBarra + Tema.espacamentoMd
-        width: Math.min(implicitWidth, parent.width - 2 * Tema.espacamentoMd)
+    // After an action takes the focused control away, the focus goes to the
+    // nearest sensible control, never to nothing.
+    GuardaFoco {
+        conteudo: janela.contentItem
+        carregador: tela
     }
 
     // Keyboard: quick records and the four tabs from the main places, and

@@ -52,6 +52,7 @@ QtObject {
     readonly property int botaoTamanhoTexto: 18
     readonly property int tamanhoTitulo: 20          // 1.25rem: card and section titles
     readonly property int tamanhoAjuda: 14           // 0.9rem: help texts
+    readonly property int linhasSemLimite: 1000      // maximumLineCount of a text shown whole
     readonly property int tamanhoAbaEstreita: 14     // 0.85rem: tab text in a narrow window
     readonly property int tamanhoValorGrande: 50
     readonly property int pesoBotao: Font.DemiBold   // 600

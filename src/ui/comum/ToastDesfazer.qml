@@ -5,7 +5,8 @@ import Lareo
 
 // The window's message after a delete or a new entry, with "Desfazer" while
 // the change can be taken back. Read out politely as a status; the button is
-// reached with Tab, and Ctrl+Z does the same (see Main.qml).
+// reached with Tab, and Ctrl+Z does the same (see Main.qml). Its time stands
+// still while the button has the focus or the pointer is over the message.
 Rectangle {
     id: toast
     visible: ControleDesfazer.mensagem.length > 0
@@ -17,6 +18,13 @@ Rectangle {
     Accessible.role: Accessible.StatusBar
     Accessible.name: ControleDesfazer.mensagem
     Accessible.ignored: !visible
+
+    HoverHandler { id: ponteiro }
+    Binding {
+        target: ControleDesfazer
+        property: "segurando"
+        value: toast.visible && (botao.activeFocus || ponteiro.hovered)
+    }
 
     RowLayout {
         id: linha
@@ -35,6 +43,7 @@ Rectangle {
             Accessible.ignored: true
         }
         Botao {
+            id: botao
             objectName: "botaoDesfazer"
             visible: ControleDesfazer.podeDesfazer || ControleDesfazer.desfazendo
             enabled: ControleDesfazer.podeDesfazer

@@ -1,6 +1,7 @@
 #include "controle_desfazer.h"
 
 #include <QJSEngine>
+#include <algorithm>
 
 #include "assincrono.h"
 #include "core/erros_recusa.h"
@@ -37,8 +38,24 @@ ControleDesfazer* ControleDesfazer::create(QQmlEngine*, QJSEngine*) {
 
 void ControleDesfazer::mostrar(const QString& mensagem, int ms) {
   mensagem_ = mensagem;
-  prazo_.start(ms);
+  if (segurando_)
+    restanteMs_ = ms;
+  else
+    prazo_.start(ms);
   emit mudou();
+}
+
+void ControleDesfazer::segurar(bool sim) {
+  if (sim == segurando_) return;
+  segurando_ = sim;
+  if (sim) {
+    restanteMs_ = prazo_.isActive() ? std::max(1, prazo_.remainingTime()) : 0;
+    prazo_.stop();
+  } else if (restanteMs_ > 0) {
+    prazo_.start(restanteMs_);
+    restanteMs_ = 0;
+  }
+  emit seguradoMudou();
 }
 
 void ControleDesfazer::oferecer(const QString& mensagem, bills::Desfazer acao) {
@@ -49,6 +66,7 @@ void ControleDesfazer::oferecer(const QString& mensagem, bills::Desfazer acao) {
 
 void ControleDesfazer::fechar() {
   prazo_.stop();
+  restanteMs_ = 0;
   acao_.reset();
   mensagem_.clear();
   emit mudou();
@@ -58,6 +76,7 @@ void ControleDesfazer::desfazer() {
   if (!podeDesfazer()) return;
   desfazendo_ = true;
   prazo_.stop();
+  restanteMs_ = 0;
   emit mudou();
   const int geracao = geracao_;
   emSegundoPlano(
@@ -100,6 +119,7 @@ void ControleDesfazer::reiniciar() {
   ++geracao_;
   desfazendo_ = false;
   operacao_ = nullptr;
+  segurando_ = false;
   fechar();
 }
 

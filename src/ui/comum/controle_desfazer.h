@@ -28,6 +28,9 @@ class ControleDesfazer : public QObject {
   Q_PROPERTY(QString mensagem READ mensagem NOTIFY mudou)
   Q_PROPERTY(bool podeDesfazer READ podeDesfazer NOTIFY mudou)
   Q_PROPERTY(bool desfazendo READ desfazendo NOTIFY mudou)
+  // While the person is at the message (its button focused or under the
+  // pointer), its time stands still; released, the rest of it runs.
+  Q_PROPERTY(bool segurando READ segurando WRITE segurar NOTIFY seguradoMudou)
 
  public:
   using Operacao = std::function<void(const bills::Desfazer&)>;
@@ -47,6 +50,8 @@ class ControleDesfazer : public QObject {
   QString mensagem() const { return mensagem_; }
   bool podeDesfazer() const { return acao_.has_value() && !desfazendo_; }
   bool desfazendo() const { return desfazendo_; }
+  bool segurando() const { return segurando_; }
+  void segurar(bool sim);
 
   // Tests: the call that takes an action back (empty: the real one), and a
   // fresh state.
@@ -57,6 +62,7 @@ class ControleDesfazer : public QObject {
   void mudou();
   // Something was taken back: what is on screen must be read again.
   void desfeito();
+  void seguradoMudou();
 
  private:
   explicit ControleDesfazer(QObject* pai = nullptr);
@@ -66,7 +72,9 @@ class ControleDesfazer : public QObject {
   std::optional<bills::Desfazer> acao_;
   QString mensagem_;
   bool desfazendo_ = false;
-  int geracao_ = 0;  // an undo that ends after a newer offer leaves that offer alone
+  bool segurando_ = false;
+  int restanteMs_ = 0;  // the message's time left while held; 0 when none runs
+  int geracao_ = 0;     // an undo that ends after a newer offer leaves that offer alone
   QTimer prazo_;
 };
 

@@ -10,10 +10,12 @@ constexpr int kTempoMensagemMs = 3000;
 }
 
 ExportarPlanilhaOp exportarPlanilhaReal() {
-  return [](const std::optional<store::FiltroBusca>& filtro) {
-    return exportacao::exportarPlanilha({TextosPlanilha::dialogoTitulo().toStdString(),
-                                     TextosPlanilha::dialogoFiltro().toStdString()},
-                                    filtro);
+  return [](const std::optional<store::FiltroBusca>& filtro, exportacao::FormatoPlanilha formato) {
+    const bool csv = formato == exportacao::FormatoPlanilha::csv;
+    const exportacao::DialogoPlanilha dialogo{
+        (csv ? TextosPlanilha::dialogoTituloCsv() : TextosPlanilha::dialogoTitulo()).toStdString(),
+        (csv ? TextosPlanilha::dialogoFiltroCsv() : TextosPlanilha::dialogoFiltro()).toStdString()};
+    return exportacao::exportarPlanilha(dialogo, filtro, formato);
   };
 }
 
@@ -40,30 +42,38 @@ ExportarPlanilhaVM::ExportarPlanilhaVM(ExportarPlanilhaOp exportar, QObject* pai
   });
 }
 
-void ExportarPlanilhaVM::exportar() {
-  iniciar(std::nullopt);
+namespace {
+exportacao::FormatoPlanilha formatoDe(bool comoCsv) {
+  return comoCsv ? exportacao::FormatoPlanilha::csv : exportacao::FormatoPlanilha::xlsx;
+}
+}  // namespace
+
+void ExportarPlanilhaVM::exportar(bool comoCsv) {
+  iniciar(std::nullopt, formatoDe(comoCsv));
 }
 
 void ExportarPlanilhaVM::exportarBusca(const QString& texto, const QString& categoria,
-                                       const QString& tipo) {
-  iniciar(filtroDaTela(texto, categoria, tipo));
+                                       const QString& tipo, bool comoCsv) {
+  iniciar(filtroDaTela(texto, categoria, tipo), formatoDe(comoCsv));
 }
 
-void ExportarPlanilhaVM::iniciar(std::optional<store::FiltroBusca> filtro) {
+void ExportarPlanilhaVM::iniciar(std::optional<store::FiltroBusca> filtro,
+                                 exportacao::FormatoPlanilha formato) {
   if (exportando_) return;
   exportando_ = true;
   erro_.clear();
   emit estadoMudou();
   auto op = exportar_;
   emSegundoPlano(
-      this, [op, filtro = std::move(filtro)] { return op(filtro); },
-      [this](Resultado<exportacao::ResultadoExportar> r) {
+      this, [op, filtro = std::move(filtro), formato] { return op(filtro, formato); },
+      [this, formato](Resultado<exportacao::ResultadoExportar> r) {
         exportando_ = false;
         using Tipo = exportacao::ResultadoExportar::Tipo;
         if (!r.ok()) {
           erro_ = TextosPlanilha::erroGeral();
         } else if (r.valor->resultado == Tipo::ok) {
-          mensagem_ = TextosPlanilha::sucesso();
+          mensagem_ = formato == exportacao::FormatoPlanilha::csv ? TextosPlanilha::sucessoCsv()
+                                                                  : TextosPlanilha::sucesso();
           temporizador_->start();
           emit mensagemMudou();
         } else if (r.valor->resultado == Tipo::erro) {

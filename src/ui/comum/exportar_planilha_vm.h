@@ -10,13 +10,13 @@
 #include <functional>
 #include <optional>
 
-#include "troca/exportacao/exportar_planilha.h"
 #include "store/busca.h"
+#include "troca/exportacao/exportar_planilha.h"
 
 namespace lareo::ui {
 
-using ExportarPlanilhaOp =
-    std::function<exportacao::ResultadoExportar(const std::optional<store::FiltroBusca>& filtro)>;
+using ExportarPlanilhaOp = std::function<exportacao::ResultadoExportar(
+    const std::optional<store::FiltroBusca>& filtro, exportacao::FormatoPlanilha formato)>;
 ExportarPlanilhaOp exportarPlanilhaReal();
 
 class ExportarPlanilhaVM : public QObject {
@@ -30,12 +30,12 @@ class ExportarPlanilhaVM : public QObject {
   explicit ExportarPlanilhaVM(QObject* pai = nullptr);
   ExportarPlanilhaVM(ExportarPlanilhaOp exportar, QObject* pai = nullptr);
 
-  // Every entry.
-  Q_INVOKABLE void exportar();
+  // Every entry: a workbook, or CSV for other programs.
+  Q_INVOKABLE void exportar(bool comoCsv = false);
   // The entries a search finds: its text, category name ("" for any) and
   // kind ("" for both).
   Q_INVOKABLE void exportarBusca(const QString& texto, const QString& categoria,
-                                 const QString& tipo);
+                                 const QString& tipo, bool comoCsv = false);
 
   bool exportando() const { return exportando_; }
   QString erro() const { return erro_; }
@@ -48,7 +48,7 @@ class ExportarPlanilhaVM : public QObject {
   void concluido();
 
  private:
-  void iniciar(std::optional<store::FiltroBusca> filtro);
+  void iniciar(std::optional<store::FiltroBusca> filtro, exportacao::FormatoPlanilha formato);
 
   ExportarPlanilhaOp exportar_;
   bool exportando_ = false;

@@ -17,12 +17,17 @@ class TextosPlanilha : public QObject {
   Q_PROPERTY(QString erroDentroDoApp READ erroDentroDoApp CONSTANT)
   Q_PROPERTY(QString dialogoTitulo READ dialogoTitulo CONSTANT)
   Q_PROPERTY(QString dialogoFiltro READ dialogoFiltro CONSTANT)
+  Q_PROPERTY(QString botaoCsv READ botaoCsv CONSTANT)
+  Q_PROPERTY(QString botaoBuscaCsv READ botaoBuscaCsv CONSTANT)
+  Q_PROPERTY(QString sucessoCsv READ sucessoCsv CONSTANT)
+  Q_PROPERTY(QString dialogoTituloCsv READ dialogoTituloCsv CONSTANT)
+  Q_PROPERTY(QString dialogoFiltroCsv READ dialogoFiltroCsv CONSTANT)
 
  public:
   LAREO_TEXTO(titulo, "Planilha")
   LAREO_TEXTO(ajuda,
               "Leve todos os registros para um arquivo que o programa de planilhas do "
-              "computador abre direto.")
+              "computador abre direto. O CSV serve para outros programas.")
   LAREO_TEXTO(botao, "Exportar para planilha")
   LAREO_TEXTO(botaoBusca, "Exportar estes resultados para planilha")
   LAREO_TEXTO(botaoExportando, "Exportando...")
@@ -32,4 +37,9 @@ class TextosPlanilha : public QObject {
               "Escolha uma pasta fora da pasta do Lareo, como Documentos ou um pendrive.")
   LAREO_TEXTO(dialogoTitulo, "Exportar para planilha")
   LAREO_TEXTO(dialogoFiltro, "Planilha")
+  LAREO_TEXTO(botaoCsv, "Exportar como CSV")
+  LAREO_TEXTO(botaoBuscaCsv, "Exportar estes resultados como CSV")
+  LAREO_TEXTO(sucessoCsv, "CSV exportado!")
+  LAREO_TEXTO(dialogoTituloCsv, "Exportar como CSV")
+  LAREO_TEXTO(dialogoFiltroCsv, "Texto CSV")
 };

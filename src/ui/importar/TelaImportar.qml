@@ -249,10 +249,11 @@ Item {
                     ColumnLayout {
                         spacing: 0
                         Layout.fillWidth: true
+                        // Whole, wrapped: the payee comes at the end of a bank's description.
                         Label {
                             text: linha.descricao
                             color: Tema.textoPrincipal
-                            elide: Text.ElideRight
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             Layout.fillWidth: true
                             Accessible.ignored: true
                         }

@@ -47,28 +47,31 @@ Rectangle {
         height: painel.height - Tema.espacamentoMd
         spacing: Tema.espacamentoSm
 
-        BotaoVoltar {
-            objectName: "fecharBusca"
-            text: TextosBusca.fechar
-            Layout.alignment: Qt.AlignLeft
-            onClicked: painel.fechar()
-        }
-
-        CampoTexto {
-            id: campo
-            objectName: "campoBusca"
-            rotulo: TextosBusca.campo
-            placeholderText: TextosBusca.campo
-            text: buscaVM.texto
-            inputMethodHints: Qt.ImhNoPredictiveText
+        // The way back and the field share a row: the results keep the height.
+        RowLayout {
+            spacing: Tema.espacamentoSm
             Layout.fillWidth: true
-            onTextEdited: buscaVM.texto = text
-            onAccepted: buscaVM.buscarAgora()
-            Keys.onEscapePressed: painel.fechar()
+            BotaoVoltar {
+                objectName: "fecharBusca"
+                text: TextosBusca.fechar
+                onClicked: painel.fechar()
+            }
+            CampoTexto {
+                id: campo
+                objectName: "campoBusca"
+                rotulo: TextosBusca.campo
+                placeholderText: TextosBusca.campo
+                text: buscaVM.texto
+                inputMethodHints: Qt.ImhNoPredictiveText
+                Layout.fillWidth: true
+                onTextEdited: buscaVM.texto = text
+                onAccepted: buscaVM.buscarAgora()
+                Keys.onEscapePressed: painel.fechar()
+            }
         }
 
         GridLayout {
-            columns: painel.width <= Tema.larguraEstreita ? 1 : 2
+            columns: 2
             columnSpacing: Tema.espacamentoSm
             rowSpacing: Tema.espacamentoSm
             Layout.fillWidth: true
@@ -98,52 +101,6 @@ Rectangle {
             }
         }
 
-        Item {
-            // The count of results, announced politely as it changes.
-            objectName: "resumoBusca"
-            Accessible.role: Accessible.StatusBar
-            Accessible.ignored: !visible
-            Accessible.name: buscaVM.buscando ? TextosBusca.buscando : buscaVM.resumo
-            Layout.fillWidth: true
-            implicitHeight: rotuloResumo.implicitHeight
-            Label {
-                id: rotuloResumo
-                width: parent.width
-                text: buscaVM.buscando ? TextosBusca.buscando : buscaVM.resumo
-                color: Tema.textoSecundario
-                wrapMode: Text.Wrap
-                Accessible.ignored: true
-            }
-        }
-
-        TextoVazio {
-            objectName: "dicaBusca"
-            visible: !buscaVM.ativa
-            text: TextosBusca.dica
-            Layout.fillWidth: true
-        }
-        CaixaErro {
-            objectName: "erroBusca"
-            visible: buscaVM.erro.length > 0
-            texto: buscaVM.erro
-            Layout.fillWidth: true
-        }
-
-        BotaoSecundario {
-            objectName: "exportarBusca"
-            visible: buscaVM.ativa && !buscaVM.semResultados && buscaVM.erro.length === 0
-            enabled: !exportador.exportando && !buscaVM.buscando
-            text: exportador.exportando ? TextosPlanilha.botaoExportando : TextosPlanilha.botaoBusca
-            Layout.fillWidth: true
-            onClicked: exportador.exportarBusca(buscaVM.texto, buscaVM.categoria, buscaVM.tipo)
-        }
-        CaixaErro {
-            objectName: "erroExportarBusca"
-            visible: exportador.erro.length > 0
-            texto: exportador.erro
-            Layout.fillWidth: true
-        }
-
         ListView {
             id: lista
             objectName: "resultadosBusca"
@@ -155,20 +112,84 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.bottomMargin: Tema.espacamentoMd
-            activeFocusOnTab: count > 0
             keyNavigationEnabled: true
             Accessible.role: Accessible.List
             Accessible.name: TextosBusca.resultados
             Accessible.ignored: !visible
             ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
 
+            // The count, the hint, errors and the export scroll away with the
+            // results, which so take the panel's height.
+            header: ColumnLayout {
+                id: cabecalhoResultados
+                readonly property bool exportavel: buscaVM.ativa && !buscaVM.semResultados && buscaVM.erro.length === 0
+                width: lista.width
+                spacing: Tema.espacamentoSm
+                Item {
+                    // The count of results, announced politely as it changes.
+                    objectName: "resumoBusca"
+                    Accessible.role: Accessible.StatusBar
+                    Accessible.ignored: !visible
+                    Accessible.name: buscaVM.buscando ? TextosBusca.buscando : buscaVM.resumo
+                    Layout.fillWidth: true
+                    implicitHeight: rotuloResumo.implicitHeight
+                    Label {
+                        id: rotuloResumo
+                        width: parent.width
+                        text: buscaVM.buscando ? TextosBusca.buscando : buscaVM.resumo
+                        color: Tema.textoSecundario
+                        wrapMode: Text.Wrap
+                        Accessible.ignored: true
+                    }
+                }
+
+                TextoVazio {
+                    objectName: "dicaBusca"
+                    visible: !buscaVM.ativa
+                    text: TextosBusca.dica
+                    Layout.fillWidth: true
+                }
+                CaixaErro {
+                    objectName: "erroBusca"
+                    visible: buscaVM.erro.length > 0
+                    texto: buscaVM.erro
+                    Layout.fillWidth: true
+                }
+
+                BotaoSecundario {
+                    objectName: "exportarBusca"
+                    visible: cabecalhoResultados.exportavel
+                    enabled: !exportador.exportando && !buscaVM.buscando
+                    text: exportador.exportando ? TextosPlanilha.botaoExportando : TextosPlanilha.botaoBusca
+                    Layout.fillWidth: true
+                    onClicked: exportador.exportarBusca(buscaVM.texto, buscaVM.categoria, buscaVM.tipo, false)
+                }
+                BotaoSecundario {
+                    objectName: "exportarBuscaCsv"
+                    visible: cabecalhoResultados.exportavel
+                    enabled: !exportador.exportando && !buscaVM.buscando
+                    text: TextosPlanilha.botaoBuscaCsv
+                    Layout.fillWidth: true
+                    onClicked: exportador.exportarBusca(buscaVM.texto, buscaVM.categoria, buscaVM.tipo, true)
+                }
+                CaixaErro {
+                    objectName: "erroExportarBusca"
+                    visible: exportador.erro.length > 0
+                    texto: exportador.erro
+                    Layout.fillWidth: true
+                }
+                Item { implicitHeight: Tema.espacamentoXs }
+            }
+
             // The month's heading is drawn by its first result, inside the
             // row, so a screen reader meets it before the result (ListView
             // creates section headings after their first item).
             section.property: "secao"
 
-            delegate: Item {
+            // Activating a result opens the entry in the record form.
+            delegate: FocusScope {
                 id: linha
+                required property var registro
                 required property string categoria
                 required property string nota
                 required property string valor
@@ -209,14 +230,23 @@ Rectangle {
                     Accessible.role: Accessible.ListItem
                     Accessible.name: [linha.categoria, linha.nota, linha.quando, linha.valor].filter((t) => t.length > 0).join(", ")
 
-                    RowLayout {
-                        spacing: Tema.espacamentoMd
+                    ItemAtivavel {
+                        id: ativavel
+                        objectName: "resultado_" + linha.registro
+                        focus: true
+                        // Only the current result takes Tab (kept while focused); the arrows move.
+                        activeFocusOnTab: linha.ListView.isCurrentItem || activeFocus
                         Layout.fillWidth: true
+                        nome: TextosRegistrar.editarItem(linha.categoria, linha.valor)
+                        descricao: [linha.nota, linha.quando].filter((t) => t.length > 0).join(", ")
+                        onAtivado: Casca.editarRegistro(linha.registro)
+                        onActiveFocusChanged: if (activeFocus) lista.positionViewAtIndex(linha.index, ListView.Contain)
                         Rectangle {
                             implicitWidth: Tema.espacamentoXl + Tema.espacamentoSm
                             implicitHeight: implicitWidth
                             radius: Tema.raioCampo
                             color: linha.entrou ? Tema.destaqueSuave : Tema.saiuSuave
+                            Layout.alignment: Qt.AlignTop
                             Accessible.ignored: true
                             Label {
                                 anchors.centerIn: parent
@@ -236,11 +266,15 @@ Rectangle {
                                 Layout.fillWidth: true
                                 Accessible.ignored: true
                             }
+                            // Two lines at most, the whole note while the result has the focus.
                             Label {
+                                objectName: "notaResultado"
                                 visible: text.length > 0
                                 text: linha.nota
                                 color: Tema.textoSecundario
                                 font.pixelSize: Tema.tamanhoAjuda
+                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                                maximumLineCount: ativavel.activeFocus ? Tema.linhasSemLimite : 2
                                 elide: Text.ElideRight
                                 Layout.fillWidth: true
                                 Accessible.ignored: true
@@ -248,6 +282,7 @@ Rectangle {
                         }
                         ColumnLayout {
                             spacing: Tema.espacamentoXs
+                            Layout.alignment: Qt.AlignTop
                             Label {
                                 text: linha.valor
                                 color: linha.entrou ? Tema.entrou : Tema.saiu

@@ -52,6 +52,7 @@ FocusScope {
         Accessible.ignored: !visible
 
         ItemAtivavel {
+            id: ativavel
             objectName: "registro_" + linha.registro
             focus: true
             // Kept while focused: Qt refuses to drop it from the focused item.
@@ -84,11 +85,14 @@ FocusScope {
                     Layout.fillWidth: true
                     Accessible.ignored: true
                 }
+                // One line, the whole note while the card has the focus.
                 Label {
                     visible: text.length > 0
                     text: linha.nota
                     color: Tema.textoSecundario
                     font.pixelSize: Tema.tamanhoAjuda
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: ativavel.activeFocus ? Tema.linhasSemLimite : 1
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                     Accessible.ignored: true

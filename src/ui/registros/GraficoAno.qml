@@ -26,11 +26,28 @@ Cartao {
         Component.onCompleted: carregar()
     }
 
-    TituloSecao {
-        text: TextosBusca.graficoTitulo
+    // The title stays; the bars open and close, as last chosen.
+    RowLayout {
+        spacing: Tema.espacamentoSm
         Layout.fillWidth: true
+        TituloSecao {
+            text: TextosBusca.graficoTitulo
+            Layout.fillWidth: true
+        }
+        Botao {
+            objectName: "abrirGraficoAno"
+            text: vmGrafico.aberto ? TextosBusca.esconderGrafico : TextosBusca.mostrarGrafico
+            nomeAcessivel: vmGrafico.aberto ? TextosBusca.esconderGraficoNome : TextosBusca.mostrarGraficoNome
+            corFundo: "transparent"
+            corTexto: Tema.destaqueSobreFundo
+            font.underline: true
+            leftPadding: Tema.espacamentoSm
+            rightPadding: Tema.espacamentoSm
+            onClicked: vmGrafico.aberto = !vmGrafico.aberto
+        }
     }
     RowLayout {
+        visible: vmGrafico.aberto
         spacing: Tema.espacamentoMd
         Accessible.ignored: true
         Repeater {
@@ -55,6 +72,7 @@ Cartao {
 
     // The table's header, for assistive technology only.
     Item {
+        visible: vmGrafico.aberto
         Accessible.role: Accessible.Row
         Accessible.ignored: !visible
         Layout.preferredHeight: 0
@@ -65,6 +83,7 @@ Cartao {
 
     RowLayout {
         objectName: "colunasGraficoAno"
+        visible: vmGrafico.aberto
         spacing: Tema.espacamentoXs
         Layout.fillWidth: true
 

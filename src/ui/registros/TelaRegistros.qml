@@ -153,16 +153,28 @@ Item {
                     onProximo: vm.proximoMes()
                 }
 
-                // Typing here opens the search over the screen, with what was typed.
-                CampoTexto {
-                    objectName: "campoEntradaBusca"
-                    rotulo: TextosBusca.campo
-                    placeholderText: TextosBusca.campo
+                // The search field and the import share a row, so the
+                // header leaves room for the month's entries.
+                RowLayout {
+                    spacing: Tema.espacamentoSm
                     Layout.fillWidth: true
-                    onTextEdited: {
-                        busca.vm.texto = text
-                        text = ""
-                        busca.abrir()
+                    // Typing here opens the search over the screen, with what was typed.
+                    CampoTexto {
+                        objectName: "campoEntradaBusca"
+                        rotulo: TextosBusca.campo
+                        placeholderText: TextosBusca.campo
+                        Layout.fillWidth: true
+                        onTextEdited: {
+                            busca.vm.texto = text
+                            text = ""
+                            busca.abrir()
+                        }
+                    }
+                    BotaoSecundario {
+                        objectName: "importarExtrato"
+                        text: TextosImportar.botao
+                        Layout.fillWidth: false
+                        onClicked: Casca.irPara("importar")
                     }
                 }
 
@@ -210,13 +222,6 @@ Item {
                             }
                         }
                     }
-                }
-
-                BotaoSecundario {
-                    objectName: "importarExtrato"
-                    text: TextosImportar.botao
-                    Layout.fillWidth: true
-                    onClicked: Casca.irPara("importar")
                 }
 
                 GraficoAno {

@@ -75,8 +75,8 @@ QVariant ResultadosBusca::data(const QModelIndex& indice, int papel) const {
 }
 
 QHash<int, QByteArray> ResultadosBusca::roleNames() const {
-  return {{Id, "id"},     {Entrou, "entrou"}, {Categoria, "categoria"}, {Letra, "letra"},
-          {Nota, "nota"}, {Valor, "valor"},   {Quando, "quando"},       {Secao, "secao"}};
+  return {{Id, "registro"}, {Entrou, "entrou"}, {Categoria, "categoria"}, {Letra, "letra"},
+          {Nota, "nota"},   {Valor, "valor"},   {Quando, "quando"},       {Secao, "secao"}};
 }
 
 bool ResultadosBusca::canFetchMore(const QModelIndex& pai) const {

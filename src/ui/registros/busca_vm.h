@@ -34,7 +34,7 @@ OperacoesBusca operacoesBuscaReais();
 
 class BuscaVM;
 
-// The rows found so far. Roles: id, entrou, categoria, letra, nota, valor,
+// The rows found so far. Roles: registro (the entry's id), entrou, categoria, letra, nota, valor,
 // quando (DD/MM/AAAA), secao (the month heading with its subtotal).
 class ResultadosBusca : public QAbstractListModel {
   Q_OBJECT

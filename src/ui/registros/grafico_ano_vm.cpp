@@ -5,6 +5,7 @@
 #include "comum/datas_ui.h"
 #include "comum/relogio.h"
 #include "core/datas.h"
+#include "store/configuracoes.h"
 #include "textos_busca.h"
 
 namespace lareo::ui {
@@ -42,8 +43,29 @@ std::vector<ColunaDoGrafico> colunasDoGrafico(const std::vector<store::ResumoDoM
 GraficoAnoVM::GraficoAnoVM(QObject* pai)
     : GraficoAnoVM([](const std::string& mes) { return store::resumoDoAno(mes); }, pai) {}
 
+namespace {
+constexpr const char* kChaveAberto = "registros.grafico_ano_aberto";
+}
+
 GraficoAnoVM::GraficoAnoVM(ResumoDoAnoOp resumo, QObject* pai)
-    : QObject(pai), resumo_(std::move(resumo)) {}
+    : QObject(pai), resumo_(std::move(resumo)) {
+  emSegundoPlano(
+      this, [] { return store::lerConfiguracao(kChaveAberto); },
+      [this](Resultado<std::optional<std::string>> r) {
+        // Unreadable, the chart stays closed.
+        if (abertoEscolhido_ || !r.ok() || !*r.valor) return;
+        aberto_ = **r.valor == "1";
+        emit abertoMudou();
+      });
+}
+
+void GraficoAnoVM::definirAberto(bool aberto) {
+  abertoEscolhido_ = true;
+  if (aberto == aberto_) return;
+  aberto_ = aberto;
+  emit abertoMudou();
+  semEsperar([aberto] { store::gravarConfiguracao(kChaveAberto, aberto ? "1" : "0"); });
+}
 
 void GraficoAnoVM::carregar() {
   const int numero = cargas_.iniciar();

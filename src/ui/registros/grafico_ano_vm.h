@@ -38,6 +38,10 @@ class GraficoAnoVM : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QVariantList meses READ meses NOTIFY dadosMudaram)
   Q_PROPERTY(bool temDados READ temDados NOTIFY dadosMudaram)
+  // Whether the bars show or only the title: the person's last choice, kept
+  // in the settings (closed until first opened, so the month's entries come
+  // into the first screen).
+  Q_PROPERTY(bool aberto READ aberto WRITE definirAberto NOTIFY abertoMudou)
 
  public:
   explicit GraficoAnoVM(QObject* pai = nullptr);
@@ -48,14 +52,19 @@ class GraficoAnoVM : public QObject {
 
   QVariantList meses() const { return meses_; }
   bool temDados() const { return temDados_; }
+  bool aberto() const { return aberto_; }
+  void definirAberto(bool aberto);
 
  signals:
   void dadosMudaram();
+  void abertoMudou();
 
  private:
   ResumoDoAnoOp resumo_;
   QVariantList meses_;
   bool temDados_ = false;
+  bool aberto_ = false;
+  bool abertoEscolhido_ = false;  // a choice made before the stored one was read wins
   ContadorCargas cargas_;
 };
 

@@ -1,5 +1,6 @@
 // The places a person may name in a save dialog, met by the two procedures
-// that write there: saving a copy of the data and exporting the spreadsheet.
+// that write there: saving a copy of the data and exporting the spreadsheet
+// (as a workbook or as CSV).
 // Both resolve a link once and write its target, replace only a regular file
 // that may be written, refuse the rest with a reason the screen turns into a
 // sentence, and leave nothing of their own beside the file.
@@ -62,9 +63,10 @@ class DestinosEscolhidos : public teste::AmbienteTeste {
     }
   }
 
-  Desfecho exportar(const std::string& caminho) {
+  Desfecho exportar(const std::string& caminho,
+                    exportacao::FormatoPlanilha formato = exportacao::FormatoPlanilha::csv) {
     dialogo_->resposta = caminho;
-    const auto r = exportacao::exportarPlanilha({"Exportar", "Planilha"}, std::nullopt);
+    const auto r = exportacao::exportarPlanilha({"Exportar", "Planilha"}, std::nullopt, formato);
     if (r.resultado == ResultadoExportar::Tipo::ok) return Desfecho::gravado;
     EXPECT_EQ(r.resultado, ResultadoExportar::Tipo::erro);
     EXPECT_TRUE(r.detalhe.empty()) << r.detalhe;
@@ -182,12 +184,14 @@ TEST_F(DestinosEscolhidos, CadaLugarTemOMesmoDesfechoNaCopiaENaPlanilha) {
        Desfecho::gravado, noPendrive},
   };
 
-  for (const bool ehCopia : {true, false}) {
+  enum class Tipo { copia, csv, xlsx };
+  for (const Tipo tipo : {Tipo::copia, Tipo::csv, Tipo::xlsx}) {
     for (const auto& c : casos) {
-      const std::string extensao = ehCopia ? ".db" : ".csv";
+      const std::string extensao = tipo == Tipo::copia ? ".db" : tipo == Tipo::csv ? ".csv" : ".xlsx";
       const std::string arquivo =
           std::string(c.nome) == "nome de 244 bytes" ? nomeLongo(extensao) : "Lareo" + extensao;
-      SCOPED_TRACE(std::string(ehCopia ? "cópia: " : "planilha: ") + c.nome);
+      SCOPED_TRACE(std::string(tipo == Tipo::copia ? "cópia: " : "planilha: ") + c.nome + " " +
+                   extensao);
       const std::string escolhido = c.preparar(arquivo);
       const fs::path alvo = c.alvo(arquivo);
       const auto antes = retrato(alvo.parent_path());
@@ -195,17 +199,21 @@ TEST_F(DestinosEscolhidos, CadaLugarTemOMesmoDesfechoNaCopiaENaPlanilha) {
       const auto conteudoAntes =
           fs::is_regular_file(alvo) ? teste::ler(alvo) : std::string("(nenhum)");
 
-      const Desfecho d = ehCopia ? copiar(escolhido) : exportar(escolhido);
+      const Desfecho d = tipo == Tipo::copia ? copiar(escolhido)
+                         : tipo == Tipo::csv ? exportar(escolhido)
+                                             : exportar(escolhido, exportacao::FormatoPlanilha::xlsx);
       EXPECT_EQ(d, c.desfecho);
       // A link stays a link, whatever happened.
       EXPECT_EQ(retrato(mesa_), antesNaMesa);
       if (d == Desfecho::gravado) {
         ASSERT_TRUE(fs::is_regular_file(alvo));
-        if (ehCopia) {
+        if (tipo == Tipo::copia) {
           EXPECT_EQ(teste::contarLinhas(alvo.string(), "SELECT count(*) FROM lancamentos"), 1);
-        } else {
-          EXPECT_NE(teste::ler(alvo).find("10/03/2026;Saiu;Mercado;12,50;pão;"),
+        } else if (tipo == Tipo::csv) {
+          EXPECT_NE(teste::ler(alvo).find("10/03/2026;Saiu;-12,50;Mercado;pão;"),
                     std::string::npos);
+        } else {
+          EXPECT_EQ(teste::ler(alvo).substr(0, 4), std::string("PK\x03\x04", 4));  // a zip: the workbook
         }
         // Nothing beside it but what was there and the file itself.
         auto esperado = antes;
@@ -239,6 +247,7 @@ TEST_F(DestinosEscolhidos, DispositivoNuncaEhSubstituido) {
   EXPECT_EQ(copiar(dispositivo.string()), Desfecho::naoEArquivo);
   EXPECT_EQ(exportar(dispositivo.string()), Desfecho::naoEArquivo);
   EXPECT_EQ(exportar(atalho.string()), Desfecho::naoEArquivo);
+  EXPECT_EQ(exportar(atalho.string(), exportacao::FormatoPlanilha::xlsx), Desfecho::naoEArquivo);
   EXPECT_TRUE(fs::is_character_file(dispositivo));
   EXPECT_EQ(teste::nomesEm(pendrive_), std::vector<std::string>{"nulo"});
 }

@@ -62,7 +62,8 @@ TEST_F(ExportarPlanilhaTest, GravaOArquivoPeloDialogoComOsTextosDados) {
 
   store::FiltroBusca filtro;
   filtro.texto = "PAO";
-  const auto r = exportarPlanilha({"Exportar para planilha", "Planilha"}, filtro);
+  const auto r =
+      exportarPlanilha({"Exportar para planilha", "Planilha"}, filtro, FormatoPlanilha::csv);
 
   ASSERT_EQ(r.resultado, ResultadoExportar::Tipo::ok) << r.detalhe;
   ASSERT_EQ(dialogo_->pedidos.size(), 1u);
@@ -74,8 +75,8 @@ TEST_F(ExportarPlanilhaTest, GravaOArquivoPeloDialogoComOsTextosDados) {
   EXPECT_EQ(pedido.caminhoPadrao.rfind("Lareo - ", 0), 0u);
   EXPECT_EQ(teste::ler(destino),
             "\xEF\xBB\xBF"
-            "Data;Tipo;Categoria;Valor;Anotação;Conta\r\n"
-            "10/03/2026;Saiu;Mercado;12,50;\"pão; leite\";\r\n");
+            "Data;Tipo;Valor;Categoria;Anotação;Conta\r\n"
+            "10/03/2026;Saiu;-12,50;Mercado;\"pão; leite\";\r\n");
   EXPECT_EQ(teste::nomesEm(temp_.caminho() / "pendrive"),
             std::vector<std::string>{"registros.csv"});
 }
@@ -87,10 +88,15 @@ TEST_F(ExportarPlanilhaTest, NomePadraoLevaAMarcaADataEAHoraDoInicio) {
   EXPECT_EQ(r.resultado, ResultadoExportar::Tipo::cancelado);
   ASSERT_EQ(dialogo_->pedidos.size(), 1u);
   const auto quando = safety::dataHoraLocal(teste::instanteFixo());
-  EXPECT_EQ(dialogo_->pedidos[0].caminhoPadrao,
-            "Lareo - 2026-03-15 " + quando.hhmm.substr(0, 2) + "h" + quando.hhmm.substr(2, 2) + ".csv");
-  EXPECT_EQ(nomePadraoDaPlanilha("2026-12-13", "1405"), "Lareo - 2026-12-13 14h05.csv");
+  const std::string hora = quando.hhmm.substr(0, 2) + "h" + quando.hhmm.substr(2, 2);
+  EXPECT_EQ(dialogo_->pedidos[0].caminhoPadrao, "Lareo - 2026-03-15 " + hora + ".xlsx");
+  EXPECT_EQ(nomePadraoDaPlanilha("2026-12-13", "1405", FormatoPlanilha::csv),
+            "Lareo - 2026-12-13 14h05.csv");
   EXPECT_TRUE(teste::nomesEm(temp_.caminho() / "pendrive").empty());
+  ops.formato = FormatoPlanilha::csv;
+  exportarPlanilhaCom(ops);
+  ASSERT_EQ(dialogo_->pedidos.size(), 2u);
+  EXPECT_EQ(dialogo_->pedidos[1].caminhoPadrao, "Lareo - 2026-03-15 " + hora + ".csv");
 }
 
 TEST_F(ExportarPlanilhaTest, DestinoDentroDaPastaDeDadosEhRecusado) {

@@ -104,14 +104,14 @@ TEST(Planilha, BytesExatosDeUmaTabelaDeRegistrosDificeis) {
   };
   const std::string esperado =
       "\xEF\xBB\xBF"
-      "Data;Tipo;Categoria;Valor;Anotação;Conta\r\n"
-      "05/03/2026;Saiu;Mercado;45,90;\"pão; leite\";\r\n"
-      "06/03/2026;Entrou;Salário;90071992547409,91;;\r\n"
-      "31/12/2026;Saiu;Casa;120,00;\"disse \"\"oi\"\"\nno fim\";Aluguel\r\n"
-      "01/01/2027;Saiu;Sem tipo;0,01;🎉;Dívida do cartão\r\n"
-      "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";Saiu;Casa;0,01;;\r\n"
-      "'@SUM(1);Saiu;Casa;0,01;;\r\n"
-      "2026-02-30;Saiu;Casa;0,01;;\r\n";
+      "Data;Tipo;Valor;Categoria;Anotação;Conta\r\n"
+      "05/03/2026;Saiu;-45,90;Mercado;\"pão; leite\";\r\n"
+      "06/03/2026;Entrou;90071992547409,91;Salário;;\r\n"
+      "31/12/2026;Saiu;-120,00;Casa;\"disse \"\"oi\"\"\nno fim\";Aluguel\r\n"
+      "01/01/2027;Saiu;-0,01;Sem tipo;🎉;Dívida do cartão\r\n"
+      "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";Saiu;-0,01;Casa;;\r\n"
+      "'@SUM(1);Saiu;-0,01;Casa;;\r\n"
+      "2026-02-30;Saiu;-0,01;Casa;;\r\n";
   EXPECT_EQ(montarPlanilha(linhas), esperado);
 }
 
@@ -125,9 +125,9 @@ TEST(Planilha, IdaEVoltaPorUmLeitorDeCsv) {
   ASSERT_EQ(csv.rfind(kMarcaUtf8, 0), 0u);
   const auto lidas = lerCsv(std::string_view(csv).substr(kMarcaUtf8.size()));
   ASSERT_EQ(lidas.size(), notas.size() + 1);
-  EXPECT_EQ(lidas[0], (Registro{"Data", "Tipo", "Categoria", "Valor", "Anotação", "Conta"}));
+  EXPECT_EQ(lidas[0], (Registro{"Data", "Tipo", "Valor", "Categoria", "Anotação", "Conta"}));
   for (std::size_t i = 0; i < notas.size(); ++i) {
-    EXPECT_EQ(lidas[i + 1], (Registro{"02/01/2026", "Saiu", notas[i], "0,99", notas[i], notas[i]}));
+    EXPECT_EQ(lidas[i + 1], (Registro{"02/01/2026", "Saiu", "-0,99", notas[i], notas[i], notas[i]}));
   }
 }
 
@@ -155,21 +155,21 @@ TEST_F(PlanilhaDoBanco, TodosOsRegistrosDoMaisAntigoEONomeDaContaPaga) {
       "VALUES ('saiu', 30000, '2026-03-12', 1, '2026-03');");
   const std::string esperado =
       "\xEF\xBB\xBF"
-      "Data;Tipo;Categoria;Valor;Anotação;Conta\r\n"
-      "01/03/2026;Entrou;Salário;3000,00;;\r\n"
-      "05/03/2026;Saiu;Mercado;45,90;feira;\r\n"
-      "05/03/2026;Saiu;Sem tipo;1,00;;\r\n"
-      "10/03/2026;Saiu;Casa;1200,00;;Aluguel\r\n"
-      "11/03/2026;Saiu;Sem tipo;500,00;;Geladeira\r\n"
-      "12/03/2026;Saiu;Sem tipo;300,00;;Cartão\r\n";
+      "Data;Tipo;Valor;Categoria;Anotação;Conta\r\n"
+      "01/03/2026;Entrou;3000,00;Salário;;\r\n"
+      "05/03/2026;Saiu;-45,90;Mercado;feira;\r\n"
+      "05/03/2026;Saiu;-1,00;Sem tipo;;\r\n"
+      "10/03/2026;Saiu;-1200,00;Casa;;Aluguel\r\n"
+      "11/03/2026;Saiu;-500,00;Sem tipo;;Geladeira\r\n"
+      "12/03/2026;Saiu;-300,00;Sem tipo;;Cartão\r\n";
   EXPECT_EQ(planilhaDosRegistros(), esperado);
 
   FiltroBusca filtro;
   filtro.texto = "feira";
   EXPECT_EQ(planilhaDosRegistros(filtro),
             "\xEF\xBB\xBF"
-            "Data;Tipo;Categoria;Valor;Anotação;Conta\r\n"
-            "05/03/2026;Saiu;Mercado;45,90;feira;\r\n");
+            "Data;Tipo;Valor;Categoria;Anotação;Conta\r\n"
+            "05/03/2026;Saiu;-45,90;Mercado;feira;\r\n");
 }
 
 TEST_F(PlanilhaDoBanco, MuitosRegistrosSaemTodosEmOrdemAtravesDasLeituras) {

@@ -268,6 +268,9 @@ void AmbienteUi::TearDown() {
 }
 
 JanelaTeste& TelaUi::novaJanela() {
+  // The earlier window goes first: its warnings are checked, and its
+  // collector hands the message handler back before the new one takes it.
+  fecharJanela();
   janela_ = std::make_unique<JanelaTeste>();
   return *janela_;
 }

@@ -222,7 +222,7 @@ TEST_F(Caminho, DISABLED_Fotografias) {
   ASSERT_TRUE(j.esperar([&] { return j.visivel("valorGrande"); }));
   ASSERT_TRUE(j.esperarQuieto());
   j.fotografar(pasta + "inicio-480.png");
-  // Every main screen at 800 x 600 light and 480 x 600 dark, with a few months of entries.
+  // Every main screen at 800 x 600 and 480 x 600, light and dark, with a few months of entries.
   for (int m = 1; m <= 3; ++m)
     for (int d = 1; d <= 9; d += 4) {
       store::NovoLancamento l = n;
@@ -231,7 +231,8 @@ TEST_F(Caminho, DISABLED_Fotografias) {
       l.nota = "compra com uma anotação bem comprida para ver o corte " + std::to_string(d);
       store::inserirLancamento(l);
     }
-  for (const auto& [largura, cor] : {std::pair{800, "claro"}, std::pair{480, "escuro"}}) {
+  for (const auto& [largura, cor] : {std::pair{800, "claro"}, std::pair{480, "escuro"},
+                                     std::pair{800, "escuro"}, std::pair{480, "claro"}}) {
     j.janela()->resize(largura, 600);
     tema->aplicarPreferencia(cor);
     for (const char* tela : {"inicio", "registros", "contas", "dividas", "ajustes"}) {

@@ -77,6 +77,37 @@ TEST_F(Desfazer, DepoisDoPrazoNaoHaMaisOQueDesfazer) {
   EXPECT_EQ(chamadas, 0);
 }
 
+TEST_F(Desfazer, SeguradoOPrazoParaEDepoisCorreOQueFaltava) {
+  c().definirOperacao([](const bills::Desfazer&) {});
+  c().segurar(true);  // held with nothing shown: nothing starts on release
+  c().segurar(false);
+  EXPECT_FALSE(prazo()->isActive());
+
+  c().oferecer("Salvo!", bills::DesfazerNovoLancamento{1});
+  ASSERT_TRUE(prazo()->isActive());
+  c().segurar(true);
+  EXPECT_TRUE(c().segurando());
+  EXPECT_FALSE(prazo()->isActive());
+  EXPECT_EQ(c().mensagem(), "Salvo!");
+  EXPECT_TRUE(c().podeDesfazer());
+  c().segurar(false);
+  ASSERT_TRUE(prazo()->isActive());
+  EXPECT_GT(prazo()->remainingTime(), 0);
+  // At most what was left (a coarse timer may end up to 5 % late).
+  EXPECT_LE(prazo()->remainingTime(), 8000 + 8000 / 20);
+
+  // A newer message while held waits for the release with its whole time.
+  c().segurar(true);
+  c().oferecer("Registro apagado.", bills::DesfazerNovoLancamento{2});
+  EXPECT_FALSE(prazo()->isActive());
+  c().segurar(false);
+  ASSERT_TRUE(prazo()->isActive());
+  EXPECT_GT(prazo()->remainingTime(), 3000);
+  prazo()->start(0);
+  ASSERT_TRUE(esperarMensagem(""));
+  EXPECT_FALSE(c().podeDesfazer());
+}
+
 TEST_F(Desfazer, RecusaMostraSeuTextoEFalhaDeixaTentarDeNovo) {
   QSignalSpy desfeito(&c(), &ControleDesfazer::desfeito);
   c().definirOperacao([](const bills::Desfazer&) {

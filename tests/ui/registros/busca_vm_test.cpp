@@ -12,6 +12,7 @@
 #include "comum/assincrono.h"
 #include "comum/exportar_planilha_vm.h"
 #include "comum/relogio.h"
+#include "host/arquivos.h"
 #include "registros/grafico_ano_vm.h"
 #include "store/conexao.h"
 #include "store/lancamentos.h"
@@ -205,11 +206,15 @@ TEST_F(BuscaTela, ExportarMostraMensagemOuOErroCerto) {
   };
   for (const auto& c : casos) {
     std::optional<store::FiltroBusca> recebido;
-    ExportarPlanilhaVM vm([&](const std::optional<store::FiltroBusca>& f) {
-      recebido = f;
-      return c.resultado;
-    });
+    std::optional<exportacao::FormatoPlanilha> formato;
+    ExportarPlanilhaVM vm(
+        [&](const std::optional<store::FiltroBusca>& f, exportacao::FormatoPlanilha fmt) {
+          recebido = f;
+          formato = fmt;
+          return c.resultado;
+        });
     esperar(&vm, SIGNAL(concluido()), [&] { vm.exportarBusca("pão", "Mercado", ""); });
+    EXPECT_EQ(formato, exportacao::FormatoPlanilha::xlsx);
     EXPECT_EQ(vm.erro(), c.erro);
     EXPECT_EQ(vm.mensagem(), c.mensagem);
     EXPECT_FALSE(vm.exportando());
@@ -225,8 +230,9 @@ TEST_F(BuscaTela, ExportarTudoPeloDialogoGravaOArquivo) {
   struct Dialogo : host::Dialogos {
     std::string destino;
     std::optional<std::string> abrir(const host::OpcoesDialogo&) override { return {}; }
+    std::string titulo = "Exportar para planilha";
     std::optional<std::string> salvar(const host::OpcoesDialogo& o) override {
-      EXPECT_EQ(o.titulo, "Exportar para planilha");
+      EXPECT_EQ(o.titulo, titulo);
       return destino;
     }
   };
@@ -236,7 +242,16 @@ TEST_F(BuscaTela, ExportarTudoPeloDialogoGravaOArquivo) {
   ExportarPlanilhaVM vm;
   esperar(&vm, SIGNAL(concluido()), [&] { vm.exportar(); });
   EXPECT_EQ(vm.mensagem(), "Planilha exportada!");
-  EXPECT_TRUE(std::filesystem::exists(dialogo->destino));
+  ASSERT_TRUE(std::filesystem::exists(dialogo->destino));
+  EXPECT_EQ(host::arquivos::lerTexto(dialogo->destino).substr(0, 2), "PK");  // a workbook is a zip
+
+  // As CSV: the same entries as text, from the CSV button's dialog.
+  dialogo->titulo = "Exportar como CSV";
+  dialogo->destino = (temp_.caminho() / "planilha.txt").string();
+  esperar(&vm, SIGNAL(concluido()), [&] { vm.exportar(true); });
+  EXPECT_EQ(vm.mensagem(), "CSV exportado!");
+  EXPECT_NE(host::arquivos::lerTexto(dialogo->destino).find("05/03/2026;Saiu;-45,90;"),
+            std::string::npos);
 }
 
 }  // namespace

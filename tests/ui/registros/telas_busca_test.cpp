@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "apoio_ui/janela_teste.h"
+#include "comum/assincrono.h"
 #include "comum/relogio.h"
 #include "store/configuracoes.h"
 #include "store/lancamentos.h"
@@ -73,7 +74,15 @@ TEST_F(TelasBusca, LinhaDoGraficoDoMesFiltraPeloTipo) {
 
 TEST_F(TelasBusca, GraficoDoAnoAbreOMesEscolhido) {
   auto& j = abrirRegistros();
+  // Closed until opened; opened, it stays open for the next visit.
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("abrirGraficoAno"); }));
+  EXPECT_FALSE(j.visivel("mesGrafico11"));
+  j.rolarAte(j.achar("abrirGraficoAno"));
+  j.clicar("abrirGraficoAno");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("mesGrafico11"); }));
+  ui::esperarTrabalhos();
+  EXPECT_EQ(store::lerConfiguracao("registros.grafico_ano_aberto"),
+            std::optional<std::string>("1"));
   EXPECT_NE(j.acharAcessivel("Os últimos 12 meses", QAccessible::Table), nullptr);
   EXPECT_NE(j.acharAcessivel(
                 QString::fromUtf8("Fevereiro de 2026: entrou R$\u00a03.000,00, saiu R$\u00a00,00"),

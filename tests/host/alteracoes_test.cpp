@@ -1,13 +1,14 @@
 // Reading changesets that come from outside: the framing is checked before
 // SQLite's own reader sees the bytes (that reader spins for ever on some
 // five-byte inputs), so every malformed input ends in a refusal.
+#include "host/alteracoes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <random>
 
 #include "apoio/ambiente.h"
-#include "host/alteracoes.h"
 #include "host/banco.h"
 
 namespace lareo::host::teste {
@@ -55,7 +56,9 @@ TEST(LerAlteracoes, EntradasMalFormadasSaoRecusadas) {
       {"operação desconhecida", std::string("T\x01\x01t\x00\x07\x00\x05", 8)},
       {"tipo de valor desconhecido", std::string("T\x01\x01t\x00\x12\x00\x09", 8)},
       {"inteiro cortado", std::string("T\x01\x01t\x00\x12\x00\x01\x00\x00", 10)},
-      {"texto maior que o resto", std::string("T\x01\x01t\x00\x12\x00\x03\x7f" "abc", 12)},
+      {"texto maior que o resto", std::string("T\x01\x01t\x00\x12\x00\x03\x7f"
+                                              "abc",
+                                              12)},
       {"tamanho que não termina", std::string("T\x01\x01t\x00\x12\x00\x03\xff\xff\xff", 11)},
       {"atualização sem o valor novo", std::string("T\x01\x01t\x00\x17\x00\x05", 8)},
   };

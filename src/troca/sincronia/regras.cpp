@@ -76,6 +76,23 @@ Esquema lerEsquema(const std::function<std::vector<Linha>(const std::string&)>& 
         host::comoTexto(host::campo(l, "tipo")).value_or("") == "INTEGER")
       t.idInteiro = true;
   }
+  std::string indiceAtual;
+  for (const auto& l : selecionar(
+           "SELECT m.name AS tabela, i.name AS indice, c.name AS coluna "
+           "FROM sqlite_schema AS m, pragma_index_list(m.name) AS i, pragma_index_info(i.name) AS "
+           "c "
+           "WHERE m.type = 'table' AND i.\"unique\" = 1 AND i.origin <> 'pk' AND i.partial = 0 "
+           "ORDER BY m.name, i.name, c.seqno")) {
+    const auto it = e.tabelas.find(host::comoTexto(host::campo(l, "tabela")).value_or(""));
+    if (it == e.tabelas.end()) continue;
+    const auto indice = host::comoTexto(host::campo(l, "indice")).value_or("");
+    if (indice != indiceAtual || it->second.unicas.empty()) it->second.unicas.emplace_back();
+    indiceAtual = indice;
+    const auto& colunas = it->second.colunas;
+    const auto c = std::find(colunas.begin(), colunas.end(),
+                             host::comoTexto(host::campo(l, "coluna")).value_or(""));
+    it->second.unicas.back().push_back(static_cast<std::size_t>(c - colunas.begin()));
+  }
   return e;
 }
 
@@ -110,6 +127,19 @@ std::string chaveDaLinha(const Alteracao& a) {
   return chave;
 }
 
+std::vector<std::pair<std::size_t, std::string>> colunasComVersao(const Esquema& esquema,
+                                                                  const Alteracao& a) {
+  std::vector<std::pair<std::size_t, std::string>> saida;
+  if (!precisaDeVersao(esquema, a)) return saida;
+  const auto& t = esquema.tabelas.at(a.tabela);
+  const auto chave = chaveDaLinha(a);
+  for (std::size_t i = 0; i < a.depois.size() && i < t.colunas.size(); ++i) {
+    if (!a.depois[i] || a.chave[i] || colunaDeRegistro(t.colunas[i])) continue;
+    saida.emplace_back(i, chave + '\x1e' + t.colunas[i]);
+  }
+  return saida;
+}
+
 std::string linhaEmJson(const std::vector<std::optional<Valor>>& valores) {
   json j = json::array();
   for (const auto& v : valores) j.push_back(emJson(v));
@@ -140,20 +170,69 @@ Aplicacao::Aplicacao(const Esquema& esquema, const CabecalhoAlteracoes& cabecalh
                      const std::vector<Alteracao>& lista)
     : esquema_(esquema), cabecalho_(cabecalho), lista_(lista) {}
 
+std::string Aplicacao::ondeChave(const Alteracao& a, std::vector<Valor>& v) const {
+  const auto& t = esquema_.tabelas.at(a.tabela);
+  std::string onde;
+  for (std::size_t i = 0; i < a.chave.size(); ++i) {
+    if (!a.chave[i]) continue;
+    const auto& valor = a.antes.size() > i && a.antes[i] ? a.antes[i] : a.depois[i];
+    if (valor) {
+      v.push_back(*valor);
+    } else {
+      v.emplace_back(std::monostate{});
+    }
+    onde += (onde.empty() ? "" : " AND ") + aspas(t.colunas[i]) + " = $" + std::to_string(v.size());
+  }
+  return onde;
+}
+
+bool vistaPor(const CabecalhoAlteracoes& c, std::int64_t origem) {
+  const auto computador = origem >> kBitsNumero;
+  const auto numero = origem & ((std::int64_t{1} << kBitsNumero) - 1);
+  if (computador == c.computador) return true;
+  const auto it = c.depende.find(computador);
+  return it != c.depende.end() && it->second >= numero;
+}
+
 void Aplicacao::antes(const host::Executor& executar) {
   bool configuracoes = false;
   for (const auto& a : lista_) {
     if (a.tabela == "configuracoes") configuracoes = true;
-    if (!precisaDeVersao(esquema_, a)) continue;
-    const auto chave = chaveDaLinha(a);
-    const auto l = executar(
-        "SELECT relogio, computador FROM sincronia_versoes WHERE tabela = $1 AND chave = $2",
-        {a.tabela, chave});
-    if (!l.empty()) {
-      versoes_[a.tabela + '\n' + chave] = {
-          host::comoInteiro(host::campo(l.front(), "relogio")).value_or(0),
-          host::comoInteiro(host::campo(l.front(), "computador")).value_or(0)};
+    if (a.operacao == host::Operacao::remocao) {
+      // A row changed where the deleting computer had not yet seen it stays.
+      const auto chave = chaveDaLinha(a);
+      bool naoVista = false;
+      for (const auto& l : executar("SELECT computador FROM sincronia_versoes WHERE tabela = $1 "
+                                    "AND chave > $2 AND chave < $3",
+                                    {a.tabela, chave + '\x1e', chave + '\x1f'}))
+        if (!vistaPor(cabecalho_, host::comoInteiro(host::campo(l, "computador")).value_or(0)))
+          naoVista = true;
+      if (naoVista) {
+        std::vector<Valor> v;
+        const auto onde = ondeChave(a, v);
+        const auto linha = executar("SELECT * FROM " + aspas(a.tabela) + " WHERE " + onde, v);
+        if (!linha.empty()) {
+          mantidas_.insert(a.tabela + '\n' + chave);
+          manter_.push_back({&a, linha.front()});
+        }
+      }
     }
+    const auto colunas = colunasComVersao(esquema_, a);
+    if (colunas.empty()) continue;
+    for (const auto& [i, chave] : colunas) {
+      const auto l = executar(
+          "SELECT relogio, computador FROM sincronia_versoes WHERE tabela = $1 AND chave = $2",
+          {a.tabela, chave});
+      if (!l.empty()) {
+        versoes_[a.tabela + '\n' + chave] = {
+            host::comoInteiro(host::campo(l.front(), "relogio")).value_or(0),
+            host::comoInteiro(host::campo(l.front(), "computador")).value_or(0)};
+      }
+    }
+    std::vector<Valor> v;
+    const auto onde = ondeChave(a, v);
+    auto linha = executar("SELECT * FROM " + aspas(a.tabela) + " WHERE " + onde, v);
+    ajustes_.push_back({&a, linha.empty() ? std::nullopt : std::optional(linha.front())});
   }
   if (configuracoes) {
     for (const char* chave : kConfiguracoesDoComputador) {
@@ -167,11 +246,30 @@ void Aplicacao::antes(const host::Executor& executar) {
   }
 }
 
-bool Aplicacao::recebidaMaisRecente(const Alteracao& a) const {
-  const auto it = versoes_.find(a.tabela + '\n' + chaveDaLinha(a));
+bool Aplicacao::recebidaGanha(const std::string& chave, const std::string& tabela) const {
+  const auto it = versoes_.find(tabela + '\n' + chave);
   const Versao local = it == versoes_.end() ? Versao{} : it->second;
-  return std::pair(cabecalho_.relogio, cabecalho_.computador) >
+  return std::pair(cabecalho_.relogio,
+                   origemDaAlteracao(cabecalho_.computador, cabecalho_.numero)) >
          std::pair(local.relogio, local.computador);
+}
+
+// Each column the change sets takes, on every computer whatever the order,
+// the value of the latest change to it by the hybrid clock.
+void Aplicacao::ajustar(const host::Executor& executar, const Ajuste& ajuste) {
+  const auto& a = *ajuste.alteracao;
+  const auto& t = esquema_.tabelas.at(a.tabela);
+  std::vector<Valor> v;
+  std::string sets;
+  for (const auto& [i, chave] : colunasComVersao(esquema_, a)) {
+    const bool recebida = recebidaGanha(chave, a.tabela);
+    v.push_back(recebida || !ajuste.antes ? *a.depois[i]
+                                          : host::campo(*ajuste.antes, t.colunas[i]));
+    sets += (sets.empty() ? "" : ", ") + aspas(t.colunas[i]) + " = $" + std::to_string(v.size());
+  }
+  if (sets.empty()) return;
+  const auto onde = ondeChave(a, v);
+  executar("UPDATE " + aspas(a.tabela) + " SET " + sets + " WHERE " + onde, v);
 }
 
 host::DecisaoConflito Aplicacao::decidir(const host::Conflito& c) {
@@ -179,30 +277,14 @@ host::DecisaoConflito Aplicacao::decidir(const host::Conflito& c) {
   if (!regra) return host::DecisaoConflito::abortar;
   const auto& a = c.alteracao;
   switch (regra->acao) {
-    case Acao::mais_recente: {
-      if (recebidaMaisRecente(a)) return host::DecisaoConflito::substituir;
-      // The older change still brings the columns this computer did not touch.
-      if (a.operacao == host::Operacao::atualizacao) {
-        const auto& t = esquema_.tabelas.at(a.tabela);
-        std::vector<std::optional<Valor>> novos(a.depois.size());
-        bool algum = false;
-        for (std::size_t i = 0; i < a.depois.size() && i < c.atual.size(); ++i) {
-          if (!a.depois[i] || a.chave[i] || colunaDeRegistro(t.colunas[i])) continue;
-          if (a.antes[i] && *a.antes[i] == c.atual[i]) {
-            novos[i] = a.depois[i];
-            algum = true;
-          }
-        }
-        if (algum) mesclar_.emplace_back(a, std::move(novos));
-      }
+    case Acao::mais_recente:
+      // Settled column by column once the file is in (see ajustar).
       return host::DecisaoConflito::omitir;
-    }
     case Acao::manter_aqui:
-      avisos_.push_back({"apagado_e_mudado",
-                         "Um registro apagado no outro computador tinha sido mudado neste. Ele "
-                         "ficou.",
-                         a.tabela, chaveDaLinha(a)});
-      return host::DecisaoConflito::omitir;
+      // Kept only when changed where the deleting computer had not seen it
+      // (see antes); otherwise it differs only by what it had seen.
+      return mantidas_.count(a.tabela + '\n' + chaveDaLinha(a)) ? host::DecisaoConflito::omitir
+                                                                : host::DecisaoConflito::substituir;
     case Acao::recriar:
       recriar_.push_back(a);
       return host::DecisaoConflito::omitir;
@@ -283,32 +365,46 @@ void Aplicacao::pagamentoEmDobro(const host::Executor& executar, const Alteracao
                      std::to_string(idRecebido)});
 }
 
+// Of the rows that ever took a unique key, the one made last holds it, on
+// every computer whatever the order the files came in: a row made earlier
+// than one already deleted here for the same key does not come back.
+bool Aplicacao::perdeParaApagada(const host::Executor& executar, const Alteracao& a) {
+  const auto& t = esquema_.tabelas.at(a.tabela);
+  const auto id = indice(t, "id");
+  if (!id || !a.depois[*id]) throw std::runtime_error("chave única sem id em " + a.tabela);
+  for (const auto& unica : t.unicas) {
+    std::string sql =
+        "SELECT 1 FROM sincronia_apagados WHERE tabela = $1 AND CAST(chave AS INTEGER) > $2";
+    std::vector<Valor> v{a.tabela, a.depois[*id].value_or(Valor{})};
+    for (const auto c : unica) {
+      v.push_back(a.depois[c].value_or(Valor{}));
+      sql += " AND json_extract(linha, '$[" + std::to_string(c) + "]') IS $" +
+             std::to_string(v.size());
+    }
+    if (!executar(sql + " LIMIT 1", v).empty()) return true;
+  }
+  return false;
+}
+
 void Aplicacao::chaveUnica(const host::Executor& executar, const Alteracao& a) {
   const auto& t = esquema_.tabelas.at(a.tabela);
   const auto id = indice(t, "id");
   if (!id || !a.depois[*id]) throw std::runtime_error("chave única sem id em " + a.tabela);
   const auto idRecebido = host::comoInteiro(*a.depois[*id]).value_or(0);
+  if (perdeParaApagada(executar, a)) return;
   // The local rows holding any of the table's unique keys with the received values.
   std::vector<std::int64_t> locais;
-  for (const auto& indiceUnico :
-       executar("SELECT name FROM pragma_index_list($1) WHERE \"unique\" = 1 AND origin <> 'pk' "
-                "AND partial = 0",
-                {a.tabela})) {
-    const auto nome = host::comoTexto(host::campo(indiceUnico, "name")).value_or("");
+  for (const auto& unica : t.unicas) {
     std::string onde;
     std::vector<Valor> v;
-    for (const auto& coluna :
-         executar("SELECT name FROM pragma_index_info($1) ORDER BY seqno", {nome})) {
-      const auto c = indice(t, host::comoTexto(host::campo(coluna, "name")).value_or("").c_str());
-      if (!c) throw std::runtime_error("índice único sem coluna em " + a.tabela);
-      v.push_back(a.depois[*c].value_or(Valor{}));
+    for (const auto c : unica) {
+      v.push_back(a.depois[c].value_or(Valor{}));
       onde +=
-          (onde.empty() ? "" : " AND ") + aspas(t.colunas[*c]) + " IS $" + std::to_string(v.size());
+          (onde.empty() ? "" : " AND ") + aspas(t.colunas[c]) + " IS $" + std::to_string(v.size());
     }
     for (const auto& l : executar("SELECT id FROM " + aspas(a.tabela) + " WHERE " + onde, v))
       locais.push_back(host::comoInteiro(host::campo(l, "id")).value_or(0));
   }
-  // Every computer keeps the same one: the row made later.
   for (const auto idLocal : locais)
     if (idLocal > idRecebido) return;
   for (const auto idLocal : locais)
@@ -322,8 +418,8 @@ void Aplicacao::soltarReferencias(const host::Executor& executar) {
   // A row removed may be referred to in turn: again until none is left.
   bool algum = false;
   for (int volta = 0; volta < 8; ++volta) {
-    const auto pendentes =
-        executar("SELECT \"table\" AS tabela, rowid, fkid FROM pragma_foreign_key_check", {});
+    const auto pendentes = executar(
+        "SELECT \"table\" AS tabela, rowid, parent, fkid FROM pragma_foreign_key_check", {});
     if (pendentes.empty()) break;
     algum = true;
     for (const auto& p : pendentes) {
@@ -337,8 +433,23 @@ void Aplicacao::soltarReferencias(const host::Executor& executar) {
           {tabela, host::campo(p, "fkid")});
       if (chave.size() != 1) throw std::runtime_error("referência composta em " + tabela);
       const auto coluna = host::comoTexto(host::campo(chave.front(), "coluna")).value_or("");
-      if (host::comoInteiro(host::campo(chave.front(), "obrigatoria")).value_or(1) != 0) {
-        executar("DELETE FROM " + aspas(tabela) + " WHERE rowid = $1", {host::campo(p, "rowid")});
+      const auto rowid = host::campo(p, "rowid");
+      // Kept so the reference is mended if the row it refers to comes back.
+      const auto filha = executar("SELECT * FROM " + aspas(tabela) + " WHERE rowid = $1", {rowid});
+      if (filha.empty()) continue;
+      const bool obrigatoria =
+          host::comoInteiro(host::campo(chave.front(), "obrigatoria")).value_or(1) != 0;
+      std::vector<std::optional<Valor>> valores;
+      for (const auto& c : esquema_.tabelas.at(tabela).colunas)
+        valores.emplace_back(host::campo(filha.front(), c));
+      executar(
+          "INSERT OR REPLACE INTO sincronia_apagados (tabela, chave, linha) VALUES ($1, $2, $3)",
+          {"~" + host::comoTexto(host::campo(p, "parent")).value_or(""),
+           textoDe(host::campo(filha.front(), coluna)) + '\x1f' + tabela + '\x1f' + textoDe(rowid) +
+               '\x1f' + coluna,
+           json::array({obrigatoria ? "d" : "n", json::parse(linhaEmJson(valores))}).dump()});
+      if (obrigatoria) {
+        executar("DELETE FROM " + aspas(tabela) + " WHERE rowid = $1", {rowid});
       } else {
         executar("UPDATE " + aspas(tabela) + " SET " + aspas(coluna) + " = NULL WHERE rowid = $1",
                  {host::campo(p, "rowid")});
@@ -353,28 +464,78 @@ void Aplicacao::soltarReferencias(const host::Executor& executar) {
   }
 }
 
+// The references let go when the row was deleted here, mended now it is back.
+void Aplicacao::religar(const host::Executor& executar, const std::string& tabela,
+                        const std::string& chave) {
+  const auto ligacoes = executar(
+      "SELECT chave, linha FROM sincronia_apagados WHERE tabela = $1 AND chave > $2 AND chave < $3",
+      {"~" + tabela, chave + '\x1f', chave + '\x20'});
+  for (const auto& l : ligacoes) {
+    const auto partes = host::comoTexto(host::campo(l, "chave")).value_or("");
+    std::vector<std::string> p;
+    for (std::size_t inicio = 0;;) {
+      const auto fim = partes.find('\x1f', inicio);
+      p.push_back(partes.substr(inicio, fim - inicio));
+      if (fim == std::string::npos) break;
+      inicio = fim + 1;
+    }
+    if (p.size() != 4 || !esquema_.tabelas.count(p[1])) continue;
+    const auto guardada = json::parse(host::comoTexto(host::campo(l, "linha")).value_or("[]"));
+    if (guardada.size() != 2) continue;
+    if (guardada[0] == "d") {
+      std::vector<std::optional<Valor>> linha;
+      for (const auto& v : guardada[1]) linha.push_back(deJson(v));
+      const auto existe =
+          executar("SELECT 1 FROM " + aspas(p[1]) + " WHERE rowid = $1", {std::stoll(p[2])});
+      if (existe.empty()) inserir(executar, p[1], linha);
+    } else {
+      executar("UPDATE " + aspas(p[1]) + " SET " + aspas(p[3]) + " = $1 WHERE rowid = $2 AND " +
+                   aspas(p[3]) + " IS NULL",
+               {std::stoll(chave), std::stoll(p[2])});
+    }
+  }
+  executar("DELETE FROM sincronia_apagados WHERE tabela = $1 AND chave > $2 AND chave < $3",
+           {"~" + tabela, chave + '\x1f', chave + '\x20'});
+}
+
 void Aplicacao::depois(const host::Executor& executar) {
   // The references these steps mend are counted until the commit.
   executar("PRAGMA defer_foreign_keys = ON", {});
   for (const auto& a : unicas_) chaveUnica(executar, a);
-  for (const auto& [a, novos] : mesclar_) {
+  // A received row that met no other here may still have lost to one deleted here.
+  bool perdeu = false;
+  for (const auto& a : lista_) {
+    if (a.operacao != host::Operacao::insercao || esquema_.tabelas.at(a.tabela).unicas.empty())
+      continue;
+    if (!perdeParaApagada(executar, a)) continue;
     const auto& t = esquema_.tabelas.at(a.tabela);
-    std::string sets, onde;
+    executar("DELETE FROM " + aspas(a.tabela) + " WHERE id = $1",
+             {a.depois[*indice(t, "id")].value_or(Valor{})});
+    perdeu = true;
+  }
+  for (const auto& ajuste : ajustes_) ajustar(executar, ajuste);
+  for (const auto& [a, linha] : manter_) {
+    // Deleted by SQLite when it saw no difference (changed and changed back).
     std::vector<Valor> v;
-    for (std::size_t i = 0; i < novos.size(); ++i) {
-      if (!novos[i]) continue;
-      v.push_back(*novos[i]);
-      sets += (sets.empty() ? "" : ", ") + aspas(t.colunas[i]) + " = $" + std::to_string(v.size());
+    const auto onde = ondeChave(*a, v);
+    if (executar("SELECT 1 FROM " + aspas(a->tabela) + " WHERE " + onde, v).empty()) {
+      const auto& t = esquema_.tabelas.at(a->tabela);
+      std::vector<std::optional<Valor>> valores;
+      for (const auto& coluna : t.colunas) valores.emplace_back(host::campo(*linha, coluna));
+      inserir(executar, a->tabela, valores);
     }
-    for (std::size_t i = 0; i < a.chave.size(); ++i) {
-      if (!a.chave[i]) continue;
-      v.push_back(a.antes[i].value_or(Valor{}));
-      onde +=
-          (onde.empty() ? "" : " AND ") + aspas(t.colunas[i]) + " = $" + std::to_string(v.size());
-    }
-    executar("UPDATE " + aspas(a.tabela) + " SET " + sets + " WHERE " + onde, v);
+    avisos_.push_back({"apagado_e_mudado",
+                       "Um registro apagado no outro computador tinha sido mudado neste. Ele "
+                       "ficou.",
+                       a->tabela, chaveDaLinha(*a)});
   }
   for (const auto& a : recriar_) {
+    // Only a change that still holds one of its columns against every
+    // change this computer had seen brings the row back.
+    std::vector<std::size_t> ganhas;
+    for (const auto& [i, chave] : colunasComVersao(esquema_, a))
+      if (recebidaGanha(chave, a.tabela)) ganhas.push_back(i);
+    if (ganhas.empty()) continue;
     const auto l = executar("SELECT linha FROM sincronia_apagados WHERE tabela = $1 AND chave = $2",
                             {a.tabela, chaveDaLinha(a)});
     bool voltou = false;
@@ -383,11 +544,12 @@ void Aplicacao::depois(const host::Executor& executar) {
           json::parse(host::comoTexto(host::campo(l.front(), "linha")).value_or("[]"));
       std::vector<std::optional<Valor>> linha;
       for (const auto& v : guardada) linha.push_back(deJson(v));
-      for (std::size_t i = 0; i < linha.size() && i < a.depois.size(); ++i)
-        if (a.depois[i]) linha[i] = a.depois[i];
+      for (const auto i : ganhas)
+        if (i < linha.size()) linha[i] = a.depois[i];
       try {
         inserir(executar, a.tabela, linha);
         voltou = true;
+        religar(executar, a.tabela, chaveDaLinha(a));
       } catch (const std::exception&) {
         // What it refers to is gone too: it stays deleted, and the person hears of it.
       }
@@ -400,7 +562,8 @@ void Aplicacao::depois(const host::Executor& executar) {
                        a.tabela, chaveDaLinha(a)});
   }
   for (const auto& a : pagamentos_) pagamentoEmDobro(executar, a);
-  if (referenciasSoltas_ || !unicas_.empty() || !recriar_.empty()) soltarReferencias(executar);
+  if (referenciasSoltas_ || perdeu || !unicas_.empty() || !recriar_.empty())
+    soltarReferencias(executar);
   for (const auto& l : configuracoesDoComputador_) {
     const auto chave = host::campo(l, "chave");
     const auto& valor = host::campo(l, "valor");

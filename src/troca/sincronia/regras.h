@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace lareo::sincronia {
 struct Tabela {
   std::vector<std::string> colunas;
   bool idInteiro = false;  // an INTEGER PRIMARY KEY named id
+  // The columns (by position) of each unique key other than the primary one.
+  std::vector<std::vector<std::size_t>> unicas;
 };
 // The tables that travel between computers, as this database has them.
 struct Esquema {
@@ -33,6 +36,9 @@ bool precisaDeVersao(const Esquema& esquema, const host::Alteracao& a);
 
 // The row's key as text, and a row's values as a JSON array (for keeping a deleted row).
 std::string chaveDaLinha(const host::Alteracao& a);
+// The clock of a change is kept per column it sets: (column position, key of its clock).
+std::vector<std::pair<std::size_t, std::string>> colunasComVersao(const Esquema& esquema,
+                                                                  const host::Alteracao& a);
 std::string linhaEmJson(const std::vector<std::optional<host::Valor>>& valores);
 
 enum class Acao {
@@ -54,6 +60,16 @@ struct Regra {
   bool soConfiguracaoDoComputador;         // only a setting each computer keeps for itself
   Acao acao;
 };
+
+// A row's clock per column is kept with where the change came from: the
+// computer's number above these bits, the number of its file below.
+inline constexpr int kBitsNumero = 40;
+inline std::int64_t origemDaAlteracao(std::int64_t computador, std::int64_t numero) {
+  return (computador << kBitsNumero) | numero;
+}
+// Whether the file with this header was written after its computer had
+// applied the change of that origin.
+bool vistaPor(const CabecalhoAlteracoes& c, std::int64_t origem);
 
 // Settings each computer keeps for itself (the look); every other one is the household's.
 inline constexpr const char* kConfiguracoesDoComputador[] = {"tema"};
@@ -101,18 +117,31 @@ class Aplicacao {
   struct AvisoNovo {
     std::string tipo, mensagem, tabela, chave;
   };
-  bool recebidaMaisRecente(const host::Alteracao& a) const;
+  // A change whose columns are settled after it, each by the later clock.
+  struct Ajuste {
+    const host::Alteracao* alteracao;
+    std::optional<host::Linha> antes;  // the row here before the file
+  };
+  void ajustar(const host::Executor& executar, const Ajuste& ajuste);
+  // Whether the file's change to this column ("chave de versão") is later than the one here.
+  bool recebidaGanha(const std::string& chave, const std::string& tabela) const;
+  // "col = $n AND …" for the change's key, its values appended to `v`.
+  std::string ondeChave(const host::Alteracao& a, std::vector<host::Valor>& v) const;
   void inserir(const host::Executor& executar, const std::string& tabela,
                const std::vector<std::optional<host::Valor>>& valores);
   void pagamentoEmDobro(const host::Executor& executar, const host::Alteracao& a);
   void chaveUnica(const host::Executor& executar, const host::Alteracao& a);
+  bool perdeParaApagada(const host::Executor& executar, const host::Alteracao& a);
   void soltarReferencias(const host::Executor& executar);
+  void religar(const host::Executor& executar, const std::string& tabela, const std::string& chave);
 
   const Esquema& esquema_;
   CabecalhoAlteracoes cabecalho_;
   const std::vector<host::Alteracao>& lista_;
-  std::map<std::string, Versao> versoes_;  // "tabela\nchave"
-  std::vector<std::pair<host::Alteracao, std::vector<std::optional<host::Valor>>>> mesclar_;
+  std::map<std::string, Versao> versoes_;  // "tabela\nchave de versão"
+  std::vector<Ajuste> ajustes_;
+  std::set<std::string> mantidas_;  // "tabela\nchave": deleted there, changed here unseen
+  std::vector<Ajuste> manter_;
   std::vector<host::Alteracao> recriar_;
   std::vector<host::Alteracao> pagamentos_;
   std::vector<host::Alteracao> unicas_;

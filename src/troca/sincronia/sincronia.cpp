@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <stdexcept>
 
 #include "core/aviso.h"
@@ -107,12 +107,12 @@ LidoDaPasta lerDaPasta(const std::string& arquivo, std::uintmax_t limite) {
   if (tamanho > limite) return {std::nullopt, "arquivo grande demais"};
   std::ifstream entrada(arquivo, std::ios::binary);
   if (!entrada) return {};
-  std::string conteudo(static_cast<std::size_t>(limite) + 1, '\0');
+  // One byte more than it said: a file still growing is not taken as whole.
+  std::string conteudo(static_cast<std::size_t>(tamanho) + 1, '\0');
   entrada.read(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
   if (entrada.bad()) return {};
   conteudo.resize(static_cast<std::size_t>(entrada.gcount()));
-  // It grew while being read: still being written.
-  if (conteudo.size() > limite) return {};
+  if (conteudo.size() > tamanho) return {};
   return {std::move(conteudo), {}};
 }
 
@@ -214,7 +214,8 @@ struct Sincronia::Estado : host::Captura {
              {c.numero, montarArquivo(c, changeset)});
     executar("UPDATE sincronia_local SET proximo_numero = $1, relogio = $2 WHERE id = 1",
              {c.numero + 1, c.relogio});
-    registrarVersoes(host::lerAlteracoes(changeset), c.relogio, c.computador, executar, true);
+    registrarVersoes(host::lerAlteracoes(changeset), c.relogio,
+                     origemDaAlteracao(c.computador, c.numero), executar);
   }
 
   void confirmado() override {
@@ -249,20 +250,22 @@ struct Sincronia::Estado : host::Captura {
     return std::max({agora, local + 1, recebido + 1});
   }
 
-  // The row's last edit, for the edit-against-edit rule; deletions keep the
-  // deleted row so an edit made elsewhere meanwhile can bring it back.
+  // The row's last edit, for the edit-against-edit rule; a deletion, made
+  // here or applied, keeps the deleted row, so an edit made elsewhere
+  // meanwhile can bring it back and a unique key it held is not taken again
+  // by a row made before it.
   void registrarVersoes(const std::vector<host::Alteracao>& lista, std::int64_t relogio,
-                        std::int64_t computador, const host::Executor& executar,
-                        bool guardarApagados) {
+                        std::int64_t origem, const host::Executor& executar) {
     for (const auto& a : lista) {
-      if (precisaDeVersao(esquema, a)) {
+      for (const auto& [coluna, chave] : colunasComVersao(esquema, a)) {
         executar(
             "INSERT INTO sincronia_versoes (tabela, chave, relogio, computador) VALUES ($1, $2, "
             "$3, $4) ON CONFLICT (tabela, chave) DO UPDATE SET relogio = excluded.relogio, "
             "computador = excluded.computador "
             "WHERE (excluded.relogio, excluded.computador) > (relogio, computador)",
-            {a.tabela, chaveDaLinha(a), relogio, computador});
-      } else if (a.operacao == host::Operacao::remocao && guardarApagados) {
+            {a.tabela, chave, relogio, origem});
+      }
+      if (a.operacao == host::Operacao::remocao) {
         executar(
             "INSERT INTO sincronia_apagados (tabela, chave, linha) VALUES ($1, $2, $3) "
             "ON CONFLICT (tabela, chave) DO UPDATE SET linha = excluded.linha",
@@ -293,8 +296,8 @@ struct Sincronia::Estado : host::Captura {
   std::optional<std::int64_t> maiorPublicado() const {
     try {
       std::int64_t maior = 0;
-      for (const auto& nome : arquivos::listarPasta(
-               caminho(pastaLareo(id->pasta), std::to_string(id->computador)))) {
+      for (const auto& nome :
+           arquivos::listarPasta(caminho(pastaLareo(id->pasta), std::to_string(id->computador)))) {
         const auto ponto = nome.find(".changeset");
         if (ponto == std::string::npos || ponto + 10 != nome.size()) continue;
         const auto numero = nome.substr(0, ponto);
@@ -365,7 +368,8 @@ Situacao Sincronia::iniciar() {
   }
   const auto local = e.sel("SELECT computador, marca, proximo_numero FROM sincronia_local");
   Situacao situacao = Situacao::ativa;
-  if (id->entrando && !(local.size() == 1 && inteiro(local.front(), "computador") == id->computador)) {
+  if (id->entrando &&
+      !(local.size() == 1 && inteiro(local.front(), "computador") == id->computador)) {
     // The household's base became app.db: it now starts its own numbering,
     // having seen the base's author up to where the base was taken.
     std::string sql = "BEGIN IMMEDIATE; DELETE FROM sincronia_saida; DELETE FROM sincronia_avisos;";
@@ -411,7 +415,8 @@ void Sincronia::criarCasa(const std::string& pasta) {
     throw std::runtime_error("Este computador já faz parte de uma casa.");
   const auto lareo = pastaLareo(pasta);
   if (arquivos::existe(caminho(lareo, "casa.json")))
-    throw std::runtime_error("Essa pasta já tem uma casa do Lareo. Entre nela em vez de criar outra.");
+    throw std::runtime_error(
+        "Essa pasta já tem uma casa do Lareo. Entre nela em vez de criar outra.");
   Identidade id;
   id.pasta = pasta;
   id.casa = hexAleatorio(e.amb.sorteio(), e.amb.sorteio());
@@ -445,7 +450,8 @@ void Sincronia::criarCasa(const std::string& pasta) {
 
 void Sincronia::prepararEntrada(const std::string& pastaDados, const std::string& pasta,
                                 std::uint64_t sorteio) {
-  if (lerIdentidade(pastaDados)) throw std::runtime_error("Este computador já faz parte de uma casa.");
+  if (lerIdentidade(pastaDados))
+    throw std::runtime_error("Este computador já faz parte de uma casa.");
   const auto lareo = pastaLareo(pasta);
   const auto casa = lerJson(caminho(lareo, "casa.json"));
   const auto base = caminho(lareo, "base.db");
@@ -572,7 +578,8 @@ ResumoRodada Sincronia::receber() {
   for (const auto& l : e.sel("SELECT computador, numero FROM sincronia_aplicados"))
     aplicados[inteiro(l, "computador")] = inteiro(l, "numero");
   const auto proprio = e.sel("SELECT proximo_numero FROM sincronia_local WHERE id = 1");
-  const std::int64_t meuUltimo = proprio.empty() ? 0 : inteiro(proprio.front(), "proximo_numero") - 1;
+  const std::int64_t meuUltimo =
+      proprio.empty() ? 0 : inteiro(proprio.front(), "proximo_numero") - 1;
 
   std::set<std::int64_t> parados;  // refused: nothing after it is applied
   bool avancou = true;
@@ -639,7 +646,8 @@ ResumoRodada Sincronia::receber() {
             [&](const host::Executor& executar) { aplicacao.antes(executar); },
             [&](const host::Executor& executar) {
               aplicacao.depois(executar);
-              e.registrarVersoes(lista, a.cabecalho.relogio, outro, executar, false);
+              e.registrarVersoes(lista, a.cabecalho.relogio, origemDaAlteracao(outro, numero),
+                                 executar);
               executar(
                   "INSERT INTO sincronia_aplicados (computador, numero) VALUES ($1, $2) "
                   "ON CONFLICT (computador) DO UPDATE SET numero = excluded.numero",

@@ -98,8 +98,16 @@ struct Computador {
   }
 };
 
-class CasaTeste : public ::testing::Test {
- protected:
+// One household in a temporary folder.
+class Casa {
+ public:
+  Casa() = default;
+  Casa(const Casa&) = delete;
+  Casa& operator=(const Casa&) = delete;
+  ~Casa() { fecharTodos(); }
+  void fecharTodos() {
+    for (auto& c : computadores_) c->fechar();
+  }
   // Computer `i`'s data folder; the household folder is shared unless a test
   // gives each its own.
   Computador& computador(std::size_t i) {
@@ -151,13 +159,16 @@ class CasaTeste : public ::testing::Test {
     auto& c = computador(i);
     return (fs::path(c.pasta) / "lareo" / std::to_string(*c.sinc->computador())).string();
   }
-  void TearDown() override {
-    for (auto& c : computadores_) c->fechar();
-  }
+  std::size_t quantos() const { return computadores_.size(); }
 
   ::lareo::teste::PastaTemporaria temp_;
   bool pastaPropria_ = false;
   std::vector<std::unique_ptr<Computador>> computadores_;
+};
+
+class CasaTeste : public ::testing::Test, protected Casa {
+ protected:
+  void TearDown() override { fecharTodos(); }
 };
 
 }  // namespace lareo::sincronia::teste

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "core/aviso.h"
+#include "core/dinheiro.h"
 #include "host/arquivos.h"
 #include "host/servicos.h"
 #include "safety/agendamento.h"
@@ -163,6 +164,103 @@ std::string tiposAceitos(std::string declarado) {
   return "";
 }
 
+// Ids and counters up to 2^52: half of what the screens carry exactly, so a
+// copy always leaves more room than any household will use.
+constexpr std::int64_t kMaiorContador = std::int64_t{1} << 52;
+
+enum class Limite { valor, data, mes };
+struct ColunaLimitada {
+  const char* tabela;
+  const char* coluna;
+  Limite limite;
+};
+// Every column the app reads as an amount, a date or a month.
+constexpr ColunaLimitada kColunasLimitadas[] = {
+    {"lancamentos", "valor_centavos", Limite::valor},
+    {"lancamentos", "data", Limite::data},
+    {"lancamentos", "mes_referencia", Limite::mes},
+    {"recorrentes", "valor_centavos", Limite::valor},
+    {"recorrentes", "mes_inicio", Limite::mes},
+    {"recorrentes_valores", "valor_centavos", Limite::valor},
+    {"recorrentes_valores", "desde_mes", Limite::mes},
+    {"parcelamentos", "valor_parcela_centavos", Limite::valor},
+    {"parcelas", "valor_centavos", Limite::valor},
+    {"parcelas", "vencimento", Limite::data},
+    {"dividas", "quanto_falta_centavos", Limite::valor},
+    {"dividas", "parcela_centavos", Limite::valor},
+    {"dividas", "data_base", Limite::data},
+    {"dividas", "mes_inicio", Limite::mes},
+};
+
+std::string foraDoLimite(const ColunaLimitada& c) {
+  const std::string col = aspas(c.coluna);
+  switch (c.limite) {
+    case Limite::valor:
+      return col + " > " + std::to_string(kMaiorInteiroSeguro);
+    case Limite::data:
+      // A modifier makes date() carry 2026-02-30 over to March, so only a
+      // real date, written as the app writes it, comes back unchanged.
+      return col + " IS NOT NULL AND date(" + col + ", '+0 days') IS NOT " + col;
+    case Limite::mes:
+      return col + " IS NOT NULL AND date(" + col + " || '-01', '+0 days') IS NOT " + col +
+             " || '-01'";
+  }
+  return "0";
+}
+
+// The first value out of what the app can use, or nothing. Throws what the
+// probe cannot place; marks an unreadable file in `s`.
+std::optional<std::string> valoresForaDoLimite(const ConsultaBanco& db,
+                                               const std::vector<host::Linha>& colunas,
+                                               bool temSequencia, Sondagem& s) {
+  std::set<std::pair<std::string, std::string>> existentes;
+  std::set<std::string> tabelasComId;
+  for (const auto& c : colunas) {
+    const std::string tabela = texto(c, "tabela");
+    if (tabela == "_schema_migrations") continue;
+    existentes.emplace(tabela, texto(c, "coluna"));
+    // Every table the app adds rows to names its key "id" (some keep no rowid).
+    if (texto(c, "coluna") == "id") tabelasComId.insert(tabela);
+  }
+  std::vector<host::Linha> linhas;
+  const auto contar = [&](const std::string& sql) -> std::optional<double> {
+    const auto r = consultar(db, sql, linhas);
+    if (r != Resposta::respondeu) {
+      s.arquivoIlegivel = r == Resposta::ilegivel;
+      return std::nullopt;
+    }
+    if (linhas.empty()) return std::nullopt;
+    return host::comoNumero(host::campo(linhas.front(), "n"));
+  };
+  // Each value, and all amounts together: any total the app makes is a
+  // part of that sum, so none can pass the largest exact amount.
+  double soma = 0;
+  for (const auto& c : kColunasLimitadas) {
+    if (!existentes.count({c.tabela, c.coluna})) continue;
+    const auto n = contar("SELECT count(*) AS n FROM " + aspas(c.tabela) + " WHERE " +
+                          foraDoLimite(c));
+    if (n != 0.0) return std::string("valor fora do limite em ") + c.tabela + "." + c.coluna;
+    if (c.limite != Limite::valor) continue;
+    const auto total =
+        contar("SELECT total(" + aspas(c.coluna) + ") AS n FROM " + aspas(c.tabela));
+    if (!total) return std::string("soma ilegível em ") + c.tabela;
+    soma += *total;
+  }
+  if (soma > static_cast<double>(kMaiorInteiroSeguro)) return std::string("soma dos valores grande demais");
+  for (const auto& tabela : tabelasComId) {
+    const auto n = contar("SELECT count(*) AS n FROM " + aspas(tabela) + " WHERE id > " +
+                          std::to_string(kMaiorContador) + " OR id < 1");
+    if (n != 0.0) return "id fora do limite em " + tabela;
+  }
+  if (temSequencia) {
+    const auto n = contar("SELECT count(*) AS n FROM sqlite_sequence WHERE typeof(seq) <> "
+                          "'integer' OR seq < 0 OR seq > " +
+                          std::to_string(kMaiorContador));
+    if (n != 0.0) return std::string("contador sem espaço em sqlite_sequence");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::int64_t versaoEsquemaDoApp() {
@@ -293,6 +391,12 @@ Sondagem inspecionarBanco(const ConsultaBanco& db, const std::vector<host::Migra
     if (linhas.empty() || host::comoInteiro(host::campo(linhas.front(), "n")) != 0)
       return falhou("valores de tipo errado em " + tabela);
   }
+  // 8. Values the app can use: amounts it can add up, dates that exist, ids
+  // and counters with room to grow. An amount of 2^53 + 1 or a counter at
+  // its maximum passes every type check and then breaks every total or every
+  // new entry.
+  if (auto problema = valoresForaDoLimite(db, referencia.colunas, temTabela(objetos, "sqlite_sequence"), s))
+    return falhou(*problema);
   s.dadosConferem = true;
   s.ensaioOk = v == s.versaoEsquemaApp;
   return s;

@@ -144,6 +144,45 @@ TEST_F(CopiasHostis, CadaArquivoTemSeuDesfechoENadaMaisMuda) {
        M::danificada},
       {"tabela a mais", variante("tabela.db", "CREATE TABLE extra (x)"), S::recusada,
        M::danificada},
+      // Values of the right type that the app cannot use.
+      {"valor de 2^53 + 1",
+       variante("grande.db", "UPDATE lancamentos SET valor_centavos = 9007199254740993"),
+       S::recusada, M::danificada},
+      {"dois valores no máximo de 64 bits",
+       variante("max64.db",
+                "INSERT INTO lancamentos (tipo, valor_centavos, data, categoria_id, conta_id) "
+                "VALUES ('saiu', 9223372036854775807, '2026-03-11', 1, 1), "
+                "('saiu', 9223372036854775807, '2026-03-12', 1, 1)"),
+       S::recusada, M::danificada},
+      {"valores que somados passam do limite",
+       variante("soma.db",
+                "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) "
+                "VALUES ('Luz', 9007199254740991, 10, '2026-03');"
+                "UPDATE lancamentos SET valor_centavos = 9007199254740991"),
+       S::recusada, M::danificada},
+      {"contador de ids no máximo",
+       variante("contador.db",
+                "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = "
+                "'lancamentos'"),
+       S::recusada, M::danificada},
+      {"contador escrito como texto",
+       variante("contador-texto.db",
+                "UPDATE sqlite_sequence SET seq = 'muito' WHERE name = 'lancamentos'"),
+       S::recusada, M::danificada},
+      {"id no máximo",
+       variante("id.db", "UPDATE lancamentos SET id = 9223372036854775807"), S::recusada,
+       M::danificada},
+      {"data que não existe",
+       variante("data.db", "UPDATE lancamentos SET data = '2026-02-30'"), S::recusada,
+       M::danificada},
+      {"data como fórmula",
+       variante("formula.db", "UPDATE lancamentos SET data = '=HYPERLINK(\"http://x\")'"),
+       S::recusada, M::danificada},
+      {"mês 13 numa conta fixa",
+       variante("mes.db",
+                "INSERT INTO recorrentes (nome, valor_centavos, dia_vencimento, mes_inicio) "
+                "VALUES ('Luz', 15000, 10, '2026-13')"),
+       S::recusada, M::danificada},
       // Links and what is not a regular file.
       {"link para uma cópia fora", linkParaCopia, S::pronta, std::nullopt},
       {"link para app.db", linkParaDentro, S::erro, M::escolha_dentro_da_pasta_do_app},

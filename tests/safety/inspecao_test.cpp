@@ -155,6 +155,7 @@ std::map<std::string, std::vector<host::Linha>> respostasBoas() {
       {"FROM _schema_migrations", gravadas},
       {"integrity_check", {{{"integrity_check", std::string("ok")}}}},
       {"count(*)", {{{"n", std::int64_t{0}}}}},
+      {"total(", {{{"n", 0.0}}}},
   };
 }
 

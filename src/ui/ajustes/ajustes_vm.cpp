@@ -215,6 +215,10 @@ void AjustesVM::guardarCopia() {
       // The person closed the dialog: nothing changes.
     } else if (r.ok() && r.valor->motivo == safety::MotivoGuardar::destino_dentro_da_pasta_do_app) {
       erroCopia_ = TextosAjustes::copiaErroDentroDoApp();
+    } else if (r.ok() && r.valor->motivo == safety::MotivoGuardar::destino_nao_e_arquivo) {
+      erroCopia_ = TextosAjustes::copiaErroNaoEArquivo();
+    } else if (r.ok() && r.valor->motivo == safety::MotivoGuardar::destino_somente_leitura) {
+      erroCopia_ = TextosAjustes::copiaErroSomenteLeitura();
     } else {
       erroCopia_ = TextosAjustes::copiaErroGeral();
     }

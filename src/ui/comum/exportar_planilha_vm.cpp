@@ -7,7 +7,21 @@ namespace lareo::ui {
 
 namespace {
 constexpr int kTempoMensagemMs = 3000;
+
+QString textoDoErro(std::optional<exportacao::MotivoExportar> motivo) {
+  using M = exportacao::MotivoExportar;
+  switch (motivo.value_or(M::falha_ao_gravar)) {
+    case M::destino_dentro_da_pasta_do_app:
+      return TextosPlanilha::erroDentroDoApp();
+    case M::destino_nao_e_arquivo:
+      return TextosPlanilha::erroNaoEArquivo();
+    case M::destino_somente_leitura:
+      return TextosPlanilha::erroSomenteLeitura();
+    default:
+      return TextosPlanilha::erroGeral();
+  }
 }
+}  // namespace
 
 ExportarPlanilhaOp exportarPlanilhaReal() {
   return [](const std::optional<store::FiltroBusca>& filtro, exportacao::FormatoPlanilha formato) {
@@ -77,9 +91,7 @@ void ExportarPlanilhaVM::iniciar(std::optional<store::FiltroBusca> filtro,
           temporizador_->start();
           emit mensagemMudou();
         } else if (r.valor->resultado == Tipo::erro) {
-          erro_ = r.valor->motivo == exportacao::MotivoExportar::destino_dentro_da_pasta_do_app
-                      ? TextosPlanilha::erroDentroDoApp()
-                      : TextosPlanilha::erroGeral();
+          erro_ = textoDoErro(r.valor->motivo);
         }
         emit estadoMudou();
         emit concluido();

@@ -15,6 +15,8 @@ class TextosPlanilha : public QObject {
   Q_PROPERTY(QString sucesso READ sucesso CONSTANT)
   Q_PROPERTY(QString erroGeral READ erroGeral CONSTANT)
   Q_PROPERTY(QString erroDentroDoApp READ erroDentroDoApp CONSTANT)
+  Q_PROPERTY(QString erroNaoEArquivo READ erroNaoEArquivo CONSTANT)
+  Q_PROPERTY(QString erroSomenteLeitura READ erroSomenteLeitura CONSTANT)
   Q_PROPERTY(QString dialogoTitulo READ dialogoTitulo CONSTANT)
   Q_PROPERTY(QString dialogoFiltro READ dialogoFiltro CONSTANT)
   Q_PROPERTY(QString botaoCsv READ botaoCsv CONSTANT)
@@ -35,6 +37,11 @@ class TextosPlanilha : public QObject {
   LAREO_TEXTO(erroGeral, "Não consegui exportar a planilha. Tente escolher outra pasta.")
   LAREO_TEXTO(erroDentroDoApp,
               "Escolha uma pasta fora da pasta do Lareo, como Documentos ou um pendrive.")
+  LAREO_TEXTO(erroNaoEArquivo,
+              "Esse nome não é de um arquivo comum, e não dá para gravar a planilha nele. "
+              "Escolha outro nome.")
+  LAREO_TEXTO(erroSomenteLeitura,
+              "Esse arquivo está protegido contra mudanças. Escolha outro nome ou outra pasta.")
   LAREO_TEXTO(dialogoTitulo, "Exportar para planilha")
   LAREO_TEXTO(dialogoFiltro, "Planilha")
   LAREO_TEXTO(botaoCsv, "Exportar como CSV")

@@ -200,6 +200,14 @@ TEST_F(BuscaTela, ExportarMostraMensagemOuOErroCerto) {
        QString::fromUtf8(
            "Escolha uma pasta fora da pasta do Lareo, como Documentos ou um pendrive."),
        ""},
+      {{R::Tipo::erro, exportacao::MotivoExportar::destino_nao_e_arquivo, ""},
+       QString::fromUtf8("Esse nome não é de um arquivo comum, e não dá para gravar a planilha "
+                         "nele. Escolha outro nome."),
+       ""},
+      {{R::Tipo::erro, exportacao::MotivoExportar::destino_somente_leitura, ""},
+       QString::fromUtf8(
+           "Esse arquivo está protegido contra mudanças. Escolha outro nome ou outra pasta."),
+       ""},
       {{R::Tipo::erro, exportacao::MotivoExportar::falha_ao_gravar, "sem espaço"},
        QString::fromUtf8("Não consegui exportar a planilha. Tente escolher outra pasta."),
        ""},

@@ -21,6 +21,9 @@ struct Desfecho {
 ControleDesfazer::ControleDesfazer(QObject* pai) : QObject(pai), prazo_(this) {
   prazo_.setObjectName(QStringLiteral("prazoDesfazer"));
   prazo_.setSingleShot(true);
+  // Held and released, the rest of the time runs: a coarse timer would
+  // report (and keep) up to a twentieth more than was left.
+  prazo_.setTimerType(Qt::PreciseTimer);
   connect(&prazo_, &QTimer::timeout, this, &ControleDesfazer::fechar);
 }
 

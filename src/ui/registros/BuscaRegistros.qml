@@ -156,21 +156,35 @@ Rectangle {
                     Layout.fillWidth: true
                 }
 
-                BotaoSecundario {
-                    objectName: "exportarBusca"
+                // The two exports side by side, short; their names say "these results".
+                RowLayout {
                     visible: cabecalhoResultados.exportavel
-                    enabled: !exportador.exportando && !buscaVM.buscando
-                    text: exportador.exportando ? TextosPlanilha.botaoExportando : TextosPlanilha.botaoBusca
+                    spacing: Tema.espacamentoSm
                     Layout.fillWidth: true
-                    onClicked: exportador.exportarBusca(buscaVM.texto, buscaVM.categoria, buscaVM.tipo, false)
-                }
-                BotaoSecundario {
-                    objectName: "exportarBuscaCsv"
-                    visible: cabecalhoResultados.exportavel
-                    enabled: !exportador.exportando && !buscaVM.buscando
-                    text: TextosPlanilha.botaoBuscaCsv
-                    Layout.fillWidth: true
-                    onClicked: exportador.exportarBusca(buscaVM.texto, buscaVM.categoria, buscaVM.tipo, true)
+                    BotaoSecundario {
+                        objectName: "exportarBusca"
+                        enabled: !exportador.exportando && !buscaVM.buscando
+                        text: exportador.exportando ? TextosPlanilha.botaoExportando : TextosPlanilha.botao
+                        nomeAcessivel: exportador.exportando ? TextosPlanilha.botaoExportando : TextosPlanilha.botaoBusca
+                        leftPadding: Tema.espacamentoSm
+                        rightPadding: Tema.espacamentoSm
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 3
+                        onClicked: exportador.exportarBusca(buscaVM.texto, buscaVM.categoria, buscaVM.tipo, false)
+                    }
+                    BotaoSecundario {
+                        objectName: "exportarBuscaCsv"
+                        enabled: !exportador.exportando && !buscaVM.buscando
+                        text: TextosPlanilha.botaoCsv
+                        nomeAcessivel: TextosPlanilha.botaoBuscaCsv
+                        leftPadding: Tema.espacamentoSm
+                        rightPadding: Tema.espacamentoSm
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 2
+                        onClicked: exportador.exportarBusca(buscaVM.texto, buscaVM.categoria, buscaVM.tipo, true)
+                    }
                 }
                 CaixaErro {
                     objectName: "erroExportarBusca"

@@ -13,7 +13,10 @@ Cartao {
     signal mesEscolhido(string mes)
     function recarregar() { vmGrafico.carregar() }
 
-    visible: vmGrafico.temDados
+    // Whether the records screen shows its charts: the person's last choice.
+    property alias aberto: vmGrafico.aberto
+    readonly property alias temDados: vmGrafico.temDados
+    visible: vmGrafico.temDados && vmGrafico.aberto
     espacamento: Tema.espacamentoSm
     // Hidden without data: the table, its rows and cells leave the tree.
     Accessible.ignored: !visible
@@ -26,28 +29,11 @@ Cartao {
         Component.onCompleted: carregar()
     }
 
-    // The title stays; the bars open and close, as last chosen.
-    RowLayout {
-        spacing: Tema.espacamentoSm
+    TituloSecao {
+        text: TextosBusca.graficoTitulo
         Layout.fillWidth: true
-        TituloSecao {
-            text: TextosBusca.graficoTitulo
-            Layout.fillWidth: true
-        }
-        Botao {
-            objectName: "abrirGraficoAno"
-            text: vmGrafico.aberto ? TextosBusca.esconderGrafico : TextosBusca.mostrarGrafico
-            nomeAcessivel: vmGrafico.aberto ? TextosBusca.esconderGraficoNome : TextosBusca.mostrarGraficoNome
-            corFundo: "transparent"
-            corTexto: Tema.destaqueSobreFundo
-            font.underline: true
-            leftPadding: Tema.espacamentoSm
-            rightPadding: Tema.espacamentoSm
-            onClicked: vmGrafico.aberto = !vmGrafico.aberto
-        }
     }
     RowLayout {
-        visible: vmGrafico.aberto
         spacing: Tema.espacamentoMd
         Accessible.ignored: true
         Repeater {
@@ -72,7 +58,6 @@ Cartao {
 
     // The table's header, for assistive technology only.
     Item {
-        visible: vmGrafico.aberto
         Accessible.role: Accessible.Row
         Accessible.ignored: !visible
         Layout.preferredHeight: 0
@@ -83,7 +68,6 @@ Cartao {
 
     RowLayout {
         objectName: "colunasGraficoAno"
-        visible: vmGrafico.aberto
         spacing: Tema.espacamentoXs
         Layout.fillWidth: true
 

@@ -224,6 +224,17 @@ Item {
                     }
                 }
 
+                // The two charts open and close together, as last chosen:
+                // closed, the month's entries come into the first screen.
+                BotaoTexto {
+                    objectName: "abrirGraficos"
+                    visible: graficoAno.temDados || vm.grafico.length > 0
+                    text: graficoAno.aberto ? TextosBusca.esconderGraficos : TextosBusca.mostrarGraficos
+                    font.underline: true
+                    Layout.alignment: Qt.AlignLeft
+                    onClicked: graficoAno.aberto = !graficoAno.aberto
+                }
+
                 GraficoAno {
                     id: graficoAno
                     objectName: "graficoAno"
@@ -233,7 +244,7 @@ Item {
 
                 Cartao {
                     objectName: "grafico"
-                    visible: vm.grafico.length > 0
+                    visible: vm.grafico.length > 0 && graficoAno.aberto
                     Layout.fillWidth: true
                     espacamento: Tema.espacamentoMd
                     Accessible.role: Accessible.List

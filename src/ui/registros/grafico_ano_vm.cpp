@@ -44,7 +44,7 @@ GraficoAnoVM::GraficoAnoVM(QObject* pai)
     : GraficoAnoVM([](const std::string& mes) { return store::resumoDoAno(mes); }, pai) {}
 
 namespace {
-constexpr const char* kChaveAberto = "registros.grafico_ano_aberto";
+constexpr const char* kChaveAberto = "registros.graficos_abertos";
 }
 
 GraficoAnoVM::GraficoAnoVM(ResumoDoAnoOp resumo, QObject* pai)

@@ -38,9 +38,9 @@ class GraficoAnoVM : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QVariantList meses READ meses NOTIFY dadosMudaram)
   Q_PROPERTY(bool temDados READ temDados NOTIFY dadosMudaram)
-  // Whether the bars show or only the title: the person's last choice, kept
-  // in the settings (closed until first opened, so the month's entries come
-  // into the first screen).
+  // Whether the records screen shows its charts (this one and the month's):
+  // the person's last choice, kept in the settings (closed until first
+  // opened, so the month's entries come into the first screen).
   Q_PROPERTY(bool aberto READ aberto WRITE definirAberto NOTIFY abertoMudou)
 
  public:

@@ -125,6 +125,11 @@ TEST_F(Acessibilidade, BuscaERegistrosNaoDeixamNosEscondidosUmSobODoOutro) {
   store::inserirLancamento({"saiu", 4590, "2026-03-09", "feira", 1, 1});
   auto& j = abrir();
   casca()->irPara("registros");
+  // The charts closed (as they start) leave the tree too.
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("abrirGraficos"); }));
+  ASSERT_TRUE(j.assentar());
+  EXPECT_EQ(escondidos(), QStringList{});
+  j.clicar("abrirGraficos");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("grafico"); }));
   j.digitar(j.achar("campoEntradaBusca"), "f");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("resumoBusca") && !j.visivel("paginaRegistros"); }));

@@ -93,8 +93,7 @@ TEST_F(Desfazer, SeguradoOPrazoParaEDepoisCorreOQueFaltava) {
   c().segurar(false);
   ASSERT_TRUE(prazo()->isActive());
   EXPECT_GT(prazo()->remainingTime(), 0);
-  // At most what was left (a coarse timer may end up to 5 % late).
-  EXPECT_LE(prazo()->remainingTime(), 8000 + 8000 / 20);
+  EXPECT_LE(prazo()->remainingTime(), 8000);
 
   // A newer message while held waits for the release with its whole time.
   c().segurar(true);

@@ -239,6 +239,8 @@ TEST_F(TelasContas, TelasCarregamNosDoisTemasSemAvisos) {
   for (const auto& [data, valor] : gastos)
     store::inserirLancamento({"saiu", valor, data, "feira", categoria++, 1});
   store::inserirLancamento({"entrou", 300000, "2026-03-01", std::nullopt, 9, 1});
+  // The records screen with its charts open.
+  store::gravarConfiguracao("registros.graficos_abertos", "1");
 
   auto& j = abrir();
   const auto pasta = qEnvironmentVariable("LAREO_FOTOS");

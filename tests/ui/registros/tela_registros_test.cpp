@@ -35,6 +35,8 @@ class TelaRegistros : public TelaUi {
              QStringLiteral("2026-03-%1").arg(dia, 2, 10, QChar('0')).toStdString(), std::nullopt,
              1, std::nullopt}));
     std::reverse(ids_.begin(), ids_.end());  // the list's order
+    // The charts open, as for a person who opened them once.
+    store::gravarConfiguracao("registros.graficos_abertos", "1");
   }
   JanelaTeste& abrir() {
     EXPECT_TRUE(novaJanela().carregar());
@@ -71,6 +73,27 @@ class TelaRegistros : public TelaUi {
 
   std::vector<std::int64_t> ids_;
 };
+
+// At 800 × 600 with the charts closed, the header leaves the month's first
+// entry on the first screen; opened, the charts are there and it scrolls.
+TEST_F(TelaRegistros, GraficosFechadosDeixamOsRegistrosNaPrimeiraTela) {
+  store::gravarConfiguracao("registros.graficos_abertos", "0");
+  auto& j = abrir();
+  j.janela()->resize(800, 600);
+  ASSERT_TRUE(j.assentar());
+  auto comecaEmVista = [&](const QString& nome) {
+    QQuickItem* item = j.achar(nome, false);
+    if (!item || !lista()) return false;
+    const QRectF r = item->mapRectToItem(lista(), QRectF(0, 0, item->width(), item->height()));
+    return r.top() >= -0.5 && r.top() + r.height() / 2 <= lista()->height();
+  };
+  ASSERT_TRUE(j.esperar([&] { return comecaEmVista(cartao(ids_[0])); }));
+  EXPECT_FALSE(j.visivel("grafico"));
+  EXPECT_FALSE(j.visivel("graficoAno"));
+  j.clicar("abrirGraficos");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("grafico") && j.visivel("graficoAno"); }));
+  EXPECT_EQ(j.achar("abrirGraficos")->property("text").toString(), QString::fromUtf8("Esconder os gráficos"));
+}
 
 TEST_F(TelaRegistros, UmaLinhaPorRegistroSoAsVisiveisConstruidas) {
   auto& j = abrir();

@@ -61,6 +61,9 @@ TEST_F(TelasBusca, DigitarAbreABuscaComResultadosDeTodosOsMeses) {
 
 TEST_F(TelasBusca, LinhaDoGraficoDoMesFiltraPeloTipo) {
   auto& j = abrirRegistros();
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("abrirGraficos"); }));
+  EXPECT_FALSE(j.visivel("grafico"));
+  j.clicar("abrirGraficos");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("grafico"); }));
   auto* casa = j.acharAcessivel("Casa R$\u00a0150,00 (100%)", QAccessible::ListItem);
   ASSERT_NE(casa, nullptr) << j.nomesAcessiveis().join('|').toStdString();
@@ -75,13 +78,13 @@ TEST_F(TelasBusca, LinhaDoGraficoDoMesFiltraPeloTipo) {
 TEST_F(TelasBusca, GraficoDoAnoAbreOMesEscolhido) {
   auto& j = abrirRegistros();
   // Closed until opened; opened, it stays open for the next visit.
-  ASSERT_TRUE(j.esperar([&] { return j.visivel("abrirGraficoAno"); }));
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("abrirGraficos"); }));
   EXPECT_FALSE(j.visivel("mesGrafico11"));
-  j.rolarAte(j.achar("abrirGraficoAno"));
-  j.clicar("abrirGraficoAno");
+  j.rolarAte(j.achar("abrirGraficos"));
+  j.clicar("abrirGraficos");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("mesGrafico11"); }));
   ui::esperarTrabalhos();
-  EXPECT_EQ(store::lerConfiguracao("registros.grafico_ano_aberto"),
+  EXPECT_EQ(store::lerConfiguracao("registros.graficos_abertos"),
             std::optional<std::string>("1"));
   EXPECT_NE(j.acharAcessivel("Os últimos 12 meses", QAccessible::Table), nullptr);
   EXPECT_NE(j.acharAcessivel(

@@ -221,10 +221,13 @@ class Simulacao {
           break;
         }
         case 6: {
-          static const char* nomes[] = {"Pets", "Farmácia", "Escola", "Lazer"};
-          c.exe(
-              "INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), $1, 'saiu')",
-              {std::string(nomes[sorteio_() % 4])});
+          // As the screen does: a name no category of this computer has.
+          static const char* nomes[] = {"Pets", "Farmácia", "Academia", "Presentes"};
+          const std::string nome = nomes[sorteio_() % 4];
+          if (c.contar("SELECT count(*) AS n FROM categorias WHERE nome = $1", {nome}) == 0)
+            c.exe("INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), $1, "
+                  "'saiu')",
+                  {nome});
           break;
         }
         case 7:

@@ -1,6 +1,8 @@
 #include "ligacoes.h"
 
 #include "bills/compromissos.h"
+#include "comum/relogio.h"
+#include "core/datas.h"
 #include "core/erros_recusa.h"
 #include "safety/lembrete.h"
 #include "safety/rotina_inicio.h"
@@ -77,6 +79,7 @@ OperacoesRegistrar operacoesRegistrarReais() {
     novo.nota = n.nota;
     novo.categoria_id = n.categoriaId;
     novo.conta_id = n.contaId;
+    novo.codigo_pagamento = n.codigo;
     return store::inserirLancamento(novo);
   };
   o.buscarLancamento = [](std::int64_t id) { return store::buscarLancamento(id); };
@@ -90,6 +93,13 @@ OperacoesRegistrar operacoesRegistrarReais() {
     return std::nullopt;
   };
   o.apagarLancamento = [](std::int64_t id) { return store::apagarLancamentoGuardando(id); };
+  o.dataDoCodigo = [](const std::string& c) { return store::dataDoCodigoRegistrado(c); };
+  o.contasDoMes = [](const std::string& mes) {
+    return bills::contasDoMes(mes, mesDaData(hoje())).compromissos;
+  };
+  o.registrarPagamento = [](const bills::EntradaPagamento& e) {
+    return bills::registrarPagamentoDeConta(e);
+  };
   return o;
 }
 

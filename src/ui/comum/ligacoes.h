@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bills/compromissos.h"
 #include "store/correcoes.h"
 
 namespace lareo::ui {
@@ -60,6 +61,7 @@ struct NovoRegistro {
   std::optional<std::string> nota;
   std::optional<std::int64_t> categoriaId;
   std::optional<std::int64_t> contaId;
+  std::optional<std::string> codigo;  // the bill's code it pays, when one was read
 };
 
 struct OperacoesRegistrar {
@@ -73,6 +75,10 @@ struct OperacoesRegistrar {
                                            const std::string& hoje)>
       editarLancamento;
   std::function<std::optional<store::LancamentoCompleto>(std::int64_t id)> apagarLancamento;
+  // A bill's code: when it was registered before, and the fixed bill it may pay.
+  std::function<std::optional<std::string>(const std::string& codigo)> dataDoCodigo;
+  std::function<std::vector<bills::Compromisso>(const std::string& mes)> contasDoMes;
+  std::function<bills::ResultadoPagamento(const bills::EntradaPagamento&)> registrarPagamento;
 };
 OperacoesRegistrar operacoesRegistrarReais();
 

@@ -39,6 +39,19 @@ Item {
         }
 
         Cartao {
+            objectName: "cartaoCodigo"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            visible: !vm.editando
+
+            PainelCodigo {
+                leitor: vm.codigo
+                ocupado: vm.salvando
+                Layout.fillWidth: true
+            }
+        }
+
+        Cartao {
             Layout.fillWidth: true
             espacamento: Tema.espacamentoSm
 

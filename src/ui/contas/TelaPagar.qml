@@ -45,6 +45,18 @@ Item {
         }
 
         Cartao {
+            objectName: "cartaoCodigo"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+
+            PainelCodigo {
+                leitor: vm.codigo
+                ocupado: vm.salvando
+                Layout.fillWidth: true
+            }
+        }
+
+        Cartao {
             Layout.fillWidth: true
             espacamento: Tema.espacamentoSm
 

@@ -61,7 +61,7 @@ OperacoesFormulariosConta operacoesFormulariosContaReais() {
   };
   o.registrarPagamentoDeDivida = [](const bills::EntradaPagamento& e) {
     return bills::registrarPagamentoDeDivida(e.dividaId.value_or(0), e.mesReferencia.value_or(""),
-                                             e.valorCentavos, e.data, e.categoriaId);
+                                             e.valorCentavos, e.data, e.categoriaId, e.codigo);
   };
   o.buscarContaFixa = [](std::int64_t id) { return bills::buscarContaFixa(id); };
   o.editarContaFixa = [](std::int64_t id, const bills::EdicaoContaFixa& e,
@@ -74,6 +74,7 @@ OperacoesFormulariosConta operacoesFormulariosContaReais() {
     return std::nullopt;
   };
   o.buscarCompraParcelada = [](std::int64_t id) { return bills::buscarCompraParcelada(id); };
+  o.dataDoCodigo = buscarRegistroReal();
   o.editarCompraParcelada =
       [](std::int64_t id, const bills::EdicaoCompraParcelada& e) -> std::optional<std::string> {
     try {
@@ -92,7 +93,9 @@ FormularioContaVM::FormularioContaVM(OperacoesFormulariosConta operacoes, QObjec
     : QObject(pai),
       operacoes_(std::move(operacoes)),
       temporizadorMensagem_(new QTimer(this)),
-      temporizadorRetorno_(new QTimer(this)) {
+      temporizadorRetorno_(new QTimer(this)),
+      codigo_(new LeitorCodigo(operacoes_.dataDoCodigo, this)) {
+  connect(codigo_, &LeitorCodigo::codigoLido, this, [this] { usarCodigo(); });
   temporizadorMensagem_->setObjectName(QStringLiteral("temporizadorMensagem"));
   temporizadorMensagem_->setSingleShot(true);
   temporizadorMensagem_->setInterval(kTempoMs);
@@ -221,6 +224,14 @@ void NovaContaFixaVM::abrirEdicao(qint64 id, const QString& aPartirDe) {
         emit camposMudaram();
         if (c.categoriaId) trocarCategoria(*c.categoriaId);
       });
+}
+
+// The bill takes the code's name when none was typed, its amount and the day
+// of its due date; the person corrects any of them before saving.
+void NovaContaFixaVM::usarCodigo() {
+  if (nome_.trimmed().isEmpty()) definirNome(codigo_->nomeSugerido());
+  if (const auto v = codigo_->valor()) definirValor(qs(formatarDecimal(*v)));
+  if (const auto d = codigo_->vencimento()) definirDia(QString::number(std::stoi(d->substr(8, 2))));
 }
 
 QString NovaContaFixaVM::avisoEdicao() const {
@@ -414,6 +425,10 @@ void PagarVM::definirOutroDia(const QString& v) {
   if (trocar(outroDia_, v)) emit camposMudaram(), marcarAlterado();
 }
 
+void PagarVM::usarCodigo() {
+  if (const auto v = codigo_->valor()) definirValor(qs(formatarDecimal(*v)));
+}
+
 void PagarVM::categoriasChegaram(bool ok) {
   if (!ok) {
     erroCategoria_ = TextosContas::erroTipo();
@@ -443,6 +458,7 @@ void PagarVM::salvar() {
     emit errosMudaram();
     return;
   }
+  entrada.codigo = codigo_->codigoGuardado();
   definirSalvando(true);
   auto registrar = compromisso_.origem == bills::Origem::divida
                        ? operacoes_.registrarPagamentoDeDivida

@@ -20,6 +20,7 @@
 #include "bills/contas_fixas.h"
 #include "bills/edicoes.h"
 #include "comum/assincrono.h"
+#include "codigo/leitor_codigo.h"
 #include "comum/ligacoes.h"
 
 namespace lareo::ui {
@@ -42,6 +43,8 @@ struct OperacoesFormulariosConta {
   std::function<std::optional<bills::CompraParcelada>(std::int64_t id)> buscarCompraParcelada;
   std::function<std::optional<std::string>(std::int64_t id, const bills::EdicaoCompraParcelada&)>
       editarCompraParcelada;
+  // When a bill's code was registered before ("AAAA-MM-DD"), if ever.
+  std::function<std::optional<std::string>(const std::string& codigo)> dataDoCodigo;
 };
 OperacoesFormulariosConta operacoesFormulariosContaReais();
 
@@ -57,6 +60,8 @@ class FormularioContaVM : public QObject {
   Q_PROPERTY(bool editando READ editando NOTIFY edicaoMudou)
   // Something was typed or chosen since the form opened: leaving asks first.
   Q_PROPERTY(bool alterado READ alterado NOTIFY alteradoMudou)
+  // "Código do boleto ou Pix", on the forms that show it.
+  Q_PROPERTY(lareo::ui::LeitorCodigo* codigo READ codigo CONSTANT)
 
  public:
   FormularioContaVM(OperacoesFormulariosConta operacoes, QObject* pai);
@@ -74,6 +79,7 @@ class FormularioContaVM : public QObject {
   QString mensagem() const { return mensagem_; }
   bool editando() const { return idEdicao_ > 0; }
   bool alterado() const { return alterado_; }
+  LeitorCodigo* codigo() const { return codigo_; }
 
  signals:
   void edicaoMudou();
@@ -89,6 +95,8 @@ class FormularioContaVM : public QObject {
 
  protected:
   virtual void categoriasChegaram(bool ok);
+  // A code was read: the form takes what it needs from it.
+  virtual void usarCodigo() {}
   // A category set by the form itself (a default, the edited bill's), not chosen.
   bool trocarCategoria(qint64 id);
   void marcarAlterado();
@@ -113,6 +121,7 @@ class FormularioContaVM : public QObject {
   QTimer* temporizadorRetorno_;
   qint64 idEdicao_ = 0;
   bool alterado_ = false;
+  LeitorCodigo* codigo_;
 };
 
 class NovaContaFixaVM : public FormularioContaVM {
@@ -149,6 +158,9 @@ class NovaContaFixaVM : public FormularioContaVM {
 
  signals:
   void camposMudaram();
+
+ protected:
+  void usarCodigo() override;
 
  private:
   QString nome_, valor_, dia_;
@@ -244,6 +256,7 @@ class PagarVM : public FormularioContaVM {
 
  protected:
   void categoriasChegaram(bool ok) override;
+  void usarCodigo() override;
 
  private:
   QVariantMap compromissoMapa_;

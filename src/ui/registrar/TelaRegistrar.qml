@@ -47,6 +47,35 @@ Item {
         }
 
         Cartao {
+            objectName: "cartaoCodigo"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            visible: vm.aceitaCodigo
+
+            PainelCodigo {
+                leitor: vm.codigo
+                ocupado: vm.salvando
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                objectName: "contaSugerida"
+                visible: vm.contaSugerida.length > 0
+                text: vm.contaSugerida
+                color: Tema.textoPrincipal
+                Layout.fillWidth: true
+            }
+            BotaoPrincipal {
+                objectName: "marcarContaPaga"
+                visible: vm.contaSugerida.length > 0
+                text: TextosCodigo.marcarPaga
+                nomeAcessivel: vm.nomeContaSugerida
+                enabled: !vm.salvando
+                Layout.fillWidth: true
+                onClicked: vm.pagarContaSugerida()
+            }
+        }
+
+        Cartao {
             Layout.fillWidth: true
             espacamento: Tema.espacamentoSm
             visible: vm.erroAbrir.length === 0

@@ -9,6 +9,11 @@
 #include "comum/textos_comum.h"
 #include "core/dinheiro.h"
 #include "textos_registrar.h"
+#include "codigo/textos_codigo.h"
+#include "comum/datas_ui.h"
+#include "comum/textos_dinheiro.h"
+#include "contas/textos_contas.h"
+#include "core/datas.h"
 
 namespace lareo::ui {
 
@@ -22,7 +27,15 @@ QString limitarNota(const QString& nota) {
 RegistrarVM::RegistrarVM(QObject* pai) : RegistrarVM(operacoesRegistrarReais(), pai) {}
 
 RegistrarVM::RegistrarVM(OperacoesRegistrar operacoes, QObject* pai)
-    : QObject(pai), operacoes_(std::move(operacoes)), toast_(this), retorno_(this) {
+    : QObject(pai),
+      operacoes_(std::move(operacoes)),
+      toast_(this),
+      retorno_(this),
+      codigo_(new LeitorCodigo(operacoes_.dataDoCodigo, this)) {
+  connect(codigo_, &LeitorCodigo::codigoLido, this, &RegistrarVM::usarCodigo);
+  connect(codigo_, &LeitorCodigo::leituraMudou, this, [this] {
+    if (!codigo_->lido()) definirContaSugerida(std::nullopt);
+  });
   toast_.setObjectName(QStringLiteral("toast"));
   toast_.setSingleShot(true);
   toast_.setInterval(kToastMs);
@@ -256,16 +269,12 @@ void RegistrarVM::salvar() {
   novo.tipo = tipo_.toStdString();
   novo.valorCentavos = *valor;
   // "outro" goes as picked: the store checks the date.
-  if (escolhaData_ == QLatin1String("hoje"))
-    novo.data = hoje();
-  else if (escolhaData_ == QLatin1String("ontem"))
-    novo.data = diaAnterior(hoje());
-  else
-    novo.data = outroDia_.toStdString();
+  novo.data = dataEscolhida();
   const QString nota = nota_.trimmed();
   if (!nota.isEmpty()) novo.nota = nota.toStdString();
   novo.categoriaId = categoria_;
   novo.contaId = conta_;
+  if (aceitaCodigo()) novo.codigo = codigo_->codigoGuardado();
 
   salvando_ = true;
   emit salvandoMudou();
@@ -335,6 +344,98 @@ void RegistrarVM::apagar() {
         }
         retorno_.stop();
         emit voltar();
+      });
+}
+
+std::string RegistrarVM::dataEscolhida() const {
+  if (escolhaData_ == QLatin1String("hoje")) return hoje();
+  if (escolhaData_ == QLatin1String("ontem")) return diaAnterior(hoje());
+  return outroDia_.toStdString();
+}
+
+// A code read fills the amount and, when the note is empty, names the entry;
+// the person can still change both before saving.
+void RegistrarVM::usarCodigo() {
+  if (!aceitaCodigo()) return;
+  if (const auto valor = codigo_->valor()) {
+    definirValorTexto(QString::fromStdString(formatarDecimal(*valor)));
+  }
+  if (nota_.trimmed().isEmpty()) definirNota(codigo_->nomeSugerido());
+  definirContaSugerida(std::nullopt);
+  const auto valor = codigo_->valor();
+  const auto vencimento = codigo_->vencimento();
+  if (valor && vencimento) procurarConta(*valor, *vencimento);
+}
+
+void RegistrarVM::procurarConta(Centavos valor, const std::string& vencimento) {
+  if (!operacoes_.contasDoMes) return;
+  const int n = buscasConta_.iniciar();
+  emSegundoPlano(
+      this,
+      [contas = operacoes_.contasDoMes, valor, vencimento] {
+        return bills::contaFixaQueCombina(contas(vencimento.substr(0, 7)), valor, vencimento);
+      },
+      [this, n](Resultado<std::optional<bills::Compromisso>> r) {
+        // Without the month's bills there is just no offer.
+        if (!buscasConta_.ehAtual(n) || !r.ok() || !codigo_->lido()) return;
+        definirContaSugerida(*r.valor);
+      });
+}
+
+void RegistrarVM::definirContaSugerida(std::optional<bills::Compromisso> conta) {
+  if (!conta) buscasConta_.iniciar();
+  if (!conta && !contaSugerida_) return;
+  contaSugerida_ = std::move(conta);
+  emit contaSugeridaMudou();
+}
+
+QString RegistrarVM::contaSugerida() const {
+  if (!contaSugerida_) return {};
+  const auto& c = *contaSugerida_;
+  QString mes = QString::fromStdString(tituloDoMes(c.vencimento.substr(0, 7)));
+  // Mid-sentence the month is written in lower case ("de março de 2026").
+  if (!mes.isEmpty()) mes[0] = mes[0].toLower();
+  return TextosCodigo::contaQueCombina(QString::fromStdString(c.nome), mes,
+                                       TextosDinheiro::moeda(c.valorEsperadoCentavos.valor()),
+                                       QString::number(std::stoi(c.vencimento.substr(8, 2))));
+}
+
+QString RegistrarVM::nomeContaSugerida() const {
+  if (!contaSugerida_) return {};
+  return TextosCodigo::marcarPagaNome(QString::fromStdString(contaSugerida_->nome));
+}
+
+void RegistrarVM::pagarContaSugerida() {
+  if (salvando_ || !contaSugerida_ || !operacoes_.registrarPagamento) return;
+  if (!erroValor_.isEmpty() || !erroCategoria_.isEmpty()) {
+    erroValor_.clear();
+    erroCategoria_.clear();
+    emit errosMudaram();
+  }
+  const auto valor = checarValor();
+  if (!valor) return;
+  const auto& conta = *contaSugerida_;
+  bills::EntradaPagamento entrada;
+  try {
+    const std::string data = dataEscolhida();
+    validarData(data);
+    entrada = bills::prepararPagamento(conta, conta.vencimento.substr(0, 7), Centavos(*valor), data,
+                                       conta.categoriaId);
+  } catch (const std::exception&) {
+    mostrarMensagem(TextosComum::erroSalvar());
+    toast_.start();
+    return;
+  }
+  entrada.codigo = codigo_->codigoGuardado();
+  salvando_ = true;
+  emit salvandoMudou();
+  emSegundoPlano(
+      this, [registrar = operacoes_.registrarPagamento, entrada] { return registrar(entrada); },
+      [this](Resultado<bills::ResultadoPagamento> r) {
+        if (r.ok() && r.valor->ok) return terminarSalvar(TextosComum::salvo(), true);
+        if (r.ok() && r.valor->motivo == bills::MotivoPagamento::jaPago)
+          return terminarSalvar(TextosContas::jaFoiPaga(), false);
+        terminarSalvar(TextosComum::erroSalvar(), false);
       });
 }
 

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <optional>
 
+#include "codigo/leitor_codigo.h"
 #include "comum/ligacoes.h"
 
 namespace lareo::ui {
@@ -43,6 +44,12 @@ class RegistrarVM : public QObject {
   Q_PROPERTY(QString erroAbrir READ erroAbrir NOTIFY edicaoMudou)
   // Something was typed or chosen since the form opened: leaving asks first.
   Q_PROPERTY(bool alterado READ alterado NOTIFY alteradoMudou)
+  // "Código do boleto ou Pix": money out only, not while editing.
+  Q_PROPERTY(lareo::ui::LeitorCodigo* codigo READ codigo CONSTANT)
+  Q_PROPERTY(bool aceitaCodigo READ aceitaCodigo NOTIFY tipoMudou)
+  // The fixed bill of the month the read code seems to pay, offered to mark paid.
+  Q_PROPERTY(QString contaSugerida READ contaSugerida NOTIFY contaSugeridaMudou)
+  Q_PROPERTY(QString nomeContaSugerida READ nomeContaSugerida NOTIFY contaSugeridaMudou)
 
  public:
   explicit RegistrarVM(QObject* pai = nullptr);
@@ -61,6 +68,9 @@ class RegistrarVM : public QObject {
   // "Apagar este registro": deletes the entry at once and leaves; the window's
   // message offers to take the delete back.
   Q_INVOKABLE void apagar();
+  // Records the amount typed as the payment of the suggested fixed bill, with
+  // the code kept, instead of a plain entry.
+  Q_INVOKABLE void pagarContaSugerida();
 
   QString tipo() const { return tipo_; }
   void definirTipo(const QString& tipo);
@@ -86,6 +96,10 @@ class RegistrarVM : public QObject {
   bool ehPagamento() const { return ehPagamento_; }
   QString erroAbrir() const { return erroAbrir_; }
   bool alterado() const { return alterado_; }
+  LeitorCodigo* codigo() const { return codigo_; }
+  bool aceitaCodigo() const { return tipo_ == QLatin1String("saiu") && !editando_; }
+  QString contaSugerida() const;
+  QString nomeContaSugerida() const;
 
  signals:
   void tipoMudou();
@@ -102,6 +116,7 @@ class RegistrarVM : public QObject {
   void abertoMudou();
   void edicaoMudou();
   void alteradoMudou();
+  void contaSugeridaMudou();
 
  private:
   void marcarAlterado();
@@ -111,6 +126,10 @@ class RegistrarVM : public QObject {
   void inserir(const NovoRegistro& novo);
   void gravarEdicao(const NovoRegistro& novo);
   void terminarSalvar(const QString& mensagem, bool sucesso);
+  std::string dataEscolhida() const;
+  void usarCodigo();
+  void procurarConta(Centavos valor, const std::string& vencimento);
+  void definirContaSugerida(std::optional<bills::Compromisso> conta);
 
   OperacoesRegistrar operacoes_;
   QString tipo_ = QStringLiteral("saiu");
@@ -134,6 +153,9 @@ class RegistrarVM : public QObject {
   bool alterado_ = false;
   QTimer toast_;
   QTimer retorno_;
+  LeitorCodigo* codigo_;
+  std::optional<bills::Compromisso> contaSugerida_;
+  ContadorCargas buscasConta_;
 };
 
 }  // namespace lareo::ui

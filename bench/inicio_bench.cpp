@@ -1,10 +1,12 @@
 // Start of the real app against the floor. Builds a ten-year household in a
 // temporary HOME, then starts `lareo` (until the home screen with its data is
-// drawn) and the bare Qt Quick window (until its first frame), interleaved,
-// offscreen. Both log their mark under the "lareo.inicio" logging category;
-// the clock here runs from the spawn to the moment the line is read, so the
-// loading of libraries counts. Prints the medians, their ratio and the memory
-// of each process right after its mark.
+// drawn), the Qt Quick Controls floor window and the bare Qt Quick window
+// (until their first frame), interleaved, offscreen. All log their mark under
+// the "lareo.inicio" logging category; the clock here runs from the spawn to
+// the moment the line is read, so the loading of libraries counts. Prints the
+// medians and the memory of each process right after its mark, and judges the
+// app against the Controls floor: start at most 1.15× it, resident memory at
+// most 10 MB above it.
 //
 // Options: --rodadas N (default 7), --lancamentos N (default 36500),
 // --plataforma NAME (default offscreen; "xcb" with a DISPLAY, e.g. Xvfb, also
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -35,6 +38,7 @@
 #include <vector>
 
 #include "amostra/amostra.h"
+#include "amostra/veredito.h"
 #include "host/qt/pasta_dados.h"
 #include "host/servicos.h"
 #include "store/conexao.h"
@@ -242,45 +246,60 @@ int main(int argc, char** argv) {
 
   const auto ambiente = ambienteDoFilho(casa, plataforma);
   const std::string app = LAREO_BINARIO;
-  const std::string piso = LAREO_JANELA_NUA;
+  const std::string piso = LAREO_JANELA_PISO;
+  const std::string nua = LAREO_JANELA_NUA;
   int codigo = 0;
   // One start of each first: the app's first run makes its automatic backup
-  // and both fill the file cache; neither is counted.
-  if (!medir(app, ambiente) || !medir(piso, ambiente)) codigo = 1;
+  // and all fill the file cache; none is counted.
+  if (!medir(app, ambiente) || !medir(piso, ambiente) || !medir(nua, ambiente)) codigo = 1;
 
-  Serie sApp, sPiso;
+  Serie sApp, sPiso, sNua;
   for (int i = 0; codigo == 0 && i < rodadas; ++i) {
     // Alternating which goes first keeps a drift in the machine's load out of the ratio.
     const bool appPrimeiro = i % 2 == 0;
     const auto a = appPrimeiro ? medir(app, ambiente) : std::optional<Medida>{};
     const auto p = medir(piso, ambiente);
+    const auto n = medir(nua, ambiente);
     const auto a2 = appPrimeiro ? a : medir(app, ambiente);
-    if (!a2 || !p) {
+    if (!a2 || !p || !n) {
       codigo = 1;
       break;
     }
     sApp.somar(*a2);
     sPiso.somar(*p);
-    std::printf("  run %d: lareo %.0f ms (cpu %.0f), bare window %.0f ms (cpu %.0f)\n", i + 1,
-                a2->ms, a2->cpuMs, p->ms, p->cpuMs);
+    sNua.somar(*n);
+    std::printf(
+        "  run %d: lareo %.0f ms (cpu %.0f), Controls floor %.0f ms (cpu %.0f), bare window %.0f "
+        "ms (cpu %.0f)\n",
+        i + 1, a2->ms, a2->cpuMs, p->ms, p->cpuMs, n->ms, n->cpuMs);
   }
 
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double razaoInicio = nan, acimaDoPiso = nan;
   if (codigo == 0) {
-    const double tApp = mediana(sApp.ms), tPiso = mediana(sPiso.ms);
+    const double tApp = mediana(sApp.ms), tPiso = mediana(sPiso.ms), tNua = mediana(sNua.ms);
     const double cApp = mediana(sApp.cpu), cPiso = mediana(sPiso.cpu);
     const double rApp = mediana(sApp.rss), rPiso = mediana(sPiso.rss);
     const double pApp = mediana(sApp.pss), pPiso = mediana(sPiso.pss);
     std::printf("\nstart, %s, %d interleaved runs (medians)\n", plataforma.c_str(), rodadas);
-    std::printf("  %-34s %8s %8s %10s %10s\n", "", "ms", "cpu ms", "VmRSS MB", "Pss MB");
-    std::printf("  %-34s %8.0f %8.0f %10.1f %10.1f\n", "lareo: home drawn with its data", tApp,
+    std::printf("  %-36s %8s %8s %10s %10s\n", "", "ms", "cpu ms", "VmRSS MB", "Pss MB");
+    std::printf("  %-36s %8.0f %8.0f %10.1f %10.1f\n", "lareo: home drawn with its data", tApp,
                 cApp, rApp, pApp);
-    std::printf("  %-34s %8.0f %8.0f %10.1f %10.1f\n", "bare Qt Quick window: 1st frame", tPiso,
+    std::printf("  %-36s %8.0f %8.0f %10.1f %10.1f\n", "Controls floor window: 1st frame", tPiso,
                 cPiso, rPiso, pPiso);
-    std::printf("  start ratio %.2fx (target <= 1.30x); cpu time ratio %.2fx\n", tApp / tPiso,
-                cApp / cPiso);
-    std::printf("  memory above the floor: VmRSS %+.1f MB (target <= +15 MB), Pss %+.1f MB\n",
-                rApp - rPiso, pApp - pPiso);
+    std::printf("  %-36s %8.0f %8.0f %10.1f %10.1f\n", "bare Qt Quick window: 1st frame", tNua,
+                mediana(sNua.cpu), mediana(sNua.rss), mediana(sNua.pss));
+    std::printf("  cpu time ratio to the floor %.2fx; Pss above the floor %+.1f MB\n\n",
+                cApp / cPiso, pApp - pPiso);
+    razaoInicio = tApp / tPiso;
+    acimaDoPiso = rApp - rPiso;
   }
+  // A run that did not finish judges both targets missed.
+  if (!lareo::amostra::julgar({"início / piso Controls", 1.15, "×", " o piso"}, razaoInicio))
+    codigo = 1;
+  if (!lareo::amostra::julgar({"memória residente acima do piso Controls", 10.0, " MB", "", 1},
+                              acimaDoPiso))
+    codigo = 1;
 
   std::error_code ignorado;
   if (pastaFixa.empty()) fs::remove_all(base, ignorado);

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "amostra/amostra.h"
+#include "amostra/veredito.h"
 #include "casca/casca.h"
 #include "comum/assincrono.h"
 #include "comum/relogio.h"
@@ -63,6 +65,12 @@ struct Contexto {
 Contexto& ctx() {
   static Contexto c;
   return c;
+}
+
+// Resident memory gained from the 1st to the last visit; judged after the run.
+double& crescimentoRssMb() {
+  static double mb = std::numeric_limits<double>::quiet_NaN();
+  return mb;
 }
 
 double rssMb() {
@@ -239,9 +247,9 @@ void BM_entrarNoMesDe600(benchmark::State& state) {
     std::printf(
         "  visit %2zu: %7.1f ms wall, %7.1f ms main-thread cpu, %4d rows built, RSS %6.1f MB\n",
         i + 1, medidas[i].ms, medidas[i].cpuMs, medidas[i].linhasDesenhadas, rss[i]);
-  std::printf(
-      "  RSS after visit 1: %.1f MB, after visit %zu: %.1f MB (%+.1f MB; target within 5 MB)\n",
-      rss.front(), n, rss.back(), rss.back() - rss.front());
+  std::printf("  RSS after visit 1: %.1f MB, after visit %zu: %.1f MB (%+.1f MB)\n", rss.front(),
+              n, rss.back(), rss.back() - rss.front());
+  crescimentoRssMb() = rss.back() - rss.front();
   // A list view estimates its height from the rows it has built.
   std::printf("  scrolling content of the screen: %.0f px tall\n\n", alturaDaPagina());
 }
@@ -355,6 +363,11 @@ int main(int argc, char** argv) {
         assentar();
         std::printf("RSS with the home screen shown: %.1f MB\n", rssMb());
         benchmark::RunSpecifiedBenchmarks();
+        std::printf("\n");
+        if (!amostra::julgar({"registros: memória residente da 1ª à 20ª visita", 5.0, " MB",
+                              " a mais", 1},
+                             crescimentoRssMb()))
+          codigo = 1;
       }
     }
     ui::esperarTrabalhos();

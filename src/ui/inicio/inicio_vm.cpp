@@ -69,7 +69,10 @@ void InicioVM::janelaAtivada(bool ativa) {
 
 void InicioVM::carregar() {
   const int numero = contador_.iniciar();
-  carregando_ = true;
+  // Only the first load shows "Carregando...": a later one (each time the
+  // window comes back) keeps the figures on screen until the new ones arrive,
+  // so the home does not blink and a screen reader does not lose its place.
+  if (!temCartao_) carregando_ = true;
   erro_.clear();
   emit mudou();
   emSegundoPlano(

@@ -114,8 +114,11 @@ TEST_F(Acessibilidade, CadaTelaTemTitulosESemAlertasEscondidos) {
     for (const auto& titulo : t.titulos)
       EXPECT_TRUE(titulos.contains(titulo)) << titulo.toStdString();
     // Nothing hidden stays in the tree: the shell's loading and failure texts,
-    // the tab bar on forms, a screen's hidden buttons, labels and cards.
-    EXPECT_EQ(escondidos(), QStringList{}) << t.nome.toStdString();
+    // the tab bar on forms, a screen's hidden buttons, labels and cards. A
+    // first load may still be hiding its cards for a moment: what counts is
+    // what stays.
+    EXPECT_TRUE(j.esperar([&] { return escondidos().isEmpty(); }))
+        << t.nome.toStdString() << ": " << escondidos().join(", ").toStdString();
   }
 }
 

@@ -43,9 +43,10 @@ class InicioTeste : public AmbienteUi {
     bills::criarContaFixa(c);
   }
   static void carregar(ui::InicioVM& vm) {
+    const int antes = vm.entregas();
     vm.carregar();
-    EXPECT_TRUE(vm.carregando());
-    ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.carregando(); }));
+    EXPECT_EQ(vm.carregando(), !vm.temCartao());
+    ASSERT_TRUE(JanelaTeste::esperar([&] { return vm.entregas() > antes && !vm.carregando(); }));
   }
   static QString moeda(const char* valor) { return QStringLiteral("R$") + nbsp + QString::fromUtf8(valor); }
 };
@@ -140,6 +141,23 @@ TEST_F(InicioTeste, SoACargaMaisRecenteMudaATela) {
 
   p2.liberar.set_value();
   ASSERT_TRUE(JanelaTeste::esperar([&] { return !vm.carregando(); }));
+  EXPECT_EQ(vm.valorGrande(), moeda("200,00"));
+}
+
+// Coming back to the window reloads the figures without hiding the ones on
+// screen: no "Carregando..." between them.
+TEST_F(InicioTeste, RecargaMantemOCartaoNaTelaAteOsNovosNumeros) {
+  store::gravarRendaEsperada(Centavos(220000));
+  ui::InicioVM vm;
+  carregar(vm);
+  ASSERT_EQ(vm.valorGrande(), moeda("100,00"));
+  store::gravarRendaEsperada(Centavos(440000));
+  const int antes = vm.entregas();
+  vm.janelaAtivada(true);
+  EXPECT_FALSE(vm.carregando());
+  EXPECT_EQ(vm.valorGrande(), moeda("100,00"));
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return vm.entregas() > antes; }));
+  EXPECT_FALSE(vm.carregando());
   EXPECT_EQ(vm.valorGrande(), moeda("200,00"));
 }
 

@@ -6,25 +6,66 @@
 // reads as a double and misreads ("-1.234,56" came back as -1.234).
 //
 // libofx runs in a child process (see isolamento.h): an odd file can keep it
-// busy for minutes, and it keeps process-wide state.
+// busy for minutes, and it keeps process-wide state. It is loaded on the first
+// OFX read, not linked: with the parser it brings (OpenSP) it costs every
+// start of the window a few milliseconds and over a megabyte though only the
+// import uses it.
+#include <dlfcn.h>
 #include <libofx/libofx.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/aviso.h"
 #include "troca/importacao/interno.h"
 #include "troca/importacao/natureza.h"
 
-extern "C" {
-// libofx's switches for its messages on standard error.
-extern int ofx_ERROR_msg;
-extern int ofx_WARNING_msg;
-extern int ofx_INFO_msg;
-extern int ofx_STATUS_msg;
-}
-
 namespace lareo::importacao::interno {
 namespace {
+
+// The pieces of libofx this reader uses, found in the loaded library.
+struct Libofx {
+  int* mensagens[4] = {};  // its switches for messages on standard error
+  decltype(&libofx_get_new_context) novoContexto = nullptr;
+  decltype(&ofx_set_transaction_cb) aoTransacao = nullptr;
+  decltype(&ofx_set_account_cb) aoConta = nullptr;
+  decltype(&libofx_proc_file) processar = nullptr;
+  decltype(&libofx_free_context) liberarContexto = nullptr;
+};
+
+template <typename T>
+bool achar(void* biblioteca, const char* nome, T& destino) {
+  destino = reinterpret_cast<T>(::dlsym(biblioteca, nome));
+  return destino != nullptr;
+}
+
+// Loaded once, in this process, before the first child is forked: the child
+// then only runs code that is already in place. Never unloaded.
+const Libofx* carregarLibofx() {
+  static const Libofx* const carregada = []() -> const Libofx* {
+    void* biblioteca = ::dlopen(LAREO_LIBOFX_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!biblioteca) {
+      registrarAviso("importacao", ::dlerror());
+      return nullptr;
+    }
+    static Libofx l;
+    const char* switches[] = {"ofx_ERROR_msg", "ofx_WARNING_msg", "ofx_INFO_msg",
+                              "ofx_STATUS_msg"};
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) ok = achar(biblioteca, switches[i], l.mensagens[i]) && ok;
+    ok = achar(biblioteca, "libofx_get_new_context", l.novoContexto) && ok;
+    ok = achar(biblioteca, "ofx_set_transaction_cb", l.aoTransacao) && ok;
+    ok = achar(biblioteca, "ofx_set_account_cb", l.aoConta) && ok;
+    ok = achar(biblioteca, "libofx_proc_file", l.processar) && ok;
+    ok = achar(biblioteca, "libofx_free_context", l.liberarContexto) && ok;
+    if (!ok) {
+      registrarAviso("importacao", "libofx sem as funções esperadas");
+      return nullptr;
+    }
+    return &l;
+  }();
+  return carregada;
+}
 
 struct TransacaoOfx {
   std::string fitid;
@@ -57,20 +98,17 @@ int aoLerConta(const struct OfxAccountData d, void* dados) {
 }
 
 // In the child: libofx over the file, its findings as JSON for the parent.
-std::string rodarLibofx(const std::string& caminho) {
-  ofx_ERROR_msg = 0;
-  ofx_WARNING_msg = 0;
-  ofx_INFO_msg = 0;
-  ofx_STATUS_msg = 0;
+std::string rodarLibofx(const Libofx& ofx, const std::string& caminho) {
+  for (int* mensagem : ofx.mensagens) *mensagem = 0;
   Coleta coleta;
-  LibofxContextPtr contexto = libofx_get_new_context();
-  ofx_set_transaction_cb(contexto, aoLerTransacao, &coleta);
-  ofx_set_account_cb(contexto, aoLerConta, &coleta);
+  LibofxContextPtr contexto = ofx.novoContexto();
+  ofx.aoTransacao(contexto, aoLerTransacao, &coleta);
+  ofx.aoConta(contexto, aoLerConta, &coleta);
   // libofx reports a failure for any departure from the DTD (a missing
   // sign-on block or currency, common in banks' files) while still giving
   // every transaction; the caller judges by the transactions it got.
-  libofx_proc_file(contexto, caminho.c_str(), OFX);
-  libofx_free_context(contexto);
+  ofx.processar(contexto, caminho.c_str(), OFX);
+  ofx.liberarContexto(contexto);
   nlohmann::json j = {{"conta", coleta.conta}, {"cartao", coleta.cartao}};
   auto& lista = j["t"] = nlohmann::json::array();
   for (const auto& t : coleta.transacoes) lista.push_back({t.fitid, t.nome, t.memo});
@@ -78,9 +116,11 @@ std::string rodarLibofx(const std::string& caminho) {
 }
 
 Coleta lerComLibofx(const std::string& texto, const OpcoesLeitura& opcoes) {
+  const Libofx* ofx = carregarLibofx();
+  if (!ofx) throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "libofx");
   const PastaDeLeitura pasta;
   const std::string caminho = pasta.gravar("extrato.ofx", texto);
-  const auto r = rodarIsolado([&] { return rodarLibofx(caminho); }, pasta.caminho(),
+  const auto r = rodarIsolado([&] { return rodarLibofx(*ofx, caminho); }, pasta.caminho(),
                               opcoes.limites, opcoes.cancelar);
   switch (r.fim) {
     case FimIsolado::ok:

@@ -28,6 +28,12 @@ ColumnLayout {
         if (item) item.forceActiveFocus(Qt.TabFocusReason)
         seletor.escolher(categorias[novo].id)
     }
+    // The group's Tab stop takes the focus (a failed save brings the person here).
+    function focar() {
+        var i = Math.max(0, categorias.findIndex(c => c.id === escolhida))
+        var item = repetidor.itemAt(i)
+        if (item) item.forceActiveFocus(Qt.OtherFocusReason)
+    }
     spacing: Tema.espacamentoSm
     Accessible.role: Accessible.Grouping
     Accessible.name: saiu ? TextosRegistrar.grupoSaiu : TextosRegistrar.grupoEntrou

@@ -114,6 +114,7 @@ Item {
             }
 
             SeletorCategoria {
+                id: seletorCategoria
                 objectName: "seletorCategoria"
                 tipo: vm.tipo
                 categorias: vm.categorias
@@ -205,7 +206,14 @@ Item {
                 enabled: !vm.salvando && vm.erroAbrir.length === 0
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                onClicked: vm.salvar()
+                onClicked: {
+                    vm.salvar()
+                    // The form is taller than the window: the first field in
+                    // error takes the focus, which brings it and its message
+                    // into view, instead of a button that seems to do nothing.
+                    if (vm.erroValor.length > 0) campoValor.forceActiveFocus(Qt.OtherFocusReason)
+                    else if (vm.erroCategoria.length > 0) seletorCategoria.focar()
+                }
             }
         }
     }

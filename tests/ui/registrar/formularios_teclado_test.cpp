@@ -99,6 +99,28 @@ TEST_F(Formularios, CampoComErroTrazOTextoDoErro) {
   EXPECT_TRUE(acessivel->text(QAccessible::Description).isEmpty());
 }
 
+// "Salvar" with a field in error: that field takes the focus and shows on
+// screen, even when the code panel pushes it below the window's edge.
+TEST_F(Formularios, SalvarComErroLevaOFocoAoPrimeiroCampoComErro) {
+  janela_->janela()->resize(800, 600);
+  QQuickItem* campo = abrirFormulario({"registrar", "campoValor", "inicio"});
+  ASSERT_NE(campo, nullptr);
+  janela_->digitar(campo, "5");
+  janela_->clicar("salvar");
+  QQuickItem* opcao = nullptr;
+  ASSERT_TRUE(JanelaTeste::esperar([&] {
+    opcao = janela_->achar("categoria_Mercado");
+    return opcao && opcao->hasActiveFocus();
+  }));
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return janela_->visivel("seletorCategoria"); }));
+  const QRectF naJanela = opcao->mapRectToScene(QRectF(0, 0, opcao->width(), opcao->height()));
+  EXPECT_TRUE(JanelaTeste::esperar([&] {
+    const QRectF r = opcao->mapRectToScene(QRectF(0, 0, opcao->width(), opcao->height()));
+    return r.top() >= 0 && r.bottom() <= janela_->achar("salvar")->mapToScene(QPointF(0, 0)).y();
+  })) << naJanela.top() << " " << naJanela.bottom();
+  EXPECT_TRUE(store::listarUltimosLancamentos(5).empty());
+}
+
 // After "Salvo!" the form goes home and the keyboard starts at its first control.
 TEST_F(Formularios, DepoisDeSalvarOFocoVaiParaOPrimeiroControleDoInicio) {
   QQuickItem* campo = abrirFormulario({"registrar", "campoValor", "inicio"});

@@ -23,6 +23,7 @@
 #include "host/qt/modo_escuro.h"
 #include "host/qt/pasta_dados.h"
 #include "host/qt/reinicio.h"
+#include "host/qt/sem_rede.h"
 #include "host/servicos.h"
 #include "comum/assincrono.h"
 #include "safety/rotina_inicio.h"
@@ -69,6 +70,7 @@ int falhaFatal(const QString& texto) {
   std::fprintf(stderr, "Lareo: %s\n", qPrintable(texto));
   // The person sees it too: a small window with the text, closed by its button.
   QQmlApplicationEngine engine;
+  lareo::hostqt::fecharRede(engine);
   engine.setInitialProperties({{QStringLiteral("texto"), texto}});
   engine.loadData(R"(import QtQuick
 import QtQuick.Controls
@@ -131,6 +133,7 @@ int main(int argc, char* argv[]) {
     return falhaFatal(QStringLiteral("Não consegui preparar a pasta de dados: %1").arg(pasta.erro));
 
   QQmlApplicationEngine engine;
+  lareo::hostqt::fecharRede(engine);
   // The database is only registered here; the screens' first request opens it.
   auto servicos = std::make_shared<lareo::host::Host>();
   servicos->pastaDados = pasta.caminho.toStdString();

@@ -177,6 +177,7 @@ Dialog {
                         spacing: 0
                         Label {
                             text: linha.nome
+                            textFormat: Text.PlainText
                             color: Tema.textoPrincipal
                             font.weight: linha.ehPasta ? Tema.pesoForte : Font.Normal
                             elide: Text.ElideMiddle
@@ -185,6 +186,7 @@ Dialog {
                         }
                         Label {
                             text: linha.detalhe
+                            textFormat: Text.PlainText
                             color: Tema.textoSecundario
                             font.pixelSize: Tema.tamanhoAjuda
                             elide: Text.ElideRight

@@ -200,6 +200,7 @@ Item {
                             Layout.alignment: Qt.AlignTop
                             Label {
                                 text: cartaoConta.modelData.nome
+                                textFormat: Text.PlainText
                                 color: Tema.textoPrincipal
                                 font.weight: Tema.pesoForte
                                 elide: Text.ElideRight
@@ -357,6 +358,7 @@ Item {
                         Layout.fillWidth: true
                         Label {
                             text: cartaoMes.modelData.titulo
+                            textFormat: Text.PlainText
                             color: Tema.textoPrincipal
                             Layout.fillWidth: true
                             Accessible.ignored: true

@@ -252,6 +252,7 @@ Item {
                         // Whole, wrapped: the payee comes at the end of a bank's description.
                         Label {
                             text: linha.descricao
+                            textFormat: Text.PlainText
                             color: Tema.textoPrincipal
                             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             Layout.fillWidth: true
@@ -259,6 +260,7 @@ Item {
                         }
                         Label {
                             text: linha.detalhe
+                            textFormat: Text.PlainText
                             color: linha.marca.length > 0 ? Tema.erroTexto : Tema.textoSecundario
                             font.pixelSize: Tema.tamanhoAjuda
                             elide: Text.ElideRight

@@ -252,6 +252,7 @@ Pagina {
                     Layout.fillWidth: true
                     Label {
                         text: linha.modelData.nome
+                        textFormat: Text.PlainText
                         color: Tema.textoPrincipal
                         elide: Text.ElideRight
                         Layout.fillWidth: true
@@ -264,6 +265,7 @@ Pagina {
                             objectName: "notaRegistro"
                             visible: text.length > 0
                             text: linha.modelData.nota
+                            textFormat: Text.PlainText
                             color: Tema.textoSecundario
                             font.pixelSize: Tema.tamanhoAjuda
                             elide: Text.ElideRight

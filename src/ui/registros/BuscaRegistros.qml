@@ -275,6 +275,7 @@ Rectangle {
                             Layout.fillWidth: true
                             Label {
                                 text: linha.categoria
+                                textFormat: Text.PlainText
                                 color: Tema.textoPrincipal
                                 elide: Text.ElideRight
                                 Layout.fillWidth: true
@@ -285,6 +286,7 @@ Rectangle {
                                 objectName: "notaResultado"
                                 visible: text.length > 0
                                 text: linha.nota
+                                textFormat: Text.PlainText
                                 color: Tema.textoSecundario
                                 font.pixelSize: Tema.tamanhoAjuda
                                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere

@@ -80,6 +80,7 @@ FocusScope {
                 Layout.fillWidth: true
                 Label {
                     text: linha.categoria
+                    textFormat: Text.PlainText
                     color: Tema.textoPrincipal
                     elide: Text.ElideRight
                     Layout.fillWidth: true
@@ -89,6 +90,7 @@ FocusScope {
                 Label {
                     visible: text.length > 0
                     text: linha.nota
+                    textFormat: Text.PlainText
                     color: Tema.textoSecundario
                     font.pixelSize: Tema.tamanhoAjuda
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere

@@ -100,6 +100,7 @@ Item {
                             Layout.minimumHeight: Tema.botaoAlturaMinima
                             Label {
                                 text: linha.modelData.nome
+                                textFormat: Text.PlainText
                                 color: Tema.textoPrincipal
                                 wrapMode: Text.WrapAnywhere
                                 Layout.fillWidth: true

@@ -6,16 +6,20 @@
 
 namespace lareo::hostqt {
 
-QIcon iconeDoLareo() {
-  // The brand mark on its square, drawn at the usual sizes: the outline of a
-  // house open on its right side, and a dot in the opening. Units of a 96-unit frame.
-  const QColor fundo(0x1E, 0x6B, 0x52);
-  const QColor marca(0xFA, 0xF7, 0xF2);
+QPainterPath contornoDaMarca() {
   QPainterPath casa;
   casa.moveTo(80, 50);
   for (const QPointF& p : {QPointF(80, 42), QPointF(48, 16), QPointF(16, 42), QPointF(16, 84),
                            QPointF(80, 84), QPointF(80, 74)})
     casa.lineTo(p);
+  return casa;
+}
+
+QIcon iconeDoLareo() {
+  // The brand mark on its square, drawn at the usual sizes.
+  const QColor fundo(0x1E, 0x6B, 0x52);
+  const QColor marca(0xFA, 0xF7, 0xF2);
+  const QPainterPath casa = contornoDaMarca();
   QIcon icone;
   for (int lado : {16, 24, 32, 48, 64, 128, 256}) {
     QPixmap imagem(lado, lado);
@@ -28,12 +32,12 @@ QIcon iconeDoLareo() {
     pintor.drawRoundedRect(QRectF(0, 0, 96, 96), 22, 22);
     pintor.translate(17, 17);
     pintor.scale(0.62, 0.62);
-    pintor.setPen(QPen(marca, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    pintor.setPen(QPen(marca, kMarcaTraco, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     pintor.setBrush(Qt::NoBrush);
     pintor.drawPath(casa);
     pintor.setPen(Qt::NoPen);
     pintor.setBrush(marca);
-    pintor.drawEllipse(QPointF(80, 62), 5.5, 5.5);
+    pintor.drawEllipse(QPointF(kMarcaPontoX, kMarcaPontoY), kMarcaPontoRaio, kMarcaPontoRaio);
     pintor.end();
     icone.addPixmap(imagem);
   }

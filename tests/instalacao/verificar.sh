@@ -127,11 +127,12 @@ case "$acao" in
     ! grep -q -e '/include/' -e '\.a$' -e '_test$' -e sonda <<<"$conteudo" || falha "o pacote leva arquivos de build ou de teste"
     depende=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depende"
-    # From the binary (shlibdeps) and from what the screens import at run time.
+    # From the binary (shlibdeps), from what the screens import at run time
+    # and the OFX library, opened when the first statement is read.
     for p in libc6 libqt6core6 libqt6qml6 libqt6gui6 libsqlite3-0 libicu72 libssl3 \
       qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
-      qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript \
-      qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n; do
+      qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript \
+      qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n libofx7; do
       grep -qE "(^|, )$p( |,|$)" <<<"$depende" || falha "Depends sem $p"
     done
     recomenda=$(dpkg-deb -f "$deb" Recommends)

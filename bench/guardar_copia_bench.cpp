@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "amostra/amostra.h"
+#include "amostra/tempos.h"
 #include "amostra/veredito.h"
 #include "host/servicos.h"
 #include "safety/guardar_copia.h"
@@ -72,27 +72,6 @@ void BM_cpESync(benchmark::State& state) {
 BENCHMARK(BM_cpESync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_guardarCopia)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-class ComRazao : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        tempos_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  bool julgarRazao() const {
-    const auto cp = tempos_.find("BM_cpESync/min_time:2.000/real_time");
-    const auto copia = tempos_.find("BM_guardarCopia/min_time:2.000/real_time");
-    const bool medido = cp != tempos_.end() && copia != tempos_.end() && cp->second > 0;
-    std::printf("\n");
-    return amostra::julgar({"guardar cópia / cp + sync", 3.0, "×", " cp + sync"},
-                           medido ? copia->second / cp->second
-                                  : std::numeric_limits<double>::quiet_NaN());
-  }
-
- private:
-  std::map<std::string, double> tempos_;
-};
 
 }  // namespace
 
@@ -114,9 +93,14 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "amostra de 10 anos em %.1f s\n",
                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 
-  ComRazao relatorio;
+  amostra::TemposColetados relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
-  const bool atingida = relatorio.julgarRazao();
+  const double cp = relatorio.tempo("BM_cpESync/min_time:2.000/real_time");
+  const double copia = relatorio.tempo("BM_guardarCopia/min_time:2.000/real_time");
+  std::printf("\n");
+  // A time that did not run is NaN, and so is the ratio: a missed target.
+  const bool atingida = amostra::julgar({"guardar cópia / cp + sync", 3.0, "×", " cp + sync"},
+                                        cp > 0 ? copia / cp : std::numeric_limits<double>::quiet_NaN());
   benchmark::Shutdown();
 
   store::reiniciarEstadoDaConexao();

@@ -3,12 +3,11 @@
 // graph; logs the time of its first frame under "lareo.inicio" like the app.
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-Q_LOGGING_CATEGORY(lcInicio, "lareo.inicio", QtWarningMsg)
+#include "../primeiro_quadro.h"
 
 int main(int argc, char* argv[]) {
   QElapsedTimer relogio;
@@ -20,16 +19,6 @@ int main(int argc, char* argv[]) {
       "import QtQuick\n"
       "Window { width: 800; height: 600; visible: true; title: \"Lareo\"\n"
       "  Rectangle { anchors.fill: parent; color: \"#faf7f2\" } }\n");
-  auto* janela = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-  if (!janela) return 1;
-  QObject::connect(
-      janela, &QQuickWindow::frameSwapped, janela,
-      [relogio] {
-        static bool feito = false;
-        if (feito) return;
-        feito = true;
-        qCInfo(lcInicio, "primeiro quadro: %lld ms", static_cast<long long>(relogio.elapsed()));
-      },
-      Qt::DirectConnection);
+  if (!marcarPrimeiroQuadro(engine, relogio)) return 1;
   return app.exec();
 }

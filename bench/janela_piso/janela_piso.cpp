@@ -5,13 +5,12 @@
 // under "lareo.inicio" like the app.
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-Q_LOGGING_CATEGORY(lcInicio, "lareo.inicio", QtWarningMsg)
+#include "../primeiro_quadro.h"
 
 int main(int argc, char* argv[]) {
   QElapsedTimer relogio;
@@ -59,16 +58,6 @@ ApplicationWindow {
   }
 }
 )");
-  auto* janela = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-  if (!janela) return 1;
-  QObject::connect(
-      janela, &QQuickWindow::frameSwapped, janela,
-      [relogio] {
-        static bool feito = false;
-        if (feito) return;
-        feito = true;
-        qCInfo(lcInicio, "primeiro quadro: %lld ms", static_cast<long long>(relogio.elapsed()));
-      },
-      Qt::DirectConnection);
+  if (!marcarPrimeiroQuadro(engine, relogio)) return 1;
   return app.exec();
 }

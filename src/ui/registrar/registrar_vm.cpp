@@ -376,6 +376,7 @@ void RegistrarVM::procurarConta(Centavos valor, const std::string& vencimento) {
         return bills::contaFixaQueCombina(contas(vencimento.substr(0, 7)), valor, vencimento);
       },
       [this, n](Resultado<std::optional<bills::Compromisso>> r) {
+        ++contasProcuradas_;
         // Without the month's bills there is just no offer.
         if (!buscasConta_.ehAtual(n) || !r.ok() || !codigo_->lido()) return;
         definirContaSugerida(*r.valor);

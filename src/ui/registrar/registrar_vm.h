@@ -100,6 +100,9 @@ class RegistrarVM : public QObject {
   bool aceitaCodigo() const { return tipo_ == QLatin1String("saiu") && !editando_; }
   QString contaSugerida() const;
   QString nomeContaSugerida() const;
+  // How many lookups of a fixed bill the code fits have come back (current
+  // or not): tests wait for it instead of for a clock.
+  int contasProcuradas() const { return contasProcuradas_; }
 
  signals:
   void tipoMudou();
@@ -156,6 +159,7 @@ class RegistrarVM : public QObject {
   LeitorCodigo* codigo_;
   std::optional<bills::Compromisso> contaSugerida_;
   ContadorCargas buscasConta_;
+  int contasProcuradas_ = 0;
 };
 
 }  // namespace lareo::ui

@@ -196,8 +196,9 @@ TEST_F(CodigoConta, CodigoQueCombinaComUmaContaFixaAMarcaPaga) {
   ui::RegistrarVM segunda;
   segunda.definirTipo("saiu");
   segunda.codigo()->definirTexto(kLinha);
-  QTest::qWait(50);
   EXPECT_TRUE(JanelaTeste::esperar([&] { return !segunda.codigo()->aviso().isEmpty(); }));
+  // The bill lookup has come back, and offered nothing.
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return segunda.contasProcuradas() > 0; }));
   EXPECT_TRUE(segunda.contaSugerida().isEmpty());
 }
 
@@ -263,7 +264,7 @@ TEST_F(CodigoConta, TelasMostramOQueFoiLidoPorTecladoEParaLeitorDeTela) {
     tema->aplicarPreferencia(nomeTema);
     for (int largura : {800, 480}) {
       j.janela()->resize(largura, 600);
-      QTest::qWait(50);
+      ASSERT_TRUE(pasta.isEmpty() ? j.assentar() : j.esperarQuieto()) << largura;
       // The field and its button stay inside the window.
       auto* ler = j.achar("lerCodigo");
       const QPointF fim = ler->mapToScene(QPointF(ler->width(), 0));

@@ -389,6 +389,17 @@ CREATE TABLE IF NOT EXISTS sincronia_avisos (
 );
 )sql";
 
+constexpr const char* kMigracao10 =
+    R"sql(-- Migração 10: lembra, por banco, se as compras vêm positivas no extrato
+-- Versão: 10
+
+CREATE TABLE IF NOT EXISTS sinais_extrato (
+  conta_extrato TEXT PRIMARY KEY,
+  compras_positivas INTEGER NOT NULL CHECK (compras_positivas IN (0, 1)),
+  atualizado_em TEXT NOT NULL DEFAULT (datetime('now'))
+);
+)sql";
+
 }  // namespace
 
 const std::vector<Migracao>& migracoesDoApp() {
@@ -402,6 +413,7 @@ const std::vector<Migracao>& migracoesDoApp() {
       {7, "guarda o valor e o dia das contas fixas a partir de um mês", kMigracao7},
       {8, "guarda o código do boleto ou do Pix com o pagamento", kMigracao8},
       {9, "guarda o que a sincronia entre computadores precisa", kMigracao9},
+      {10, "lembra, por banco, se as compras vêm positivas no extrato", kMigracao10},
   };
   return lista;
 }

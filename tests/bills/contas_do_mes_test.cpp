@@ -349,7 +349,7 @@ TEST_F(ContasDoMesTeste, BancoDaVersao6GuardaOsValoresDeCadaMes) {
   auto banco = store::obterBanco();
   EXPECT_EQ(*host::comoInteiro(host::campo(
                 banco->selecionar("SELECT MAX(version) AS v FROM _schema_migrations").at(0), "v")),
-            9);
+            host::migracoesDoApp().back().versao);
 
   // The bills it had can now change from a month on.
   const auto luz = achar(contasDoMes("2026-03", "2026-03"), "Luz").recorrenteId.value();

@@ -30,7 +30,7 @@ TEST_F(BancoTeste, PrimeiraCargaCriaPastaPrivadaEmWalComTodasAsMigracoes) {
   EXPECT_EQ(inteiro(sel("PRAGMA foreign_keys").at(0), "foreign_keys"), 1);
 
   auto linhas = sel("SELECT * FROM _schema_migrations ORDER BY version");
-  ASSERT_EQ(linhas.size(), 9u);
+  ASSERT_EQ(linhas.size(), migracoesDoApp().size());
   const auto& lista = migracoesDoApp();
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     SCOPED_TRACE(i);
@@ -43,7 +43,7 @@ TEST_F(BancoTeste, PrimeiraCargaCriaPastaPrivadaEmWalComTodasAsMigracoes) {
   }
   auto versao = sel("SELECT MAX(version) as version FROM _schema_migrations WHERE success = 1");
   ASSERT_EQ(versao.size(), 1u);
-  EXPECT_EQ(inteiro(versao[0], "version"), 9);
+  EXPECT_EQ(inteiro(versao[0], "version"), 10);
 }
 
 TEST_F(BancoTeste, NovaExecucaoComEsquemaAtualNaoAplicaNada) {
@@ -66,7 +66,7 @@ TEST_F(BancoTeste, CargaDepoisDeFecharNaMesmaExecucaoNaoMigraDeNovo) {
                     "UPDATE _schema_migrations SET checksum = x'00' WHERE version = 3");
   }
   EXPECT_NO_THROW(servico_->carregar(kEnderecoApp));
-  EXPECT_EQ(sel("SELECT * FROM _schema_migrations").size(), 9u);
+  EXPECT_EQ(sel("SELECT * FROM _schema_migrations").size(), migracoesDoApp().size());
   EXPECT_THROW(novaExecucao()->carregar(kEnderecoApp), ErroBanco);
 }
 
@@ -77,10 +77,10 @@ TEST_F(BancoTeste, BookkeepingInconsistenteFalhaACarga) {
     const char* palavras;
   };
   const Caso casos[] = {
-      {"versão 10 desconhecida",
+      {"versão 999 desconhecida",
        "INSERT INTO _schema_migrations (version, description, success, checksum, execution_time) "
-       "VALUES (10, 'do futuro', 1, x'00', 1)",
-       "10"},
+       "VALUES (999, 'do futuro', 1, x'00', 1)",
+       "999"},
       {"checksum da versão 3 diferente",
        "UPDATE _schema_migrations SET checksum = zeroblob(48) WHERE version = 3", "checksum"},
       {"migração marcada como falha", "UPDATE _schema_migrations SET success = 0 WHERE version = 2",
@@ -108,13 +108,9 @@ TEST_F(BancoTeste, BancoNaVersao3RecebeAsSeguintes) {
 
   prepararBancoDoApp();
   auto linhas = sel("SELECT version FROM _schema_migrations ORDER BY version");
-  ASSERT_EQ(linhas.size(), 9u);
-  EXPECT_EQ(inteiro(linhas[3], "version"), 4);
-  EXPECT_EQ(inteiro(linhas[4], "version"), 5);
-  EXPECT_EQ(inteiro(linhas[5], "version"), 6);
-  EXPECT_EQ(inteiro(linhas[6], "version"), 7);
-  EXPECT_EQ(inteiro(linhas[7], "version"), 8);
-  EXPECT_EQ(inteiro(linhas[8], "version"), 9);
+  ASSERT_EQ(linhas.size(), migracoesDoApp().size());
+  for (std::size_t i = 3; i < linhas.size(); ++i)
+    EXPECT_EQ(inteiro(linhas[i], "version"), static_cast<std::int64_t>(i + 1));
   EXPECT_EQ(inteiro(sel("SELECT count(*) AS n FROM categorias WHERE padrao = 1")[0], "n"), 10);
   EXPECT_EQ(sel("SELECT * FROM dividas").size(), 0u);
 }
@@ -406,7 +402,8 @@ TEST_F(BancoTeste, CargasConcorrentesEsperamAMesmaMigracao) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(falhas.load(), 0);
-  EXPECT_EQ(servico->selecionar(kEnderecoApp, "SELECT * FROM _schema_migrations").size(), 9u);
+  EXPECT_EQ(servico->selecionar(kEnderecoApp, "SELECT * FROM _schema_migrations").size(),
+            migracoesDoApp().size());
   EXPECT_EQ(servico->selecionar(kEnderecoApp, "SELECT * FROM categorias").size(), 10u);
 }
 

@@ -60,6 +60,9 @@ TEST(Migracoes, TextosCongelados) {
       {9, "guarda o que a sincronia entre computadores precisa",
        "3acdc6ca18ec1c8ac7873d7704d943adaab14ee9ee33096ec313ae16c1d14618ad442259ca4801d3f1def5a6103"
        "dc2d1"},
+      {10, "lembra, por banco, se as compras vêm positivas no extrato",
+       "f9e2338d2f91dcb11b03b46cb18e53c4b116effbe4c86d462b924329d540c7c98de006ac688eb34b4ae84621dc8"
+       "61b97"},
   };
   const auto& lista = migracoesDoApp();
   ASSERT_EQ(lista.size(), std::size(casos));
@@ -94,7 +97,7 @@ TEST_F(Esquema, FormaFinal) {
             (std::vector<std::string>{"_schema_migrations", "categorias", "configuracoes", "contas",
                                       "dividas", "importacoes", "lancamentos", "mapeamentos_csv",
                                       "parcelamentos", "parcelas", "recorrentes",
-                                      "recorrentes_valores", "sincronia_apagados",
+                                      "recorrentes_valores", "sinais_extrato", "sincronia_apagados",
                                       "sincronia_aplicados", "sincronia_avisos", "sincronia_local",
                                       "sincronia_saida", "sincronia_versoes", "sqlite_sequence",
                                       "transacoes_importadas"}));

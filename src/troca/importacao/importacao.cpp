@@ -247,6 +247,17 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
 
   const auto banco = store::obterBanco();
 
+  // What the person answered for this bank's files before beats the guess: a
+  // month with more money in than out must not turn its signs.
+  if (p.perguntarSinais) {
+    const auto lembrado = banco->selecionar(
+        "SELECT compras_positivas FROM sinais_extrato WHERE conta_extrato = $1",
+        {extrato.contaExtrato});
+    if (!lembrado.empty()) {
+      p.sinaisInvertidos = inteiro(lembrado.front(), "compras_positivas") == 1;
+    }
+  }
+
   // Line keys already imported for this account.
   std::unordered_set<std::string> importados;
   for (const auto& l :
@@ -498,9 +509,6 @@ ResultadoImportacao importarPrevia(const Previa& p) {
         "coluna_descricao = excluded.coluna_descricao, coluna_valor = excluded.coluna_valor, "
         "coluna_debito = excluded.coluna_debito, coluna_credito = excluded.coluna_credito;";
   }
-  sql +=
-      "SELECT id, quantidade FROM importacoes WHERE id = COALESCE($6, (SELECT MAX(id) FROM "
-      "importacoes)); COMMIT;";
   std::vector<Valor> valores = {codigo(p.formato), p.nomeArquivo, p.contaExtrato, linhas.dump(),
                                 conta, idImportacao};
   if (m) {
@@ -508,6 +516,19 @@ ResultadoImportacao importarPrevia(const Previa& p) {
                                    static_cast<std::int64_t>(m->descricao), coluna(m->valor),
                                    coluna(m->debito), coluna(m->credito)});
   }
+  if (p.perguntarSinais) {
+    // The answer to "purchases positive?" is this bank's way of writing its
+    // files: the next statement from it starts with it.
+    valores.push_back(static_cast<std::int64_t>(p.sinaisInvertidos ? 1 : 0));
+    sql +=
+        "INSERT INTO sinais_extrato (conta_extrato, compras_positivas) VALUES ($3, $" +
+        std::to_string(valores.size()) +
+        ") ON CONFLICT (conta_extrato) DO UPDATE SET compras_positivas = "
+        "excluded.compras_positivas, atualizado_em = datetime('now');";
+  }
+  sql +=
+      "SELECT id, quantidade FROM importacoes WHERE id = COALESCE($6, (SELECT MAX(id) FROM "
+      "importacoes)); COMMIT;";
   const auto r = banco->selecionar(sql, valores);
   ResultadoImportacao resultado;
   resultado.importacaoId = inteiro(r.back(), "id");

@@ -62,7 +62,8 @@ struct Previa {
   std::string contaExtrato;
   // A CSV with one amount column and nothing else telling the kinds: the
   // preview asks whether purchases are written as positive amounts
-  // (`sinaisInvertidos`, first guessed from most lines).
+  // (`sinaisInvertidos`: the answer given for this bank's files before, else
+  // a guess from most lines). The answer is remembered when the import is made.
   bool perguntarSinais = false;
   bool sinaisInvertidos = false;
   // The file is a card's (OFX CCSTMTRS), or the person said purchases are

@@ -230,6 +230,42 @@ TEST_F(Importacao, EntradaApagadaEDevolvidaContinuaNaImportacao) {
   EXPECT_EQ(lancamentos(), 0);
 }
 
+TEST_F(Importacao, RespostaSobreOsSinaisELembradaParaOMesmoBanco) {
+  // A bank account's month with more money in than out: the guess says
+  // "purchases positive", the person says no.
+  const std::string mes1 =
+      "Data,Descrição,Valor\n2026-03-05,Salário,3000.00\n2026-03-06,Pix recebido,150.00\n"
+      "2026-03-08,Mercado,-420.00\n";
+  auto primeira = prepararImportacaoDeBytes(mes1, "conta-marco.csv").previa.value();
+  ASSERT_TRUE(primeira.perguntarSinais);
+  EXPECT_TRUE(primeira.sinaisInvertidos);
+  definirSinaisInvertidos(primeira, false);
+  importarPrevia(primeira);
+
+  // Next month from the same bank (same header), again mostly money in:
+  // the answer, not the guess. A file the person did not answer for keeps
+  // the guess.
+  const std::string mes2 =
+      "Data,Descrição,Valor\n2026-04-05,Salário,3000.00\n2026-04-07,Farmácia,-80.00\n"
+      "2026-04-09,Pix recebido,60.00\n";
+  const auto segunda = prepararImportacaoDeBytes(mes2, "conta-abril.csv").previa.value();
+  ASSERT_TRUE(segunda.perguntarSinais);
+  EXPECT_FALSE(segunda.sinaisInvertidos);
+  EXPECT_EQ(segunda.linhas[0].tipo, "entrou");
+  EXPECT_EQ(segunda.linhas[1].tipo, "saiu");
+  EXPECT_TRUE(previa("cartao.csv").sinaisInvertidos);
+
+  // A changed answer replaces the remembered one.
+  auto outra = segunda;
+  definirSinaisInvertidos(outra, true);
+  importarPrevia(outra);
+  const std::string mes3 = "Data,Descrição,Valor\n2026-05-05,Salário,-3000.00\n"
+                           "2026-05-07,Farmácia,-80.00\n2026-05-09,Padaria,12.00\n";
+  const auto terceira = prepararImportacaoDeBytes(mes3, "conta-maio.csv").previa.value();
+  EXPECT_TRUE(terceira.sinaisInvertidos);
+  EXPECT_EQ(contar("SELECT COUNT(*) AS n FROM sinais_extrato"), 1);
+}
+
 TEST_F(Importacao, MapeamentoEscolhidoELembradoParaOMesmoCabecalho) {
   const std::string arquivo = extrato("colunas_desconhecidas.csv");
   ASSERT_TRUE(prepararImportacao(arquivo).pedido.has_value());

@@ -26,6 +26,7 @@
 #include "host/qt/sem_rede.h"
 #include "host/servicos.h"
 #include "comum/assincrono.h"
+#include "comum/controle_sincronia.h"
 #include "safety/rotina_inicio.h"
 #include "store/conexao.h"
 #include "troca/importacao/isolamento.h"
@@ -146,6 +147,8 @@ int main(int argc, char* argv[]) {
   lareo::host::instalarHost(servicos);
   // Restore, clean-up and automatic backup run once, before the first load of app.db.
   lareo::store::definirRotinaInicio(lareo::safety::rotinaInicioDoHost());
+  // Each load of app.db carries out a join asked for and starts the household's sync.
+  lareo::ui::ControleSincronia::instalarNaCarga(servicos);
   // The screens' first requests wait for that routine and that load: start
   // them now, so they overlap the loading of the screens. A failure here is
   // left to those requests, which try again and report it.

@@ -39,6 +39,9 @@ constexpr std::int64_t kEpocaMs = 1'704'067'200'000;  // 2024-01-01T00:00:00Z
 // statement a few megabytes. Anything past this is not ours.
 constexpr std::uintmax_t kMaiorArquivo = 64u * 1024u * 1024u;
 constexpr const char* kIdentidade = "sincronia.json";
+// A join asked for from a running app, carried out at the next start.
+constexpr const char* kPedidoEntrada = "entrada.json";
+constexpr const char* kAntesDeEntrar = "app-antes-de-entrar.db";
 // casa.json and membro.json are a few lines.
 constexpr std::uintmax_t kMaiorDescricao = 16u * 1024u;
 
@@ -48,6 +51,7 @@ struct Identidade {
   std::string marca;
   std::int64_t computador = 0;
   bool entrando = false;
+  bool trazer = false;  // on joining, this computer's own entries go into the household
 };
 
 std::string caminho(const std::string& base, const std::string& relativo) {
@@ -68,6 +72,7 @@ std::optional<Identidade> lerIdentidade(const std::string& pastaDados) {
   id.marca = j.at("marca").get<std::string>();
   id.computador = j.at("computador").get<std::int64_t>();
   id.entrando = j.value("entrando", false);
+  id.trazer = j.value("trazer", false);
   return id;
 }
 
@@ -78,6 +83,7 @@ void gravarIdentidade(const std::string& pastaDados, const Identidade& id) {
   j["computador"] = id.computador;
   j["marca"] = id.marca;
   j["entrando"] = id.entrando;
+  if (id.trazer) j["trazer"] = true;
   arquivos::criarPasta(pastaDados);
   arquivos::escreverTexto(caminho(pastaDados, kIdentidade), j.dump(2) + "\n");
 }
@@ -147,6 +153,29 @@ std::optional<std::int64_t> computadorDaPasta(const std::string& nome) {
   return n;
 }
 
+// The household's id is 32 hex digits; its first 40 bits, in letters and
+// digits that cannot be misread, make the code a person compares.
+std::optional<std::string> idDaCasa(const std::optional<json>& casa) {
+  if (!casa) return std::nullopt;
+  const auto c = casa->find("casa");
+  if (c == casa->end() || !c->is_string()) return std::nullopt;
+  const auto id = c->get<std::string>();
+  if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos)
+    return std::nullopt;
+  return id;
+}
+
+std::string codigoDaCasa(const std::string& id) {
+  static constexpr char kLetras[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+  const auto bits = std::stoull(id.substr(0, 10), nullptr, 16);
+  std::string codigo;
+  for (int i = 7; i >= 0; --i) {
+    codigo += kLetras[(bits >> (5 * i)) & 31];
+    if (i == 4) codigo += '-';
+  }
+  return codigo;
+}
+
 std::int64_t inteiro(const Linha& l, std::string_view coluna) {
   return host::comoInteiro(host::campo(l, coluna)).value_or(0);
 }
@@ -171,6 +200,7 @@ struct Sincronia::Estado : host::Captura {
   Esquema esquema;
   std::set<std::string> recusasRegistradas;
   std::function<void()> aoGravar;
+  std::string ultimoVisto;  // what visto.json last said, so it is written only on a change
 
   explicit Estado(Ambiente a) : amb(std::move(a)) {}
 
@@ -321,6 +351,32 @@ struct Sincronia::Estado : host::Captura {
     return id && arquivos::existe(caminho(pastaLareo(id->pasta), "casa.json"));
   }
 
+  // This computer's entries from before it joined go into the household's
+  // data as new entries of this computer (so they travel). A type is matched
+  // by its name and kind; an entry whose type the household lacks keeps no
+  // type. Bills, purchases and debts of the old data are not brought: their
+  // entries come as plain entries.
+  void trazerLancamentos() {
+    const auto antes = caminho(amb.pastaDados, kAntesDeEntrar);
+    if (!arquivos::existe(antes)) return;
+    exe("ATTACH $1 AS antes", {antes});
+    try {
+      exe("BEGIN IMMEDIATE;"
+          "INSERT INTO main.lancamentos (id, tipo, valor_centavos, data, nota, criado_em, "
+          "categoria_id, conta_id) "
+          "SELECT novo_id('lancamentos'), a.tipo, a.valor_centavos, a.data, a.nota, a.criado_em, "
+          "(SELECT c.id FROM main.categorias c JOIN antes.categorias v ON v.id = a.categoria_id "
+          "WHERE c.nome = v.nome AND c.tipo = v.tipo ORDER BY c.ativa DESC, c.id LIMIT 1), "
+          "(SELECT id FROM main.contas WHERE ativa = 1 ORDER BY ordem, id LIMIT 1) "
+          "FROM antes.lancamentos a ORDER BY a.id;"
+          "COMMIT;");
+    } catch (...) {
+      exe("DETACH antes");
+      throw;
+    }
+    exe("DETACH antes");
+  }
+
   void recusar(ResumoRodada& resumo, std::int64_t computador, const std::string& arquivo,
                const std::string& motivo) {
     recusar(resumo, std::to_string(computador) + "/" + arquivo, motivo);
@@ -368,6 +424,7 @@ Situacao Sincronia::iniciar() {
   }
   const auto local = e.sel("SELECT computador, marca, proximo_numero FROM sincronia_local");
   Situacao situacao = Situacao::ativa;
+  bool trazer = false;
   if (id->entrando &&
       !(local.size() == 1 && inteiro(local.front(), "computador") == id->computador)) {
     // The household's base became app.db: it now starts its own numbering,
@@ -387,6 +444,10 @@ Situacao Sincronia::iniciar() {
         "marca = excluded.marca, proximo_numero = 1; COMMIT;";
     e.exe(sql, valores);
     id->entrando = false;
+    // Brought once: a start cut short after this keeps them in the safety
+    // copy rather than bringing them twice.
+    trazer = id->trazer;
+    id->trazer = false;
     gravarIdentidade(e.amb.pastaDados, *id);
   } else if (local.size() != 1 || inteiro(local.front(), "computador") != id->computador ||
              texto(local.front(), "marca") != id->marca) {
@@ -406,10 +467,11 @@ Situacao Sincronia::iniciar() {
     e.situacao = situacao;
   }
   e.amb.banco->capturar(e.amb.endereco, estado_);
+  if (trazer) e.trazerLancamentos();
   return situacao;
 }
 
-void Sincronia::criarCasa(const std::string& pasta) {
+void Sincronia::criarCasa(const std::string& pasta, const std::string& nome) {
   auto& e = *estado_;
   if (lerIdentidade(e.amb.pastaDados))
     throw std::runtime_error("Este computador já faz parte de uma casa.");
@@ -442,14 +504,25 @@ void Sincronia::criarCasa(const std::string& pasta) {
   json membro = {{"casa", id.casa}, {"computador", id.computador}};
   arquivos::escreverTexto(caminho(caminho(lareo, std::to_string(id.computador)), "membro.json"),
                           membro.dump(2) + "\n");
-  json casa = {{"casa", id.casa}, {"base", "base.db"}};
+  json casa = {{"casa", id.casa}, {"base", "base.db"}, {"nome", nome}};
   arquivos::escreverTexto(caminho(lareo, "casa.json"), casa.dump(2) + "\n");
   gravarIdentidade(e.amb.pastaDados, id);
   iniciar();
 }
 
+namespace {
+void prepararEntradaCom(const std::string& pastaDados, const std::string& pasta,
+                        std::uint64_t sorteio, bool trazer);
+}
+
 void Sincronia::prepararEntrada(const std::string& pastaDados, const std::string& pasta,
                                 std::uint64_t sorteio) {
+  prepararEntradaCom(pastaDados, pasta, sorteio, false);
+}
+
+namespace {
+void prepararEntradaCom(const std::string& pastaDados, const std::string& pasta,
+                        std::uint64_t sorteio, bool trazer) {
   if (lerIdentidade(pastaDados))
     throw std::runtime_error("Este computador já faz parte de uma casa.");
   const auto lareo = pastaLareo(pasta);
@@ -481,7 +554,7 @@ void Sincronia::prepararEntrada(const std::string& pastaDados, const std::string
     for (const char* sufixo : {"", "-wal", "-shm"}) {
       const auto de = app + sufixo;
       if (arquivos::existe(de))
-        arquivos::renomear(de, caminho(pastaDados, std::string("app-antes-de-entrar.db") + sufixo));
+        arquivos::renomear(de, caminho(pastaDados, std::string(kAntesDeEntrar) + sufixo));
     }
   }
   arquivos::copiar(base, app);
@@ -490,7 +563,159 @@ void Sincronia::prepararEntrada(const std::string& pastaDados, const std::string
   json membro = {{"casa", id.casa}, {"computador", id.computador}};
   arquivos::escreverTexto(caminho(minha, "membro.json"), membro.dump(2) + "\n");
   id.entrando = true;
+  id.trazer = trazer;
   gravarIdentidade(pastaDados, id);
+}
+}  // namespace
+
+std::optional<DescricaoCasa> Sincronia::lerCasa(const std::string& pasta) {
+  const auto casa = lerJson(caminho(pastaLareo(pasta), "casa.json"));
+  const auto id = idDaCasa(casa);
+  if (!id) return std::nullopt;
+  DescricaoCasa d;
+  const auto nome = casa->find("nome");
+  if (nome != casa->end() && nome->is_string()) d.nome = nome->get<std::string>();
+  d.codigo = codigoDaCasa(*id);
+  return d;
+}
+
+void Sincronia::pedirEntrada(const std::string& pastaDados, const std::string& pasta,
+                             bool trazerMeus) {
+  if (lerIdentidade(pastaDados))
+    throw std::runtime_error("Este computador já faz parte de uma casa.");
+  if (!lerCasa(pasta)) throw std::runtime_error("Essa pasta não tem uma casa do Lareo.");
+  json pedido = {{"pasta", pasta}, {"trazer", trazerMeus}, {"etapa", "pedido"}};
+  arquivos::escreverTexto(caminho(pastaDados, kPedidoEntrada), pedido.dump(2) + "\n");
+}
+
+std::optional<std::string> Sincronia::entrarSePedido(const std::string& pastaDados,
+                                                     std::uint64_t sorteio) {
+  const auto arquivoPedido = caminho(pastaDados, kPedidoEntrada);
+  if (!arquivos::existe(arquivoPedido)) return std::nullopt;
+  try {
+    auto pedido = json::parse(arquivos::lerTexto(arquivoPedido));
+    const auto pasta = pedido.at("pasta").get<std::string>();
+    const bool trazer = pedido.value("trazer", false);
+    const auto antes = caminho(pastaDados, kAntesDeEntrar);
+    if (!lerIdentidade(pastaDados)) {
+      if (pedido.value("etapa", "") == "entrando") {
+        // A join cut short: the copy it made of this computer's data is that
+        // data; what stands as app.db may be half the household's base.
+        if (arquivos::existe(antes)) {
+          for (const char* sufixo : {"", "-wal", "-shm"}) {
+            const auto app = caminho(pastaDados, std::string("app.db") + sufixo);
+            if (arquivos::existe(app)) arquivos::remover(app);
+            if (arquivos::existe(antes + sufixo)) arquivos::renomear(antes + sufixo, app);
+          }
+        }
+      } else if (arquivos::existe(antes)) {
+        // The copy of an earlier join stays, under a name of its own.
+        int n = 1;
+        while (arquivos::existe(caminho(pastaDados, "app-antes-de-entrar-" + std::to_string(n) + ".db")))
+          ++n;
+        const auto outro = caminho(pastaDados, "app-antes-de-entrar-" + std::to_string(n) + ".db");
+        for (const char* sufixo : {"", "-wal", "-shm"})
+          if (arquivos::existe(antes + sufixo)) arquivos::renomear(antes + sufixo, outro + sufixo);
+      }
+      if (!lerCasa(pasta)) {
+        arquivos::remover(arquivoPedido);
+        return "Essa pasta não tem uma casa do Lareo, ou não está acessível.";
+      }
+      pedido["etapa"] = "entrando";
+      arquivos::escreverTexto(arquivoPedido, pedido.dump(2) + "\n");
+      prepararEntradaCom(pastaDados, pasta, sorteio, trazer);
+    }
+    arquivos::remover(arquivoPedido);
+    return std::nullopt;
+  } catch (const std::exception& erro) {
+    registrarAviso("sincronia", std::string("entrada na casa: ") + erro.what());
+    try {
+      arquivos::remover(arquivoPedido);
+    } catch (const std::exception&) {
+    }
+    return std::string("Não deu para entrar na casa: ") + erro.what();
+  }
+}
+
+void Sincronia::sair() {
+  auto& e = *estado_;
+  std::optional<Identidade> eu;
+  {
+    std::lock_guard trava(e.m);
+    eu = e.id;
+  }
+  if (!eu) return;
+  e.amb.banco->capturar(e.amb.endereco, nullptr);
+  // The others stop counting this computer; its files stay for them. The
+  // folder may be out of reach: leaving goes on.
+  try {
+    json membro = {{"casa", eu->casa}, {"computador", eu->computador}, {"saiu", true}};
+    arquivos::escreverTexto(
+        caminho(caminho(pastaLareo(eu->pasta), std::to_string(eu->computador)), "membro.json"),
+        membro.dump(2) + "\n");
+  } catch (const std::exception& erro) {
+    registrarAviso("sincronia", std::string("saída da casa: ") + erro.what());
+  }
+  arquivos::remover(caminho(e.amb.pastaDados, kIdentidade));
+  e.exe("DELETE FROM sincronia_saida");
+  std::lock_guard trava(e.m);
+  e.id.reset();
+  e.situacao = Situacao::fora;
+}
+
+Panorama Sincronia::panorama() const {
+  auto& e = *estado_;
+  Panorama p;
+  std::optional<Identidade> eu;
+  {
+    std::lock_guard trava(e.m);
+    p.situacao = e.situacao;
+    eu = e.id;
+  }
+  if (!eu) return p;
+  p.pasta = eu->pasta;
+  p.casa = lerCasa(eu->pasta);
+  p.computadores = 1;
+  const auto lareo = pastaLareo(eu->pasta);
+  std::vector<std::string> nomes;
+  try {
+    nomes = arquivos::listarPasta(lareo);
+  } catch (const std::exception&) {
+    return p;
+  }
+  // The slowest of the others: how far it applied this computer's files.
+  std::optional<std::int64_t> menorVisto;
+  for (const auto& nome : nomes) {
+    const auto outro = computadorDaPasta(nome);
+    if (!outro || *outro == eu->computador) continue;
+    const auto pastaOutro = caminho(lareo, nome);
+    const auto membro = lerJson(caminho(pastaOutro, "membro.json"));
+    if (!membroDaCasa(membro, eu->casa, *outro) || membro->value("saiu", false)) continue;
+    ++p.computadores;
+    std::int64_t visto = 0;
+    const auto v = lerJson(caminho(pastaOutro, "visto.json"));
+    if (membroDaCasa(v, eu->casa, *outro)) {
+      const auto aplicados = v->find("aplicados");
+      if (aplicados != v->end() && aplicados->is_object()) {
+        const auto meu = aplicados->find(std::to_string(eu->computador));
+        if (meu != aplicados->end() && meu->is_number_integer()) visto = meu->get<std::int64_t>();
+      }
+    }
+    if (!menorVisto || visto < *menorVisto) menorVisto = visto;
+  }
+  const auto publicado = e.maiorPublicado();
+  if (publicado && menorVisto && *menorVisto < *publicado) {
+    // The first file it lacks says when it was made.
+    const auto lido = lerDaPasta(caminho(caminho(lareo, std::to_string(eu->computador)),
+                                         nomeDoArquivo(*menorVisto + 1)),
+                                 kMaiorArquivo);
+    if (lido.conteudo) {
+      const auto leitura = lerArquivo(*lido.conteudo);
+      if (const auto* a = std::get_if<ArquivoAlteracoes>(&leitura))
+        p.esperandoDesdeMs = a->cabecalho.relogio >> 16;
+    }
+  }
+  return p;
 }
 
 int Sincronia::publicar() {
@@ -669,6 +894,27 @@ ResumoRodada Sincronia::receber() {
     }
   }
   resumo.esperando = static_cast<int>(esperando.size());
+  // What this computer has applied of each other, for their status lines.
+  json vistos = json::object();
+  for (const auto& [computador, numero] : aplicados)
+    if (numero > 0) vistos[std::to_string(computador)] = numero;
+  json visto = {{"casa", eu->casa}, {"computador", eu->computador}, {"aplicados", vistos}};
+  const auto conteudo = visto.dump(2) + "\n";
+  bool mudou = false;
+  {
+    std::lock_guard trava(e.m);
+    mudou = conteudo != e.ultimoVisto;
+  }
+  if (mudou) {
+    try {
+      arquivos::escreverTexto(
+          caminho(caminho(lareo, std::to_string(eu->computador)), "visto.json"), conteudo);
+      std::lock_guard trava(e.m);
+      e.ultimoVisto = conteudo;
+    } catch (const std::exception& erro) {
+      registrarAviso("sincronia", std::string("pasta inacessível: ") + erro.what());
+    }
+  }
   return resumo;
 }
 
@@ -694,8 +940,9 @@ std::vector<Aviso> Sincronia::avisosPendentes() const {
   std::vector<Aviso> saida;
   if (situacao() == Situacao::fora) return saida;
   for (const auto& l :
-       estado_->sel("SELECT id, tipo, mensagem FROM sincronia_avisos WHERE visto = 0 ORDER BY id"))
-    saida.push_back({inteiro(l, "id"), texto(l, "tipo"), texto(l, "mensagem")});
+       estado_->sel("SELECT id, tipo, mensagem, criado_em FROM sincronia_avisos WHERE visto = 0 "
+                    "ORDER BY id"))
+    saida.push_back({inteiro(l, "id"), texto(l, "tipo"), texto(l, "mensagem"), texto(l, "criado_em")});
   return saida;
 }
 

@@ -38,6 +38,24 @@ struct Aviso {
   std::int64_t id = 0;
   std::string tipo;
   std::string mensagem;
+  std::string criadoEm;  // UTC, "AAAA-MM-DD HH:MM:SS"
+};
+
+// What a person sees of a household before and after joining it.
+struct DescricaoCasa {
+  std::string nome;
+  std::string codigo;  // short and the same on every computer: "K7QD-2MXA"
+};
+
+// The household as this computer sees it, for the status lines.
+struct Panorama {
+  Situacao situacao = Situacao::fora;
+  std::string pasta;
+  std::optional<DescricaoCasa> casa;
+  int computadores = 0;  // in the household, this one included
+  // The moment (ms since 1970) of the oldest change of this computer that
+  // another one has not applied yet.
+  std::optional<std::int64_t> esperandoDesdeMs;
 };
 
 struct ResumoRodada {
@@ -60,7 +78,25 @@ class Sincronia {
 
   // Makes a household in `pasta` from this computer's data. Throws
   // std::runtime_error with a Portuguese message when it cannot.
-  void criarCasa(const std::string& pasta);
+  void criarCasa(const std::string& pasta, const std::string& nome = {});
+
+  // The household in `pasta`, or nothing when it holds none.
+  static std::optional<DescricaoCasa> lerCasa(const std::string& pasta);
+
+  // From a running app: this computer joins the household in `pasta` at its
+  // next start, before app.db is loaded. `trazerMeus`: this computer's
+  // entries go into the household too; else they stay only in the safety
+  // copy. Throws std::runtime_error with a Portuguese message.
+  static void pedirEntrada(const std::string& pastaDados, const std::string& pasta,
+                           bool trazerMeus);
+  // At the start, before app.db is loaded: carries out a join asked for.
+  // Returns the reason, in Portuguese, when it could not.
+  static std::optional<std::string> entrarSePedido(const std::string& pastaDados,
+                                                   std::uint64_t sorteio);
+
+  // This computer leaves the household: its data stays as it is, nothing
+  // more goes out or comes in.
+  void sair();
 
   // Before app.db is loaded: this computer joins the household in `pasta`,
   // taking its data (this computer's own app.db, if any, is kept beside it as
@@ -74,6 +110,7 @@ class Sincronia {
   ResumoRodada receber();
 
   Situacao situacao() const;
+  Panorama panorama() const;
   std::optional<std::int64_t> computador() const;
   std::vector<Aviso> avisosPendentes() const;
   void marcarAvisoVisto(std::int64_t id);

@@ -23,6 +23,11 @@ Item {
         target: ControleDesfazer
         function onDesfeito() { vm.recarregar() }
     }
+    // So do changes of the other computers of the household.
+    Connections {
+        target: ControleSincronia
+        function onRecebido() { vm.recarregar() }
+    }
 
     Pagina {
         objectName: "paginaContas"

@@ -256,6 +256,11 @@ Item {
         target: ControleDesfazer
         function onDesfeito() { vm.carregar() }
     }
+    // So do changes of the other computers of the household.
+    Connections {
+        target: ControleSincronia
+        function onRecebido() { vm.carregar() }
+    }
     Connections {
         target: vm
         function onDialogoMudou() {

@@ -18,6 +18,11 @@ Pagina {
         target: ControleDesfazer
         function onDesfeito() { vm.carregar() }
     }
+    // So do changes of the other computers of the household.
+    Connections {
+        target: ControleSincronia
+        function onRecebido() { vm.carregar() }
+    }
     // Back from the record form, the keyboard starts again at the first control.
     property bool focarPrimeiro: Casca.telaAnterior === "registrar"
     Connections {

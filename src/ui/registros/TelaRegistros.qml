@@ -357,6 +357,11 @@ Item {
         target: ControleDesfazer
         function onDesfeito() { vm.recarregar(false) }
     }
+    // So do changes of the other computers of the household.
+    Connections {
+        target: ControleSincronia
+        function onRecebido() { vm.recarregar(false) }
+    }
 
     BuscaRegistros {
         id: busca

@@ -176,6 +176,11 @@ Item {
         target: ControleDesfazer
         function onDesfeito() { modelo.carregar() }
     }
+    // So do changes of the other computers of the household.
+    Connections {
+        target: ControleSincronia
+        function onRecebido() { modelo.carregar() }
+    }
     Connections {
         target: modelo
         function onNomeMudou() {

@@ -1,6 +1,7 @@
 # The Debian package built by `make package` (CPack): lareo_<version>_amd64.deb.
-# Shared libraries come from the binary (dpkg-shlibdeps, which also brings the
-# X11 platform plugin with Qt GUI); the QML modules the screens import and
+# Shared libraries come from the binaries (dpkg-shlibdeps, which also brings the
+# X11 platform plugin with Qt GUI, and the PDF and barcode libraries with the
+# bill reader in libexec/lareo); the QML modules the screens import and
 # the OFX library (opened on the first statement read) are
 # loaded at run time, so they are named here. The program loads no Qt
 # translation catalogue.

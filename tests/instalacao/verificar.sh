@@ -41,6 +41,8 @@ case "$acao" in
   arquivos)
     prefixo=$1 fonte=$2 build=$3
     [ -x "$prefixo/bin/lareo" ] || falha "bin/lareo"
+    # The bill reader, where the program looks for it (beside bin/, in libexec/lareo).
+    [ -x "$prefixo/libexec/lareo/lareo-leitor-conta" ] || falha "libexec/lareo/lareo-leitor-conta"
     for f in "share/applications/$ID.desktop" "share/metainfo/$ID.metainfo.xml" \
       "share/icons/hicolor/scalable/apps/$ID.svg" share/man/man1/lareo.1.gz \
       share/doc/lareo/copyright share/doc/lareo/changelog.gz; do
@@ -63,9 +65,11 @@ case "$acao" in
       [ "$(dimensoes_png "$fonte/empacotamento/$c")" = 800x600 ] || falha "$c não mede 800x600"
     done
     # Nothing in the program points back to where it was built.
-    if readelf -d "$prefixo/bin/lareo" | grep -E 'RPATH|RUNPATH'; then
-      falha "bin/lareo tem RPATH/RUNPATH"
-    fi
+    for programa in bin/lareo libexec/lareo/lareo-leitor-conta; do
+      if readelf -d "$prefixo/$programa" | grep -E 'RPATH|RUNPATH'; then
+        falha "$programa tem RPATH/RUNPATH"
+      fi
+    done
     for f in $(find "$prefixo" -type f -name '*.desktop' -o -type f -name '*.xml'); do
       ! grep -qF -e "$fonte" -e "$build" "$f" || falha "$f cita a pasta de fonte ou de build"
     done
@@ -118,7 +122,7 @@ case "$acao" in
     deb=$(pacote_deb "$1")
     [ "$(basename "$deb")" = "lareo_0.4.0_amd64.deb" ] || falha "nome do pacote: $(basename "$deb")"
     conteudo=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-    esperados=(./usr/bin/lareo "./usr/share/applications/$ID.desktop" "./usr/share/metainfo/$ID.metainfo.xml"
+    esperados=(./usr/bin/lareo ./usr/libexec/lareo/lareo-leitor-conta "./usr/share/applications/$ID.desktop" "./usr/share/metainfo/$ID.metainfo.xml"
       "./usr/share/icons/hicolor/scalable/apps/$ID.svg" ./usr/share/doc/lareo/copyright)
     for lado in "${LADOS[@]}"; do esperados+=("./usr/share/icons/hicolor/${lado}x${lado}/apps/$ID.png"); done
     for f in "${esperados[@]}"; do
@@ -127,9 +131,10 @@ case "$acao" in
     ! grep -q -e '/include/' -e '\.a$' -e '_test$' -e sonda <<<"$conteudo" || falha "o pacote leva arquivos de build ou de teste"
     depende=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depende"
-    # From the binary (shlibdeps), from what the screens import at run time
-    # and the OFX library, opened when the first statement is read.
-    for p in libc6 libqt6core6 libqt6qml6 libqt6gui6 libsqlite3-0 libicu72 libssl3 \
+    # From the binaries (shlibdeps: the PDF and barcode libraries come with the
+    # bill reader), from what the screens import at run time and the OFX
+    # library, opened when the first statement is read.
+    for p in libc6 libqt6core6 libqt6qml6 libqt6gui6 libsqlite3-0 libicu72 libssl3 libpoppler-qt6-3 libzxing2 \
       qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
       qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript \
       qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n libofx7; do

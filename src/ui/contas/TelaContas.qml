@@ -10,6 +10,9 @@ import Lareo
 Item {
     id: tela
 
+    readonly property int contasDeUmaVez: 10
+    property real alturaDeUmaConta: 0
+
     ContasVM {
         id: vm
         mes: Casca.mesContas
@@ -184,127 +187,21 @@ Item {
                 required property int index
                 objectName: "conta_" + index
                 Layout.fillWidth: true
-                implicitHeight: cartao.implicitHeight
+                implicitHeight: carregador.item ? carregador.item.implicitHeight : tela.alturaDeUmaConta
                 Accessible.role: Accessible.ListItem
                 Accessible.name: modelData.nome + ", " + modelData.linha + ", " + modelData.valor + ", "
                                  + (modelData.pago ? TextosContas.pago : TextosContas.faltaPagar)
 
-                Cartao {
-                    id: cartao
+                // The first cards are built at once; the rest, below the fold in a
+                // month of many bills, a few a frame, so the screen appears at once.
+                Loader {
+                    id: carregador
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    preenchimento: Tema.espacamentoMd
-
-                    RowLayout {
-                        spacing: Tema.espacamentoMd
-                        Layout.fillWidth: true
-                        Layout.leftMargin: Tema.faixaConta
-                        ColumnLayout {
-                            spacing: Tema.espacamentoXs
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignTop
-                            Label {
-                                text: cartaoConta.modelData.nome
-                                textFormat: Text.PlainText
-                                color: Tema.textoPrincipal
-                                font.weight: Tema.pesoForte
-                                elide: Text.ElideRight
-                                Layout.fillWidth: true
-                                Accessible.ignored: true
-                            }
-                            Label {
-                                objectName: "linhaVencimento"
-                                text: cartaoConta.modelData.linha
-                                color: Tema.textoSecundario
-                                font.pixelSize: Tema.tamanhoAjuda
-                                wrapMode: Text.Wrap
-                                Layout.fillWidth: true
-                                Accessible.ignored: true
-                            }
-                        }
-                        ColumnLayout {
-                            spacing: Tema.espacamentoXs
-                            Layout.fillWidth: false
-                            Layout.preferredWidth: Tema.larguraColunaConta
-                            Layout.maximumWidth: Tema.larguraColunaConta
-                            Label {
-                                text: cartaoConta.modelData.valor
-                                color: Tema.textoPrincipal
-                                font.weight: Tema.pesoForte
-                                Layout.alignment: Qt.AlignRight
-                                Accessible.ignored: true
-                            }
-                            Label {
-                                objectName: cartaoConta.modelData.pago ? "seloPago" : "seloFalta"
-                                text: cartaoConta.modelData.pago ? TextosContas.pago : TextosContas.faltaPagar
-                                color: cartaoConta.modelData.pago ? Tema.destaqueSobreFundo : Tema.saiu
-                                font.pixelSize: Tema.tamanhoAjuda
-                                font.weight: Tema.pesoForte
-                                leftPadding: Tema.espacamentoSm
-                                rightPadding: Tema.espacamentoSm
-                                topPadding: Tema.espacamentoXs
-                                bottomPadding: Tema.espacamentoXs
-                                Layout.alignment: Qt.AlignRight
-                                Accessible.ignored: true
-                                background: Rectangle {
-                                    radius: Tema.raioCampo
-                                    color: cartaoConta.modelData.pago ? Tema.destaqueSuave : Tema.saiuSuave
-                                }
-                            }
-                            BotaoPrincipal {
-                                objectName: "paguei"
-                                visible: !cartaoConta.modelData.pago
-                                text: TextosContas.paguei
-                                nomeAcessivel: TextosAcessibilidade.botaoPagar(cartaoConta.modelData.nome)
-                                implicitHeight: Math.max(Tema.botaoPagueiAltura, implicitContentHeight + topPadding + bottomPadding)
-                                Layout.fillWidth: true
-                                onClicked: Casca.pagar(vm.compromisso(cartaoConta.index))
-                            }
-                            Botao {
-                                objectName: "editarConta"
-                                visible: cartaoConta.modelData.podeApagar
-                                text: TextosContas.editar
-                                nomeAcessivel: TextosContas.editarItem(cartaoConta.modelData.nome)
-                                corFundo: "transparent"
-                                corTexto: Tema.textoPrincipal
-                                tamanhoTexto: Tema.rem
-                                implicitHeight: Math.max(Tema.botaoApagarMinimo, implicitContentHeight + topPadding + bottomPadding)
-                                Layout.fillWidth: true
-                                onClicked: {
-                                    if (cartaoConta.modelData.origem === "fixa")
-                                        Casca.editarContaFixa(cartaoConta.modelData.recorrenteId)
-                                    else
-                                        Casca.editarCompraParcelada(cartaoConta.modelData.parcelamentoId)
-                                }
-                            }
-                            Botao {
-                                objectName: "apagarConta"
-                                visible: cartaoConta.modelData.podeApagar
-                                text: TextosContas.apagar
-                                nomeAcessivel: TextosAcessibilidade.botaoApagar(cartaoConta.modelData.nome)
-                                corFundo: "transparent"
-                                corTexto: Tema.saiu
-                                tamanhoTexto: Tema.rem
-                                implicitHeight: Math.max(Tema.botaoApagarMinimo, implicitContentHeight + topPadding + bottomPadding)
-                                Layout.fillWidth: true
-                                onClicked: vm.pedirApagar(cartaoConta.index)
-                            }
-                        }
-                    }
-                }
-                // The stripe along the left edge: accent when paid, secondary text colour otherwise.
-                Rectangle {
-                    objectName: "faixa"
-                    anchors.left: parent.left
-                    anchors.leftMargin: 1
-                    anchors.top: parent.top
-                    anchors.bottom: parent.bottom
-                    anchors.topMargin: Tema.raioCartao / 2
-                    anchors.bottomMargin: Tema.raioCartao / 2
-                    width: Tema.faixaConta
-                    radius: width / 2
-                    color: cartaoConta.modelData.pago ? Tema.destaqueSobreFundo : Tema.textoSecundario
-                    Accessible.ignored: true
+                    asynchronous: cartaoConta.index >= tela.contasDeUmaVez
+                    onLoaded: if (cartaoConta.index === 0) tela.alturaDeUmaConta = Qt.binding(() => item.implicitHeight)
+                    Component.onCompleted: setSource("CartaoConta.qml", {
+                        dados: cartaoConta.modelData, indice: cartaoConta.index, vm: vm })
                 }
             }
         }

@@ -3,12 +3,24 @@
 // is one second at most. Also 20,000 lines of one day and one amount against
 // the 20,000 entries a first import of them made, where a duplicate check
 // that compares every line with every entry takes many seconds: the same goal.
+// And the OFX preview against the OFX library's own reading of the same file
+// (its `ofxdump` tool, output thrown away), interleaved, medians: at most 1.1×.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "amostra/amostra.h"
 #include "amostra/tempos.h"
@@ -84,6 +96,40 @@ void BM_previa(benchmark::State& state, const std::string& conteudo, const char*
   state.counters["linhas"] = static_cast<double>(linhas);
 }
 
+double agoraMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The library's own tool reading `arquivo`, its output to /dev/null; NaN when
+// it cannot run.
+double tempoOfxdump(const std::string& arquivo) {
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char programa[] = "ofxdump";
+  std::vector<char> caminho(arquivo.begin(), arquivo.end());
+  caminho.push_back('\0');
+  char* args[] = {programa, caminho.data(), nullptr};
+  const double t0 = agoraMs();
+  pid_t pid = 0;
+  const int erro = posix_spawnp(&pid, programa, &acoes, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&acoes);
+  if (erro != 0) return NAN;
+  int estado = 0;
+  waitpid(pid, &estado, 0);
+  const double t = agoraMs() - t0;
+  // ofxdump ends with 1 after reading a good file; 255 when it cannot open it.
+  return WIFEXITED(estado) && WEXITSTATUS(estado) <= 1 ? t : NAN;
+}
+
+double mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? NAN : v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +162,24 @@ int main(int argc, char** argv) {
   for (const char* tipo : {"ofx_5000", "csv_5000", "csv_20000_mesmo_dia"})
     atingidas &= amostra::julgar({std::string("prévia de extrato ") + tipo, 1000, " ms", "", 0},
                                  relatorio.tempo(std::string("BM_previa/") + tipo));
+
+  // The preview and the library's tool on the same file, one after the other.
+  const fs::path arquivoOfx = pasta / "extrato.ofx";
+  std::ofstream(arquivoOfx, std::ios::binary) << textoOfx;
+  std::vector<double> previas, ofxdump;
+  for (int i = 0; i < 5; ++i) {
+    const double t0 = agoraMs();
+    benchmark::DoNotOptimize(importacao::prepararImportacao(arquivoOfx.string()));
+    previas.push_back(agoraMs() - t0);
+    ofxdump.push_back(tempoOfxdump(arquivoOfx.string()));
+  }
+  const bool ofxdumpRodou =
+      std::none_of(ofxdump.begin(), ofxdump.end(), [](double t) { return std::isnan(t); });
+  std::printf("OFX 5,000 lines: preview %.0f ms, ofxdump %s (medians of 5, interleaved)\n",
+              mediana(previas), ofxdumpRodou ? (std::to_string(std::lround(mediana(ofxdump))) + " ms").c_str()
+                                             : "did not run");
+  atingidas &= amostra::julgar({"prévia ofx_5000 / leitura da biblioteca (ofxdump)", 1.1, "×", "", 2},
+                               ofxdumpRodou ? mediana(previas) / mediana(ofxdump) : NAN);
 
   store::fecharBanco();
   std::error_code ignorado;

@@ -1,13 +1,5 @@
 #include "host/migracoes.h"
 
-// The one-call digest functions are deprecated in favour of EVP, whose first
-// use loads OpenSSL's provider machinery: 2 ms and 2 MB at every start, for
-// a few digests of a few kilobytes.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/sha.h>
-
-#include <stdexcept>
-
 namespace lareo::host {
 namespace {
 
@@ -416,16 +408,6 @@ const std::vector<Migracao>& migracoesDoApp() {
       {10, "lembra, por banco, se as compras vêm positivas no extrato", kMigracao10},
   };
   return lista;
-}
-
-std::string sha384(const std::string& texto) {
-  unsigned char soma[SHA384_DIGEST_LENGTH];
-  SHA512_CTX contexto;
-  if (SHA384_Init(&contexto) != 1 || SHA384_Update(&contexto, texto.data(), texto.size()) != 1 ||
-      SHA384_Final(soma, &contexto) != 1) {
-    throw std::runtime_error("falha ao calcular SHA-384");
-  }
-  return std::string(reinterpret_cast<const char*>(soma), sizeof soma);
 }
 
 }  // namespace lareo::host

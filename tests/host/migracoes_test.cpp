@@ -17,11 +17,30 @@ std::string hex(const std::string& bytes) {
   return saida;
 }
 
-TEST(Sha384, VetorConhecido) {
-  EXPECT_EQ(hex(sha384("abc")),
-            "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed"
-            "8086072ba1e7cc2358baeca134c825a7");
-  EXPECT_EQ(sha384("").size(), 48u);
+// Published vectors and the lengths where the padding moves to a second block
+// (111/112 bytes) or the message fills a block (127/128).
+TEST(Sha384, VetoresConhecidos) {
+  const struct {
+    std::string texto;
+    const char* soma;
+  } casos[] = {
+      {"", "38b060a751ac96384cd9327eb1b1e36a21fdb71114be07434c0cc7bf63f6e1da274edebfe76f65fbd51ad2f14898b95b"},
+      {"abc", "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "3391fdddfc8dc7393707a65b1b4709397cf8b1d162af05abfe8f450de5f36bc6b0455a8520bc4e6f5fe95b1fe3c8452b"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopq"
+       "rsmnopqrstnopqrstu",
+       "09330c33f71147e83d192fc782cd1b4753111b173b3b05d22fa08086e3b0f712fcc7c71a557e2db966c3e9fa91746039"},
+      {std::string(111, 'a'), "3c37955051cb5c3026f94d551d5b5e2ac38d572ae4e07172085fed81f8466b8f90dc23a8ffcdea0b8d8e58e8fdacc80a"},
+      {std::string(112, 'a'), "187d4e07cb306103c69967bf544d0dfbe9042577599c73c330abc0cb64c61236d5ed565ee19119d8c31779a38f791fcd"},
+      {std::string(127, 'a'), "9bd06b1763c2cf7aef40e795dc65bc96d59c41b537f3ad72ebdefd485476b5717c1aeb37c327fe9c1831b12b9efd08ae"},
+      {std::string(128, 'a'), "edb12730a366098b3b2beac75a3bef1b0969b15c48e2163c23d96994f8d1bef760c7e27f3c464d3829f56c0d53808b0b"},
+      {std::string(1000, 'a'), "f54480689c6b0b11d0303285d9a81b21a93bca6ba5a1b4472765dca4da45ee328082d469c650cd3b61b16d3266ab8ced"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto.size());
+    EXPECT_EQ(hex(sha384(c.texto)), c.soma);
+  }
 }
 
 // Every database records these digests: a changed text (even a comment or a

@@ -133,8 +133,9 @@ case "$acao" in
     echo "Depends: $depende"
     # From the binaries (shlibdeps: the PDF and barcode libraries come with the
     # bill reader), from what the screens import at run time and the OFX
-    # library, opened when the first statement is read.
-    for p in libc6 libqt6core6 libqt6qml6 libqt6gui6 libsqlite3-0 libicu72 libssl3 libpoppler-qt6-3 libzxing2 \
+    # and spreadsheet libraries, opened when the first statement is read or the
+    # first spreadsheet written.
+    for p in libc6 libqt6core6 libqt6qml6 libqt6gui6 libsqlite3-0 libicu72 libxlsxwriter4 libpoppler-qt6-3 libzxing2 \
       qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
       qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript \
       qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n libofx7; do

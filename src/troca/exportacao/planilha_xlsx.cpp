@@ -1,5 +1,6 @@
 #include "troca/exportacao/planilha_xlsx.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -21,6 +22,58 @@
 namespace lareo::exportacao {
 namespace {
 
+// libxlsxwriter is opened on the first export, not at every start: only
+// this screen needs it, and it brings its zip and crypto libraries along.
+struct Xlsx {
+  decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+  decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+  decltype(&::workbook_add_format) workbook_add_format = nullptr;
+  decltype(&::workbook_close) workbook_close = nullptr;
+  decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+  decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+  decltype(&::worksheet_write_datetime) worksheet_write_datetime = nullptr;
+  decltype(&::worksheet_autofilter) worksheet_autofilter = nullptr;
+  decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+  decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
+  decltype(&::format_set_num_format) format_set_num_format = nullptr;
+  decltype(&::format_set_bold) format_set_bold = nullptr;
+  decltype(&::format_set_bottom) format_set_bottom = nullptr;
+  decltype(&::lxw_strerror) lxw_strerror = nullptr;
+};
+
+template <typename T>
+bool achar(void* biblioteca, const char* nome, T& destino) {
+  destino = reinterpret_cast<T>(::dlsym(biblioteca, nome));
+  return destino != nullptr;
+}
+
+// Opened once and never closed; throws when the library is missing.
+const Xlsx& xlsx() {
+  static const Xlsx* const aberta = []() -> const Xlsx* {
+    void* biblioteca = ::dlopen(LAREO_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!biblioteca) return nullptr;
+    static Xlsx x;
+    bool ok = true;
+    ok = achar(biblioteca, "workbook_new_opt", x.workbook_new_opt) && ok;
+    ok = achar(biblioteca, "workbook_add_worksheet", x.workbook_add_worksheet) && ok;
+    ok = achar(biblioteca, "workbook_add_format", x.workbook_add_format) && ok;
+    ok = achar(biblioteca, "workbook_close", x.workbook_close) && ok;
+    ok = achar(biblioteca, "worksheet_write_string", x.worksheet_write_string) && ok;
+    ok = achar(biblioteca, "worksheet_write_number", x.worksheet_write_number) && ok;
+    ok = achar(biblioteca, "worksheet_write_datetime", x.worksheet_write_datetime) && ok;
+    ok = achar(biblioteca, "worksheet_autofilter", x.worksheet_autofilter) && ok;
+    ok = achar(biblioteca, "worksheet_set_column", x.worksheet_set_column) && ok;
+    ok = achar(biblioteca, "worksheet_freeze_panes", x.worksheet_freeze_panes) && ok;
+    ok = achar(biblioteca, "format_set_num_format", x.format_set_num_format) && ok;
+    ok = achar(biblioteca, "format_set_bold", x.format_set_bold) && ok;
+    ok = achar(biblioteca, "format_set_bottom", x.format_set_bottom) && ok;
+    ok = achar(biblioteca, "lxw_strerror", x.lxw_strerror) && ok;
+    return ok ? &x : nullptr;
+  }();
+  if (!aberta) throw std::runtime_error("planilha: a biblioteca " LAREO_XLSXWRITER_SONAME " não abriu");
+  return *aberta;
+}
+
 // Number formats in the codes the file format defines (the spreadsheet shows
 // them with the reader's own separators). The currency carries Brazil's
 // locale (0x416), so it reads as R$ and is taken as currency, not as text.
@@ -37,7 +90,7 @@ enum ColunaTotal : lxw_col_t { tMes, tTipo, tCategoria, tValor };
 
 void verificar(lxw_error erro, const char* onde) {
   if (erro != LXW_NO_ERROR)
-    throw std::runtime_error(std::string("planilha: ") + onde + ": " + lxw_strerror(erro));
+    throw std::runtime_error(std::string("planilha: ") + onde + ": " + xlsx().lxw_strerror(erro));
 }
 
 // What a cell holds of a text: control characters other than tab and line
@@ -93,16 +146,16 @@ struct PlanilhaXlsx::Estado {
   std::map<std::tuple<std::string, std::string, std::string>, std::int64_t> somas;
 
   void textoEm(lxw_worksheet* aba, lxw_row_t l, lxw_col_t c, const std::string& t) {
-    verificar(worksheet_write_string(aba, l, c, paraCelula(t).c_str(), texto), "texto");
+    verificar(xlsx().worksheet_write_string(aba, l, c, paraCelula(t).c_str(), texto), "texto");
   }
   void cabecalhoEm(lxw_worksheet* aba, const std::vector<std::pair<const char*, double>>& colunas) {
     for (std::size_t c = 0; c < colunas.size(); ++c) {
       const auto col = static_cast<lxw_col_t>(c);
-      verificar(worksheet_write_string(aba, 0, col, colunas[c].first, cabecalho), "cabeçalho");
-      verificar(worksheet_set_column(aba, col, col, colunas[c].second, nullptr), "largura");
+      verificar(xlsx().worksheet_write_string(aba, 0, col, colunas[c].first, cabecalho), "cabeçalho");
+      verificar(xlsx().worksheet_set_column(aba, col, col, colunas[c].second, nullptr), "largura");
     }
     // The header stays in view while scrolling, and offers the filters.
-    worksheet_freeze_panes(aba, 1, 0);
+    xlsx().worksheet_freeze_panes(aba, 1, 0);
   }
 };
 
@@ -117,26 +170,26 @@ PlanilhaXlsx::PlanilhaXlsx() : e_(std::make_unique<Estado>()) {
 
   lxw_workbook_options opcoes{};
   opcoes.constant_memory = LXW_TRUE;  // each row leaves memory when the next starts
-  e_->livro = workbook_new_opt(e_->arquivo.c_str(), &opcoes);
+  e_->livro = xlsx().workbook_new_opt(e_->arquivo.c_str(), &opcoes);
   if (!e_->livro) {
     std::filesystem::remove(e_->arquivo);
     throw std::runtime_error("planilha: não deu para começar o arquivo");
   }
   auto* livro = e_->livro;
-  e_->cabecalho = workbook_add_format(livro);
-  format_set_bold(e_->cabecalho);
-  format_set_bottom(e_->cabecalho, LXW_BORDER_THIN);
-  e_->data = workbook_add_format(livro);
-  format_set_num_format(e_->data, kFormatoData);
-  e_->mes = workbook_add_format(livro);
-  format_set_num_format(e_->mes, kFormatoMes);
-  e_->reais = workbook_add_format(livro);
-  format_set_num_format(e_->reais, kFormatoReais);
-  e_->texto = workbook_add_format(livro);
-  format_set_num_format(e_->texto, kFormatoTexto);
+  e_->cabecalho = xlsx().workbook_add_format(livro);
+  xlsx().format_set_bold(e_->cabecalho);
+  xlsx().format_set_bottom(e_->cabecalho, LXW_BORDER_THIN);
+  e_->data = xlsx().workbook_add_format(livro);
+  xlsx().format_set_num_format(e_->data, kFormatoData);
+  e_->mes = xlsx().workbook_add_format(livro);
+  xlsx().format_set_num_format(e_->mes, kFormatoMes);
+  e_->reais = xlsx().workbook_add_format(livro);
+  xlsx().format_set_num_format(e_->reais, kFormatoReais);
+  e_->texto = xlsx().workbook_add_format(livro);
+  xlsx().format_set_num_format(e_->texto, kFormatoTexto);
 
-  e_->registros = workbook_add_worksheet(livro, kAbaRegistros);
-  e_->totais = workbook_add_worksheet(livro, kAbaTotais);
+  e_->registros = xlsx().workbook_add_worksheet(livro, kAbaRegistros);
+  e_->totais = xlsx().workbook_add_worksheet(livro, kAbaTotais);
   if (!e_->registros || !e_->totais) throw std::runtime_error("planilha: abas");
   e_->cabecalhoEm(e_->registros, {{"Data", 12},
                                   {"Tipo", 9},
@@ -149,7 +202,7 @@ PlanilhaXlsx::PlanilhaXlsx() : e_(std::make_unique<Estado>()) {
 PlanilhaXlsx::~PlanilhaXlsx() {
   if (e_->livro) {
     // Closing is what frees the workbook; a file nobody asked for goes below.
-    workbook_close(e_->livro);
+    xlsx().workbook_close(e_->livro);
   }
   std::error_code ignorado;
   std::filesystem::remove(e_->arquivo, ignorado);
@@ -161,14 +214,14 @@ void PlanilhaXlsx::adicionar(const LinhaPlanilha& l) {
   if (r >= LXW_ROW_MAX) throw std::runtime_error("planilha: registros demais para uma aba");
   if (const auto d = dataDaCelula(l.data)) {
     lxw_datetime quando = *d;
-    verificar(worksheet_write_datetime(aba, r, cData, &quando, e_->data), "data");
+    verificar(xlsx().worksheet_write_datetime(aba, r, cData, &quando, e_->data), "data");
   } else {
     e_->textoEm(aba, r, cData, l.data);
   }
   const bool entrou = l.tipo == "entrou";
   e_->textoEm(aba, r, cTipo, entrou ? "Entrou" : "Saiu");
   const std::int64_t assinado = centavosComSinal(l);
-  verificar(worksheet_write_number(aba, r, cValor, reais(assinado), e_->reais), "valor");
+  verificar(xlsx().worksheet_write_number(aba, r, cValor, reais(assinado), e_->reais), "valor");
   e_->textoEm(aba, r, cCategoria, l.categoria);
   e_->textoEm(aba, r, cNota, l.nota);
   e_->textoEm(aba, r, cConta, l.conta);
@@ -176,7 +229,7 @@ void PlanilhaXlsx::adicionar(const LinhaPlanilha& l) {
 }
 
 std::string PlanilhaXlsx::concluir() {
-  verificar(worksheet_autofilter(e_->registros, 0, cData, e_->linha, cConta), "filtro");
+  verificar(xlsx().worksheet_autofilter(e_->registros, 0, cData, e_->linha, cConta), "filtro");
   auto* aba = e_->totais;
   e_->cabecalhoEm(aba, {{"Mês", 10}, {"Tipo", 9}, {"Categoria", 22}, {"Valor", 16}});
   // Month by month; in each, money in first, then the largest sums.
@@ -195,19 +248,19 @@ std::string PlanilhaXlsx::concluir() {
     ++r;
     if (const auto d = dataDaCelula(mes + "-01")) {
       lxw_datetime quando = *d;
-      verificar(worksheet_write_datetime(aba, r, tMes, &quando, e_->mes), "mês");
+      verificar(xlsx().worksheet_write_datetime(aba, r, tMes, &quando, e_->mes), "mês");
     } else {
       e_->textoEm(aba, r, tMes, mes);
     }
     e_->textoEm(aba, r, tTipo, tipo);
     e_->textoEm(aba, r, tCategoria, categoria);
-    verificar(worksheet_write_number(aba, r, tValor, reais(soma), e_->reais), "total");
+    verificar(xlsx().worksheet_write_number(aba, r, tValor, reais(soma), e_->reais), "total");
   }
-  if (r > 0) verificar(worksheet_autofilter(aba, 0, tMes, r, tValor), "filtro");
+  if (r > 0) verificar(xlsx().worksheet_autofilter(aba, 0, tMes, r, tValor), "filtro");
 
   lxw_workbook* livro = e_->livro;
   e_->livro = nullptr;
-  verificar(workbook_close(livro), "gravar");
+  verificar(xlsx().workbook_close(livro), "gravar");
   std::ifstream entrada(e_->arquivo, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
   if (!entrada.good() && !entrada.eof())

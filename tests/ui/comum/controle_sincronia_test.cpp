@@ -78,7 +78,8 @@ TEST_F(ControleSincroniaTeste, ChangesOfEachComputerReachTheOtherAndTheScreensAr
       << a.despejo() << "\n---\n" << b.despejo();
   EXPECT_EQ(valor(a, 1111), 0);
   EXPECT_EQ(a.contar("SELECT COUNT(*) AS n FROM lancamentos WHERE nota = 'mudada'"), 1);
-  EXPECT_GT(recebidoA.count(), 0);
+  // The data can match before the news of it reaches this thread.
+  EXPECT_TRUE(JanelaTeste::esperar([&] { return recebidoA.count() > 0; }, kPrazoMs));
 
   // Each has seen all of the other's: both say so.
   ASSERT_TRUE(JanelaTeste::esperar(

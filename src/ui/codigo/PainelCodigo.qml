@@ -9,6 +9,7 @@ import Lareo
 // saved. Everything read from a code is drawn as plain text.
 ColumnLayout {
     id: painel
+    objectName: "painelCodigo"
     required property LeitorCodigo leitor
     property bool ocupado: false
     spacing: Tema.espacamentoSm
@@ -40,6 +41,77 @@ ColumnLayout {
     }
     Ajuda { text: TextosCodigo.ajuda; Layout.fillWidth: true }
     TextoErroCampo { objectName: "erroCodigo"; text: painel.leitor.erro; Layout.fillWidth: true }
+
+    // The bill's own file: its code read from the PDF's text, its barcode or
+    // its Pix QR code.
+    BotaoSecundario {
+        id: abrirArquivo
+        objectName: "abrirArquivoCodigo"
+        text: TextosCodigo.abrirArquivo
+        enabled: !painel.ocupado && !painel.leitor.lendoArquivo
+        // Its own width, or the window's when narrower (the text wraps).
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth
+        onClicked: painel.leitor.abrirArquivo()
+    }
+    Item {
+        objectName: "lendoArquivoCodigo"
+        visible: painel.leitor.lendoArquivo
+        Layout.fillWidth: true
+        implicitHeight: lendo.implicitHeight
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: lendo.text
+        Accessible.ignored: !visible
+        Label {
+            id: lendo
+            width: parent.width
+            text: TextosCodigo.lendoArquivo
+            color: Tema.textoSecundario
+            font.pixelSize: Tema.rem
+            wrapMode: Text.Wrap
+            Accessible.ignored: true
+        }
+    }
+    TextoErroCampo { objectName: "erroArquivoCodigo"; text: painel.leitor.erroArquivo; Layout.fillWidth: true }
+    ColumnLayout {
+        objectName: "codigosDoArquivo"
+        visible: painel.leitor.codigosDoArquivo.length > 0
+        Layout.fillWidth: true
+        spacing: Tema.espacamentoXs
+        // Several codes came: the focus goes to the first, so a keyboard user
+        // hears the question and the choices in turn.
+        onVisibleChanged: if (visible && escolhas.count > 0) escolhas.itemAt(0).forceActiveFocus()
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: pergunta.implicitHeight
+            Accessible.role: Accessible.Heading
+            Accessible.name: pergunta.text
+            Accessible.ignored: !parent.visible
+            Label {
+                id: pergunta
+                width: parent.width
+                text: TextosCodigo.escolherCodigo
+                color: Tema.textoPrincipal
+                font.pixelSize: Tema.rem
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Accessible.ignored: true
+            }
+        }
+        Repeater {
+            id: escolhas
+            model: painel.leitor.codigosDoArquivo
+            delegate: BotaoSecundario {
+                required property var modelData
+                required property int index
+                objectName: "codigoDoArquivo" + index
+                text: TextosCodigo.usarCodigo(modelData.titulo, modelData.detalhe)
+                Layout.fillWidth: true
+                onClicked: painel.leitor.usarCodigoDoArquivo(index)
+            }
+        }
+    }
 
     Rectangle {
         objectName: "resumoCodigo"

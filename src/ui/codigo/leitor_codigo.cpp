@@ -1,8 +1,12 @@
 #include "leitor_codigo.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include "comum/relogio.h"
 #include "comum/textos_dinheiro.h"
 #include "core/datas.h"
+#include "host/servicos.h"
 #include "store/lancamentos.h"
 #include "textos_codigo.h"
 
@@ -81,14 +85,66 @@ void detalhe(QStringList& lista, const QString& rotulo, const QString& valor) {
   if (!valor.isEmpty()) lista << TextosCodigo::linha(rotulo, valor);
 }
 
+QString nomeDoBancoDe(const codigo::Boleto& b) {
+  return b.nomeBanco.empty() ? TextosCodigo::bancoDeCodigo(qs(b.banco)) : qs(b.nomeBanco);
+}
+
+// The heading of what a code is: "Boleto · Itaú", "Energia elétrica e gás",
+// "Pix · Maria da Silva".
+QString tituloDe(const codigo::Leitura& leitura) {
+  if (const auto* b = std::get_if<codigo::Boleto>(&leitura))
+    return TextosCodigo::boletoDo(nomeDoBancoDe(*b));
+  if (const auto* a = std::get_if<codigo::Arrecadacao>(&leitura)) return nomeDoSegmento(a->segmento);
+  const QString nome = qs(std::get<codigo::Pix>(leitura).nome).trimmed();
+  return nome.isEmpty() ? TextosCodigo::pix() : TextosCodigo::pixPara(nome);
+}
+
+QString textoDaFalha(const arquivo_conta::ResultadoArquivo& r) {
+  using arquivo_conta::Falha;
+  switch (r.falha) {
+    case Falha::nao_abriu: return TextosCodigo::arquivoNaoAbriu();
+    case Falha::grande_demais: return TextosCodigo::arquivoGrande();
+    case Falha::formato: return TextosCodigo::arquivoFormato();
+    case Falha::danificado: return TextosCodigo::arquivoDanificado();
+    case Falha::protegido: return TextosCodigo::arquivoProtegido();
+    case Falha::tempo: return TextosCodigo::arquivoDemorou();
+    case Falha::leitor_ausente: return TextosCodigo::arquivoSemLeitor();
+    case Falha::sem_codigo:
+    case Falha::nenhuma: break;
+  }
+  return r.paginasLidas < r.paginas ? TextosCodigo::arquivoSemCodigoNasPaginas(r.paginasLidas, r.paginas)
+                                    : TextosCodigo::arquivoSemCodigo();
+}
+
 }  // namespace
 
 LeitorCodigo::BuscarRegistro buscarRegistroReal() {
   return [](const std::string& c) { return store::dataDoCodigoRegistrado(c); };
 }
 
+LeitorCodigo::OperacoesArquivo operacoesArquivoReais() {
+  LeitorCodigo::OperacoesArquivo o;
+  o.escolher = []() -> std::optional<std::string> {
+    auto dialogos = host::host().dialogos;
+    if (!dialogos) throw std::runtime_error("diálogos indisponíveis");
+    host::OpcoesDialogo opcoes;
+    opcoes.titulo = TextosCodigo::dialogoTitulo().toStdString();
+    opcoes.filtros = {{TextosCodigo::dialogoFiltro().toStdString(),
+                       {"pdf", "png", "jpg", "jpeg", "PDF", "PNG", "JPG", "JPEG"}}};
+    auto caminho = dialogos->abrir(opcoes);
+    if (caminho && caminho->empty()) return std::nullopt;
+    return caminho;
+  };
+  o.ler = [](const std::string& caminho) {
+    const QString programa = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                             QStringLiteral("/../libexec/lareo/lareo-leitor-conta"));
+    return arquivo_conta::abrirArquivoDeConta(caminho, programa.toStdString(), hoje());
+  };
+  return o;
+}
+
 LeitorCodigo::LeitorCodigo(BuscarRegistro buscar, QObject* pai)
-    : QObject(pai), buscar_(std::move(buscar)) {}
+    : QObject(pai), buscar_(std::move(buscar)), arquivo_(operacoesArquivoReais()) {}
 
 void LeitorCodigo::definirTexto(const QString& texto) {
   if (texto == texto_) return;
@@ -140,9 +196,8 @@ void LeitorCodigo::mostrar(const codigo::Leitura& leitura) {
   bool procurar = true;
   bool pix = false;
   if (const auto* b = std::get_if<codigo::Boleto>(&leitura)) {
-    const QString banco = b->nomeBanco.empty() ? TextosCodigo::bancoDeCodigo(qs(b->banco))
-                                               : qs(b->nomeBanco);
-    titulo_ = TextosCodigo::boletoDo(banco);
+    const QString banco = nomeDoBancoDe(*b);
+    titulo_ = tituloDe(leitura);
     nomeSugerido_ = banco;
     valor_ = b->valor;
     vencimento_ = b->vencimento;
@@ -156,7 +211,7 @@ void LeitorCodigo::mostrar(const codigo::Leitura& leitura) {
     if (!vencimento_) faltando_ << TextosCodigo::faltaVencimento();
   } else if (const auto* a = std::get_if<codigo::Arrecadacao>(&leitura)) {
     nomeSugerido_ = nomeDoSegmento(a->segmento);
-    titulo_ = nomeSugerido_;
+    titulo_ = tituloDe(leitura);
     valor_ = a->valor;
     codigo_ = a->codigoBarras;
     detalhe(detalhes_, TextosCodigo::segmento(), nomeSugerido_);
@@ -169,7 +224,7 @@ void LeitorCodigo::mostrar(const codigo::Leitura& leitura) {
     const auto& p = std::get<codigo::Pix>(leitura);
     pix = true;
     nomeSugerido_ = qs(p.nome).trimmed();
-    titulo_ = nomeSugerido_.isEmpty() ? TextosCodigo::pix() : TextosCodigo::pixPara(nomeSugerido_);
+    titulo_ = tituloDe(leitura);
     if (nomeSugerido_.isEmpty()) nomeSugerido_ = TextosCodigo::pix();
     valor_ = p.valor;
     codigo_ = p.payload;
@@ -201,6 +256,89 @@ void LeitorCodigo::procurarRegistro(const std::string& codigo, bool pix) {
         aviso_ = pix ? TextosCodigo::pixJaRegistrado(dia) : TextosCodigo::jaRegistrado(dia);
         emit avisoMudou();
       });
+}
+
+void LeitorCodigo::abrirArquivo() {
+  if (lendoArquivo_) return;
+  erroArquivo_.clear();
+  codigosArquivo_.clear();
+  emit arquivoMudou();
+  emSegundoPlano(this, [escolher = arquivo_.escolher] { return escolher(); },
+                 [this](Resultado<std::optional<std::string>> r) {
+                   if (!r.ok()) {
+                     erroArquivo_ = TextosCodigo::arquivoNaoAbriu();
+                     emit arquivoMudou();
+                     return;
+                   }
+                   if (!*r.valor) return;  // the dialog was closed
+                   lendoArquivo_ = true;
+                   emit arquivoMudou();
+                   emSegundoPlano(
+                       this, [ler = arquivo_.ler, caminho = **r.valor] { return ler(caminho); },
+                       [this](Resultado<arquivo_conta::ResultadoArquivo> lido) {
+                         lendoArquivo_ = false;
+                         if (lido.ok()) {
+                           mostrarArquivo(*lido.valor);
+                         } else {
+                           erroArquivo_ = TextosCodigo::arquivoNaoAbriu();
+                           emit arquivoMudou();
+                         }
+                       });
+                 });
+}
+
+void LeitorCodigo::mostrarArquivo(const arquivo_conta::ResultadoArquivo& r) {
+  if (r.codigos.empty()) {
+    erroArquivo_ = textoDaFalha(r);
+    emit arquivoMudou();
+    return;
+  }
+  if (r.codigos.size() == 1) {
+    emit arquivoMudou();
+    usarTexto(QString::fromStdString(r.codigos.front().texto));
+    return;
+  }
+  codigosArquivo_ = r.codigos;
+  emit arquivoMudou();
+}
+
+QVariantList LeitorCodigo::codigosDoArquivo() const {
+  QVariantList lista;
+  for (const auto& c : codigosArquivo_) {
+    QStringList partes;
+    std::optional<Centavos> valor;
+    std::optional<std::string> vencimento;
+    if (const auto* b = std::get_if<codigo::Boleto>(&c.leitura)) {
+      valor = b->valor;
+      vencimento = b->vencimento;
+    } else if (const auto* a = std::get_if<codigo::Arrecadacao>(&c.leitura)) {
+      valor = a->valor;
+    } else {
+      valor = std::get<codigo::Pix>(c.leitura).valor;
+    }
+    partes << (valor ? moeda(*valor) : TextosCodigo::valorEmAberto());
+    if (vencimento) partes << TextosCodigo::venceEm(qs(dataCompleta(*vencimento)));
+    lista << QVariantMap{{QStringLiteral("titulo"), tituloDe(c.leitura)},
+                         {QStringLiteral("detalhe"), partes.join(QStringLiteral(" · "))}};
+  }
+  return lista;
+}
+
+void LeitorCodigo::usarCodigoDoArquivo(int indice) {
+  if (indice < 0 || indice >= static_cast<int>(codigosArquivo_.size())) return;
+  const QString texto = QString::fromStdString(codigosArquivo_[static_cast<std::size_t>(indice)].texto);
+  codigosArquivo_.clear();
+  emit arquivoMudou();
+  usarTexto(texto);
+}
+
+// The code found goes to the field as if pasted, and is read at once.
+void LeitorCodigo::usarTexto(const QString& texto) {
+  if (texto != texto_) {
+    texto_ = texto;
+    emit textoMudou();
+  }
+  ler();
 }
 
 std::optional<std::string> LeitorCodigo::codigoGuardado() const {

@@ -9,12 +9,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "comum/assincrono.h"
 #include "core/codigo_conta.h"
+#include "troca/arquivo_conta/arquivo_conta.h"
 
 namespace lareo::ui {
 
@@ -31,12 +34,31 @@ class LeitorCodigo : public QObject {
   Q_PROPERTY(QStringList faltando READ faltando NOTIFY leituraMudou)
   // "Este boleto já foi registrado em 05/11."
   Q_PROPERTY(QString aviso READ aviso NOTIFY avisoMudou)
+  // "Abrir boleto (PDF ou imagem)": reading the chosen file, why it gave no
+  // code, and the codes to choose from when it holds several
+  // ([{titulo, detalhe}], a boleto before the Pix beside it).
+  Q_PROPERTY(bool lendoArquivo READ lendoArquivo NOTIFY arquivoMudou)
+  Q_PROPERTY(QString erroArquivo READ erroArquivo NOTIFY arquivoMudou)
+  Q_PROPERTY(QVariantList codigosDoArquivo READ codigosDoArquivo NOTIFY arquivoMudou)
 
  public:
   // The date ("AAAA-MM-DD") of an entry that kept this code, if any; runs on
   // the worker pool.
   using BuscarRegistro = std::function<std::optional<std::string>(const std::string& codigo)>;
   explicit LeitorCodigo(BuscarRegistro buscar, QObject* pai = nullptr);
+
+  // Choosing a bill's file (none: the person gave up) and reading it; both
+  // run on the worker pool.
+  struct OperacoesArquivo {
+    std::function<std::optional<std::string>()> escolher;
+    std::function<arquivo_conta::ResultadoArquivo(const std::string& caminho)> ler;
+  };
+  void definirOperacoesArquivo(OperacoesArquivo operacoes) { arquivo_ = std::move(operacoes); }
+
+  // "Abrir boleto (PDF ou imagem)": one code found goes to the field and is
+  // read; several are offered (`codigosDoArquivo`) for `usarCodigoDoArquivo`.
+  Q_INVOKABLE void abrirArquivo();
+  Q_INVOKABLE void usarCodigoDoArquivo(int indice);
 
   // Typing reads the code once it has the length of one; "Ler código" (or
   // Enter) reads it whatever it holds, so a short code gets its refusal.
@@ -51,6 +73,9 @@ class LeitorCodigo : public QObject {
   QStringList detalhes() const { return detalhes_; }
   QStringList faltando() const { return faltando_; }
   QString aviso() const { return aviso_; }
+  bool lendoArquivo() const { return lendoArquivo_; }
+  QString erroArquivo() const { return erroArquivo_; }
+  QVariantList codigosDoArquivo() const;
 
   // What the owning form takes, while a code is read.
   std::optional<Centavos> valor() const { return valor_; }
@@ -67,11 +92,14 @@ class LeitorCodigo : public QObject {
   void avisoMudou();
   // A code was read: the form fills its fields from it.
   void codigoLido();
+  void arquivoMudou();
 
  private:
   void mostrar(const codigo::Leitura& leitura);
   void esquecer();
   void procurarRegistro(const std::string& codigo, bool pix);
+  void mostrarArquivo(const arquivo_conta::ResultadoArquivo& r);
+  void usarTexto(const QString& texto);
 
   BuscarRegistro buscar_;
   QString texto_;
@@ -86,9 +114,18 @@ class LeitorCodigo : public QObject {
   QString nomeSugerido_;
   std::string codigo_;
   ContadorCargas buscas_;
+
+  OperacoesArquivo arquivo_;
+  bool lendoArquivo_ = false;
+  QString erroArquivo_;
+  std::vector<arquivo_conta::CodigoAchado> codigosArquivo_;
 };
 
 // The one real lookup: the earliest entry that kept the code.
 LeitorCodigo::BuscarRegistro buscarRegistroReal();
+
+// The desktop's open dialog and the bill reader installed beside the program
+// (<prefix>/libexec/lareo/lareo-leitor-conta).
+LeitorCodigo::OperacoesArquivo operacoesArquivoReais();
 
 }  // namespace lareo::ui

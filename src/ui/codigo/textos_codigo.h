@@ -14,6 +14,9 @@ class TextosCodigo : public QObject {
   Q_PROPERTY(QString limpar READ limpar CONSTANT)
   Q_PROPERTY(QString resumoTitulo READ resumoTitulo CONSTANT)
   Q_PROPERTY(QString marcarPaga READ marcarPaga CONSTANT)
+  Q_PROPERTY(QString abrirArquivo READ abrirArquivo CONSTANT)
+  Q_PROPERTY(QString lendoArquivo READ lendoArquivo CONSTANT)
+  Q_PROPERTY(QString escolherCodigo READ escolherCodigo CONSTANT)
 
  public:
   LAREO_TEXTO(rotulo, "Código do boleto ou Pix")
@@ -23,6 +26,33 @@ class TextosCodigo : public QObject {
   LAREO_TEXTO(limpar, "Limpar código")
   LAREO_TEXTO(resumoTitulo, "O que o código diz")
   LAREO_TEXTO(marcarPaga, "Marcar como paga")
+
+  // Opening the bill's file.
+  LAREO_TEXTO(abrirArquivo, "Abrir boleto (PDF ou imagem)")
+  LAREO_TEXTO(dialogoTitulo, "Abrir boleto")
+  LAREO_TEXTO(dialogoFiltro, "Boleto em PDF ou imagem (PNG, JPEG)")
+  LAREO_TEXTO(lendoArquivo, "Lendo o arquivo...")
+  LAREO_TEXTO(escolherCodigo, "O arquivo tem mais de um código. Qual você vai usar?")
+  LAREO_TEXTO(arquivoNaoAbriu,
+              "Não foi possível abrir esse arquivo. Confira se ele ainda está na pasta e tente de novo.")
+  LAREO_TEXTO(arquivoGrande,
+              "Esse arquivo é grande demais para um boleto (mais de 40 MB). Abra o PDF do boleto ou uma "
+              "foto menor.")
+  LAREO_TEXTO(arquivoFormato,
+              "Esse arquivo não é um PDF nem uma imagem PNG ou JPEG. Abra o boleto em um desses formatos.")
+  LAREO_TEXTO(arquivoDanificado,
+              "Esse arquivo está danificado ou incompleto e não pôde ser lido. Baixe o boleto de novo.")
+  LAREO_TEXTO(arquivoProtegido,
+              "Esse PDF está protegido por senha. Abra-o no seu leitor de PDF e copie o código do "
+              "boleto para cá.")
+  LAREO_TEXTO(arquivoDemorou,
+              "A leitura desse arquivo demorou demais e foi interrompida. Copie o código do boleto e "
+              "cole aqui.")
+  LAREO_TEXTO(arquivoSemLeitor,
+              "O leitor de boletos do Lareo não foi encontrado. Reinstale o Lareo ou digite o código.")
+  LAREO_TEXTO(arquivoSemCodigo,
+              "Não encontramos um código de boleto ou Pix nesse arquivo. Confira se é o boleto ou "
+              "digite o código.")
 
   // What was read.
   LAREO_TEXTO(boleto, "Boleto")
@@ -125,6 +155,22 @@ class TextosCodigo : public QObject {
     t = lareoPreencher(t, "mes", mes);
     t = lareoPreencher(t, "valor", valor);
     return lareoPreencher(t, "dia", dia);
+  }
+  Q_INVOKABLE static QString arquivoSemCodigoNasPaginas(int lidas, int total) {
+    return lareoPreencher(
+        lareoPreencher(QString::fromUtf8("Lemos as primeiras {lidas} das {total} páginas desse PDF e "
+                                         "não encontramos um código de boleto ou Pix. Abra só o "
+                                         "boleto ou digite o código."),
+                       "lidas", QString::number(lidas)),
+        "total", QString::number(total));
+  }
+  Q_INVOKABLE static QString venceEm(const QString& data) {
+    return lareoPreencher(QString::fromUtf8("vence em {data}"), "data", data);
+  }
+  // The button that takes one of a file's codes: "Usar Boleto · Itaú, R$ 150,75 · vence em 10/11/2026".
+  Q_INVOKABLE static QString usarCodigo(const QString& titulo, const QString& detalhe) {
+    return lareoPreencher(lareoPreencher(QString::fromUtf8("Usar {titulo}, {detalhe}"), "titulo", titulo),
+                          "detalhe", detalhe);
   }
   Q_INVOKABLE static QString marcarPagaNome(const QString& nome) {
     return lareoPreencher(QString::fromUtf8("Marcar {nome} como paga"), "nome", nome);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "apoio/codigos_conta.h"
 #include "apoio_ui/janela_teste.h"
 #include "bills/compromissos.h"
 #include "bills/contas_fixas.h"
@@ -20,6 +21,7 @@
 #include "comum/textos_dinheiro.h"
 #include "contas/contas_vm.h"
 #include "contas/formularios_conta_vm.h"
+#include "contas_impressas.h"
 #include "registrar/registrar_vm.h"
 #include "store/conexao.h"
 #include "store/configuracoes.h"
@@ -240,6 +242,103 @@ TEST_F(CodigoConta, NovaContaFixaEPagueiSaoPreenchidosPeloCodigo) {
             1);
 }
 
+// The file chosen is read by the real bill reader.
+LeitorCodigo::OperacoesArquivo abrirSempre(const std::string& caminho) {
+  return {[caminho]() -> std::optional<std::string> { return caminho; },
+          [](const std::string& c) { return arquivo_conta::abrirArquivoDeConta(c, LEITOR_CONTA, ui::hoje()); }};
+}
+
+TEST_F(CodigoConta, ArquivoDoBoletoPreencheOCampoOuOfereceSeusCodigos) {
+  PastaTemporaria pasta;
+  const std::string soBoleto = pasta / "boleto.pdf";
+  const std::string comPix = pasta / "boleto-e-pix.pdf";
+  gravarPdf(soBoleto, {{{"Fatura de março", kLinha.toStdString()}, {}, {}}});
+  gravarPdf(comPix, {{{}, imagemBarras(kBarras), imagemQr(kPix.toStdString())}});
+
+  // One code: straight to the field, read as if pasted.
+  LeitorCodigo leitor({});
+  leitor.definirOperacoesArquivo(abrirSempre(soBoleto));
+  leitor.abrirArquivo();
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return leitor.lido(); }));
+  EXPECT_EQ(leitor.texto(), kLinha);
+  EXPECT_EQ(leitor.valor(), Centavos(16320));
+  EXPECT_FALSE(leitor.lendoArquivo());
+  EXPECT_TRUE(leitor.codigosDoArquivo().isEmpty());
+
+  // A boleto with a Pix beside it: both offered, the boleto first; the one
+  // chosen is read.
+  leitor.definirOperacoesArquivo(abrirSempre(comPix));
+  leitor.abrirArquivo();
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return leitor.codigosDoArquivo().size() == 2; }));
+  const auto opcoes = leitor.codigosDoArquivo();
+  EXPECT_EQ(opcoes[0].toMap()["titulo"].toString(), QString::fromUtf8("Boleto · Itaú"));
+  EXPECT_EQ(opcoes[0].toMap()["detalhe"].toString(),
+            ::TextosDinheiro::moeda(16320) + QString::fromUtf8(" · vence em 12/03/2026"));
+  EXPECT_EQ(opcoes[1].toMap()["titulo"].toString(), QString::fromUtf8("Pix · Maria da Silva"));
+  EXPECT_EQ(opcoes[1].toMap()["detalhe"].toString(), ::TextosDinheiro::moeda(4590));
+  leitor.usarCodigoDoArquivo(1);
+  ASSERT_TRUE(leitor.lido());
+  EXPECT_EQ(leitor.codigoGuardado(), kPix.toStdString());
+  EXPECT_TRUE(leitor.codigosDoArquivo().isEmpty());
+}
+
+TEST_F(CodigoConta, ArquivoSemCodigoDizPorque) {
+  using arquivo_conta::Falha;
+  LeitorCodigo leitor({});
+  leitor.definirTexto(kLinha);
+  ASSERT_TRUE(leitor.lido());
+  struct Caso {
+    arquivo_conta::ResultadoArquivo resultado;
+    QString frase;
+  };
+  const std::vector<Caso> casos = {
+      {{Falha::protegido, {}, 0, 0},
+       QString::fromUtf8("Esse PDF está protegido por senha. Abra-o no seu leitor de PDF e copie o "
+                         "código do boleto para cá.")},
+      {{Falha::danificado, {}, 0, 0},
+       QString::fromUtf8("Esse arquivo está danificado ou incompleto e não pôde ser lido. Baixe o boleto de novo.")},
+      {{Falha::sem_codigo, {}, 500, 10},
+       QString::fromUtf8("Lemos as primeiras 10 das 500 páginas desse PDF e não encontramos um código de "
+                         "boleto ou Pix. Abra só o boleto ou digite o código.")},
+      {{Falha::sem_codigo, {}, 1, 1},
+       QString::fromUtf8("Não encontramos um código de boleto ou Pix nesse arquivo. Confira se é o "
+                         "boleto ou digite o código.")},
+      {{Falha::tempo, {}, 0, 0},
+       QString::fromUtf8("A leitura desse arquivo demorou demais e foi interrompida. Copie o código do "
+                         "boleto e cole aqui.")},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.frase.toStdString());
+    leitor.definirOperacoesArquivo({[]() -> std::optional<std::string> { return "/tmp/conta.pdf"; },
+                                    [r = caso.resultado](const std::string&) { return r; }});
+    leitor.abrirArquivo();
+    ASSERT_TRUE(JanelaTeste::esperar([&] { return leitor.erroArquivo() == caso.frase; }));
+    EXPECT_FALSE(leitor.lendoArquivo());
+    // What was read before stays: a file that gave nothing loses nothing.
+    EXPECT_TRUE(leitor.lido());
+    EXPECT_EQ(leitor.texto(), kLinha);
+  }
+  // Closing the dialog changes nothing; a dialog that fails says so.
+  int lidos = 0;
+  leitor.definirOperacoesArquivo({[]() -> std::optional<std::string> { return std::nullopt; },
+                                  [&](const std::string&) {
+                                    ++lidos;
+                                    return arquivo_conta::ResultadoArquivo{};
+                                  }});
+  leitor.abrirArquivo();
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return leitor.erroArquivo().isEmpty(); }));
+  ui::esperarTrabalhos();
+  EXPECT_EQ(lidos, 0);
+  EXPECT_TRUE(leitor.lido());
+  leitor.definirOperacoesArquivo({[]() -> std::optional<std::string> { throw std::runtime_error("sem portal"); },
+                                  [](const std::string&) { return arquivo_conta::ResultadoArquivo{}; }});
+  leitor.abrirArquivo();
+  EXPECT_TRUE(JanelaTeste::esperar([&] {
+    return leitor.erroArquivo() ==
+           QString::fromUtf8("Não foi possível abrir esse arquivo. Confira se ele ainda está na pasta e tente de novo.");
+  }));
+}
+
 TEST_F(CodigoConta, TelasMostramOQueFoiLidoPorTecladoEParaLeitorDeTela) {
   bills::criarContaFixa({"Luz", Centavos(15000), 10, std::nullopt, "2026-03"});
   store::gravarRendaEsperada(Centavos(220000));
@@ -292,6 +391,50 @@ TEST_F(CodigoConta, TelasMostramOQueFoiLidoPorTecladoEParaLeitorDeTela) {
   ASSERT_TRUE(j.esperar([&] { return j.visivel("resumoCodigo"); }));
   EXPECT_EQ(j.achar("campoNome")->property("text").toString(), "Maria da Silva");
   if (!pasta.isEmpty()) j.fotografar(pasta + "/codigo-conta-fixa-800-claro.png");
+
+  // The bill's file, by keyboard: the button reads it, the two codes on it
+  // are offered with the focus on the first, and the one taken replaces the
+  // code typed before.
+  PastaTemporaria arquivos;
+  const std::string comPix = arquivos / "boleto-e-pix.pdf";
+  gravarPdf(comPix, {{{}, imagemBarras(kBarras), imagemQr(kPix.toStdString())}});
+  auto* leitorTela = qobject_cast<LeitorCodigo*>(j.achar("painelCodigo")->property("leitor").value<QObject*>());
+  ASSERT_TRUE(leitorTela);
+  leitorTela->definirOperacoesArquivo(abrirSempre(comPix));
+  auto* abrir = j.achar("abrirArquivoCodigo");
+  EXPECT_TRUE(j.acharAcessivel("Abrir boleto (PDF ou imagem)", QAccessible::Button));
+  abrir->forceActiveFocus();
+  j.tecla(Qt::Key_Space);
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("codigoDoArquivo1"); }));
+  EXPECT_TRUE(j.esperar([&] { return j.achar("codigoDoArquivo0")->hasActiveFocus(); }));
+  EXPECT_TRUE(j.acharAcessivel(QString::fromUtf8("O arquivo tem mais de um código. Qual você vai usar?"),
+                               QAccessible::Heading));
+  EXPECT_TRUE(j.acharAcessivel(QString::fromUtf8("Usar Pix · Maria da Silva, ") + ::TextosDinheiro::moeda(4590),
+                               QAccessible::Button));
+  for (const char* nomeTema : {"claro", "escuro"}) {
+    tema->aplicarPreferencia(nomeTema);
+    for (int largura : {800, 480}) {
+      j.janela()->resize(largura, 600);
+      ASSERT_TRUE(pasta.isEmpty() ? j.assentar() : j.esperarQuieto()) << largura;
+      // The choices wrap inside the window.
+      for (const char* nome : {"abrirArquivoCodigo", "codigoDoArquivo0", "codigoDoArquivo1"}) {
+        auto* item = j.achar(nome);
+        EXPECT_LE(item->mapToScene(QPointF(item->width(), 0)).x(), largura) << nome << " " << largura;
+      }
+      if (!pasta.isEmpty())
+        j.fotografar(pasta + "/codigo-arquivo-" + QString::number(largura) + "-" + nomeTema + ".png");
+    }
+  }
+  tema->aplicarPreferencia("claro");
+  j.janela()->resize(800, 600);
+  j.tecla(Qt::Key_Tab);
+  ASSERT_TRUE(j.esperar([&] { return j.achar("codigoDoArquivo1")->hasActiveFocus(); }));
+  j.tecla(Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_TRUE(j.esperar([&] { return j.achar("codigoDoArquivo0")->hasActiveFocus(); }));
+  j.tecla(Qt::Key_Return);
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("resumoCodigo") && !j.visivel("codigosDoArquivo"); }));
+  EXPECT_TRUE(j.acharAcessivel(QString::fromUtf8("Boleto · Itaú"), QAccessible::Heading));
+  EXPECT_EQ(j.achar("campoCodigo")->property("text").toString(), kLinha);
 }
 
 }  // namespace

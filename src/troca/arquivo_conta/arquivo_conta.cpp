@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace lareo::arquivo_conta {
 namespace {
@@ -220,6 +221,13 @@ ResultadoArquivo abrirArquivoDeConta(const std::string& caminho, const std::stri
     r.falha = Falha::danificado;
     return r;
   }
+  // Page by page, a bill's boleto before the Pix printed beside it, however
+  // the reader came upon them.
+  std::stable_sort(r.codigos.begin(), r.codigos.end(), [](const CodigoAchado& a, const CodigoAchado& b) {
+    const bool pixA = std::holds_alternative<codigo::Pix>(a.leitura);
+    const bool pixB = std::holds_alternative<codigo::Pix>(b.leitura);
+    return std::tie(a.pagina, pixA) < std::tie(b.pagina, pixB);
+  });
   if (r.codigos.empty()) r.falha = Falha::sem_codigo;
   return r;
 }

@@ -51,7 +51,7 @@ struct CodigoAchado {
 
 struct ResultadoArquivo {
   Falha falha = Falha::nenhuma;
-  std::vector<CodigoAchado> codigos;  // in page order, each code once
+  std::vector<CodigoAchado> codigos;  // in page order, a page's boleto before its Pix; each once
   int paginas = 0;       // a PDF's page count (1 for an image)
   int paginasLidas = 0;  // how many were looked at
 };

@@ -53,26 +53,41 @@ void procurarCodigos(const QImage& imagem, int pagina, std::vector<Candidato>& s
     if (r.isValid()) saida.push_back({r.text(), "qr", pagina});
 }
 
-void lerImagem(const QString& caminho, Achados& a) {
+QImage lerImagemAte(const QString& caminho, const QSize& tamanho, int lado) {
   QImageReader leitor(caminho);
   leitor.setAutoTransform(true);  // a phone photo's orientation tag
-  const QSize tamanho = leitor.size();
+  if (std::max(tamanho.width(), tamanho.height()) > lado)
+    leitor.setScaledSize(tamanho.scaled(lado, lado, Qt::KeepAspectRatio));
+  return leitor.read();
+}
+
+void lerImagem(const QString& caminho, Achados& a) {
+  const QSize tamanho = QImageReader(caminho).size();
   if (!tamanho.isValid() || tamanho.isEmpty()) {
     a.falha = "danificado";
     return;
   }
-  if (std::max(tamanho.width(), tamanho.height()) > kLadoMaximoImagem)
-    leitor.setScaledSize(tamanho.scaled(kLadoMaximoImagem, kLadoMaximoImagem, Qt::KeepAspectRatio));
-  const QImage imagem = leitor.read();
+  // A phone photo first at a modest size (decoding a JPEG smaller is much
+  // faster); the full size, up to the limit, only when that found no
+  // barcode (its bars are what a smaller picture loses first).
+  QImage imagem = lerImagemAte(caminho, tamanho, kLadoRapido);
   if (imagem.isNull()) {
     a.falha = "danificado";
     return;
   }
   a.paginas = a.paginasLidas = 1;
   procurarCodigos(imagem, 1, a.candidatos);
+  const auto temBarras = [&] {
+    return std::any_of(a.candidatos.begin(), a.candidatos.end(),
+                       [](const Candidato& c) { return c.origem == "barras"; });
+  };
+  if (!temBarras() && std::max(tamanho.width(), tamanho.height()) > kLadoRapido) {
+    imagem = lerImagemAte(caminho, tamanho, kLadoMaximoImagem);
+    if (!imagem.isNull()) procurarCodigos(imagem, 1, a.candidatos);
+  }
   // A small scan or a photo from afar: bars one pixel wide read better
   // when drawn twice as large.
-  if (a.candidatos.empty() && std::max(imagem.width(), imagem.height()) < kLadoMaximoImagem / 2)
+  if (!temBarras() && std::max(imagem.width(), imagem.height()) < kLadoRapido)
     procurarCodigos(imagem.scaled(imagem.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation), 1,
                     a.candidatos);
 }

@@ -13,7 +13,8 @@ inline constexpr int kPaginasTexto = 10;   // pages whose text is searched
 inline constexpr int kPaginasImagem = 3;   // pages drawn to look for barcodes
 inline constexpr double kDpi = 200.0;      // enough for a boleto's narrowest bar
 inline constexpr double kPixelsPorPagina = 12e6;  // odd page sizes get a lower resolution
-inline constexpr int kLadoMaximoImagem = 4000;    // larger photos are scaled down on load
+inline constexpr int kLadoRapido = 2000;         // a photo's first look
+inline constexpr int kLadoMaximoImagem = 4000;   // larger photos are scaled down on load
 
 struct Candidato {
   std::string texto;

@@ -22,6 +22,7 @@ struct OpcoesDialogo {
   std::string titulo;
   std::vector<FiltroDialogo> filtros;
   std::string caminhoPadrao;  // save dialog: the suggested file name
+  bool pasta = false;         // open dialog: a folder is chosen, not a file
 };
 
 // Open and save dialogs; nothing when the person cancels. Callable from any thread.

@@ -118,6 +118,12 @@ class RespostaDialogo : public QObject {
                                            : std::nullopt);
     dialogo_->deleteLater();
   }
+  void aceitoPasta() {
+    const QUrl url = dialogo_->property("selectedFolder").toUrl();
+    promessa_->responder(url.isLocalFile() ? Resposta(Escolha{url.toLocalFile(), true})
+                                           : std::nullopt);
+    dialogo_->deleteLater();
+  }
   // Lareo's own dialog.
   void escolhido(const QString& caminho) {
     promessa_->responder(Escolha{caminho, true});
@@ -159,12 +165,36 @@ QQuickWindow* janelaDe(QQmlApplicationEngine* engine) {
 // gives one here): ours replaces it.
 bool abriuODoQtQuick(QObject* dialogo) {
   for (QObject* o : dialogo->findChildren<QObject*>())
-    if (o->inherits("QQuickPlatformFileDialog")) return true;
+    if (o->inherits("QQuickPlatformFileDialog") || o->inherits("QQuickPlatformFolderDialog"))
+      return true;
   return false;
+}
+
+// Qt's platform folder dialog, when a platform theme provides one.
+bool abrirPastaDaPlataforma(QQmlApplicationEngine* engine, QQuickWindow* janela, const Pedido& p) {
+  QQmlComponent componente(engine);
+  componente.setData("import QtQuick.Dialogs\nFolderDialog {}\n", QUrl());
+  QObject* dialogo = componente.create();
+  if (!dialogo) throw std::runtime_error(componente.errorString().trimmed().toStdString());
+  dialogo->setParent(janela);
+  dialogo->setProperty("parentWindow", QVariant::fromValue<QWindow*>(janela));
+  dialogo->setProperty("title", qtexto(p.opcoes.titulo));
+  dialogo->setProperty("currentFolder", QUrl::fromLocalFile(inicioDe(p.opcoes, false).pasta));
+  QMetaObject::invokeMethod(dialogo, "open");
+  if (!dialogo->property("visible").toBool() || abriuODoQtQuick(dialogo)) {
+    QMetaObject::invokeMethod(dialogo, "close");
+    delete dialogo;
+    return false;
+  }
+  auto* resposta = new RespostaDialogo(dialogo, p.promessa);
+  QObject::connect(dialogo, SIGNAL(accepted()), resposta, SLOT(aceitoPasta()));
+  QObject::connect(dialogo, SIGNAL(rejected()), resposta, SLOT(recusado()));
+  return true;
 }
 
 // Qt's platform dialog, when a platform theme provides one; false when there is none.
 bool abrirDaPlataforma(QQmlApplicationEngine* engine, QQuickWindow* janela, const Pedido& p) {
+  if (p.opcoes.pasta) return abrirPastaDaPlataforma(engine, janela, p);
   QQmlComponent componente(engine);
   componente.setData("import QtQuick.Dialogs\nFileDialog {}\n", QUrl());
   QObject* dialogo = componente.create();
@@ -207,6 +237,7 @@ void abrirProprio(QQmlApplicationEngine* engine, const QUrl& url, QQuickWindow* 
       {{QStringLiteral("parent"), QVariant::fromValue(janela->contentItem())},
        {QStringLiteral("titulo"), qtexto(p.opcoes.titulo)},
        {QStringLiteral("salvar"), p.salvar},
+       {QStringLiteral("paraPasta"), p.opcoes.pasta},
        {QStringLiteral("filtros"), filtros},
        {QStringLiteral("nomeSugerido"), inicio.nome},
        {QStringLiteral("pastaInicial"), inicio.pasta}});
@@ -229,6 +260,7 @@ PedidoPortal pedidoDoPortal(const Pedido& p) {
   }
   const Inicio inicio = inicioDe(p.opcoes, p.salvar);
   pedido.nomeSugerido = inicio.nome;
+  pedido.pasta_ = p.opcoes.pasta;
   pedido.pasta = inicio.pasta;
   return pedido;
 }

@@ -219,6 +219,7 @@ void perguntarAoPortal(QObject* contexto, const PedidoPortal& pedido, QWindow* j
   }
   if (pedido.salvar && !pedido.nomeSugerido.isEmpty())
     opcoes.insert(QStringLiteral("current_name"), pedido.nomeSugerido);
+  if (!pedido.salvar && pedido.pasta_) opcoes.insert(QStringLiteral("directory"), true);
   if (!pedido.pasta.isEmpty()) {
     // A file-system path travels as bytes ending in a zero.
     QByteArray pasta = QFile::encodeName(pedido.pasta);

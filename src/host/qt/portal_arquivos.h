@@ -23,6 +23,7 @@ struct PedidoPortal {
   QString titulo;
   std::vector<FiltroPortal> filtros;
   QString nomeSugerido;  // save only
+  bool pasta_ = false;   // open only: a folder is chosen (FileChooser 3 and later)
   QString pasta;         // where the dialog starts; empty for the desktop's choice
 };
 

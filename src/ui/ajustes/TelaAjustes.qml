@@ -131,6 +131,49 @@ Item {
             }
         }
 
+        // The household on other computers.
+        Cartao {
+            objectName: "cartaoOutroComputador"
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            Accessible.role: Accessible.Grouping
+            Accessible.name: TextosOutroComputador.titulo
+
+            TituloSecao {
+                text: TextosOutroComputador.titulo
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                text: TextosOutroComputador.ajudaCartao
+                Layout.fillWidth: true
+            }
+            Item {
+                objectName: "situacaoAjustes"
+                visible: ControleSincronia.linha.length > 0
+                implicitHeight: linhaSincronia.implicitHeight
+                Layout.fillWidth: true
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: ControleSincronia.linha
+                Accessible.ignored: !visible
+                Label {
+                    id: linhaSincronia
+                    width: parent.width
+                    text: ControleSincronia.linha
+                    color: ControleSincronia.estado === ControleSincronia.EmDia ? Tema.textoPrincipal : Tema.erroTexto
+                    font.weight: Tema.pesoForte
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+            }
+            BotaoSecundario {
+                objectName: "usarEmOutroComputador"
+                text: TextosOutroComputador.botaoCartao
+                Layout.fillWidth: true
+                Layout.topMargin: Tema.espacamentoSm
+                onClicked: Casca.irPara("outroComputador")
+            }
+        }
+
         // Copy.
         Cartao {
             objectName: "cartaoCopia"

@@ -136,6 +136,7 @@ ApplicationWindow {
                 case "ajustes": return "../ajustes/TelaAjustes.qml"
                 case "tipos": return "../tipos/TelaTipos.qml"
                 case "importar": return "../importar/TelaImportar.qml"
+                case "outroComputador": return "../outro_computador/TelaOutroComputador.qml"
                 default: return "../inicio/TelaInicio.qml"
                 }
             }

@@ -15,7 +15,8 @@ const QStringList kTelas = {QStringLiteral("inicio"),       QStringLiteral("regi
                             QStringLiteral("novaContaFixa"), QStringLiteral("novaCompraParcelada"),
                             QStringLiteral("pagar"),        QStringLiteral("dividas"),
                             QStringLiteral("ajustes"),      QStringLiteral("tipos"),
-                            QStringLiteral("boasVindas"),   QStringLiteral("importar")};
+                            QStringLiteral("boasVindas"),   QStringLiteral("importar"),
+                            QStringLiteral("outroComputador")};
 const QStringList kTelasComBarra = {QStringLiteral("inicio"), QStringLiteral("registros"),
                                     QStringLiteral("contas"), QStringLiteral("ajustes")};
 

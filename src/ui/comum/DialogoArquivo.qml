@@ -13,6 +13,7 @@ Dialog {
     objectName: "dialogoArquivo"
     property string titulo
     property bool salvar: false
+    property bool paraPasta: false
     property var filtros: []
     property string nomeSugerido
     property string pastaInicial
@@ -49,6 +50,7 @@ Dialog {
     DialogoArquivoVM {
         id: vm
         salvar: dialogo.salvar
+        paraPasta: dialogo.paraPasta
         filtros: dialogo.filtros
         onEscolhido: (caminho) => {
             dialogo.respondido = true
@@ -219,17 +221,20 @@ Dialog {
         }
 
         Rotulo {
-            text: dialogo.salvar ? TextosDialogoArquivo.rotuloNome : TextosDialogoArquivo.rotuloArquivo
+            text: dialogo.paraPasta ? TextosDialogoArquivo.rotuloPasta
+                  : dialogo.salvar ? TextosDialogoArquivo.rotuloNome : TextosDialogoArquivo.rotuloArquivo
             Layout.fillWidth: true
             Accessible.ignored: true
         }
         CampoTexto {
             id: campoNome
             objectName: "campoNome"
-            rotulo: dialogo.salvar ? TextosDialogoArquivo.rotuloNome : TextosDialogoArquivo.rotuloArquivo
+            rotulo: dialogo.paraPasta ? TextosDialogoArquivo.rotuloPasta
+                    : dialogo.salvar ? TextosDialogoArquivo.rotuloNome : TextosDialogoArquivo.rotuloArquivo
             erro: vm.erro
             text: vm.nome
-            Accessible.description: vm.erro.length > 0 ? vm.erro : TextosDialogoArquivo.ajudaCampo
+            Accessible.description: vm.erro.length > 0 ? vm.erro
+                                    : dialogo.paraPasta ? TextosDialogoArquivo.ajudaPasta : TextosDialogoArquivo.ajudaCampo
             Layout.fillWidth: true
             onTextEdited: vm.nome = text
             onAccepted: vm.confirmar()
@@ -277,7 +282,8 @@ Dialog {
             }
             BotaoPrincipal {
                 objectName: "confirmarArquivo"
-                text: dialogo.salvar ? TextosDialogoArquivo.salvar : TextosDialogoArquivo.abrir
+                text: dialogo.paraPasta ? TextosDialogoArquivo.escolherEstaPasta
+                      : dialogo.salvar ? TextosDialogoArquivo.salvar : TextosDialogoArquivo.abrir
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 onClicked: vm.confirmar()

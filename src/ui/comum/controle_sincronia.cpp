@@ -22,15 +22,15 @@ ControleSincronia::Estado estadoDe(const sincronia::Panorama& p) {
   using E = ControleSincronia::Estado;
   switch (p.situacao) {
     case Situacao::fora:
-      return E::fora;
+      return E::Fora;
     case Situacao::pasta_inacessivel:
-      return E::pasta_inacessivel;
+      return E::PastaInacessivel;
     case Situacao::pausada_restauracao:
-      return E::pausada;
+      return E::Pausada;
     case Situacao::ativa:
-      return p.esperandoDesdeMs ? E::esperando : E::em_dia;
+      return p.esperandoDesdeMs ? E::Esperando : E::EmDia;
   }
-  return E::fora;
+  return E::Fora;
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ ControleSincronia::~ControleSincronia() {
 }
 
 ControleSincronia* ControleSincronia::instancia() {
-  static auto* unico = new ControleSincronia();
+  static auto* unico = new ControleSincronia(nullptr);
   return unico;
 }
 
@@ -72,6 +72,9 @@ ControleSincronia* ControleSincronia::create(QQmlEngine*, QJSEngine*) {
 }
 
 void ControleSincronia::instalarNaCarga(std::shared_ptr<host::Host> servicos) {
+  // Made here, on the UI thread, which its timers and watch need: the load
+  // that first reaches it runs on a worker.
+  instancia();
   store::definirCarregador([servicos]() -> std::shared_ptr<store::Banco> {
     static std::random_device dispositivo;
     const auto sorteio = (static_cast<std::uint64_t>(dispositivo()) << 32) ^ dispositivo();
@@ -114,6 +117,19 @@ std::shared_ptr<sincronia::Sincronia> ControleSincronia::motor() const {
   return motor_;
 }
 
+void ControleSincronia::parar() {
+  juntar_.stop();
+  periodico_.stop();
+  if (!vigia_.directories().isEmpty()) vigia_.removePaths(vigia_.directories());
+  if (motor_) motor_->aoGravar(nullptr);
+  motor_.reset();
+  panorama_ = {};
+  avisos_.clear();
+  erroEntrada_.clear();
+  estado_ = Estado::Carregando;
+  emit mudou();
+}
+
 void ControleSincronia::sincronizarAgora() {
   if (!juntar_.isActive()) juntar_.start();
 }
@@ -135,12 +151,12 @@ void ControleSincronia::rodar() {
         r.avisos = motor->avisosPendentes();
         return r;
       },
-      [this](Resultado<Rodada> r) {
+      [this, motor = motor_](Resultado<Rodada> r) {
         rodando_ = false;
-        if (r.ok())
-          terminarRodada(*r.valor);
-        else
+        if (!r.ok())
           registrarAviso("sincronia", r.erro);
+        else if (motor == motor_)  // else: stopped or replaced meanwhile
+          terminarRodada(*r.valor);
         if (pendente_) {
           pendente_ = false;
           rodar();
@@ -244,17 +260,17 @@ QString ControleSincronia::esperandoDesde() const {
 
 QString ControleSincronia::linha() const {
   switch (estado_) {
-    case Estado::em_dia:
+    case Estado::EmDia:
       return panorama_.computadores > 1 ? TextosSincronia::emDia(panorama_.computadores)
                                         : TextosSincronia::sozinho();
-    case Estado::esperando:
+    case Estado::Esperando:
       return TextosSincronia::esperando(esperandoDesde());
-    case Estado::pasta_inacessivel:
+    case Estado::PastaInacessivel:
       return TextosSincronia::pastaInacessivel();
-    case Estado::pausada:
+    case Estado::Pausada:
       return TextosSincronia::pausada();
-    case Estado::carregando:
-    case Estado::fora:
+    case Estado::Carregando:
+    case Estado::Fora:
       return {};
   }
   return {};

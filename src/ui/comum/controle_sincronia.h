@@ -46,10 +46,11 @@ class ControleSincronia : public QObject {
   Q_PROPERTY(QString erroEntrada READ erroEntrada NOTIFY mudou)
 
  public:
-  enum class Estado { carregando, fora, em_dia, esperando, pasta_inacessivel, pausada };
+  enum class Estado { Carregando, Fora, EmDia, Esperando, PastaInacessivel, Pausada };
   Q_ENUM(Estado)
 
-  explicit ControleSincronia(QObject* pai = nullptr);
+  // No default argument: QML must take the app's one through create(), not make its own.
+  explicit ControleSincronia(QObject* pai);
   ~ControleSincronia() override;
 
   // The app's one controller (C++ ownership).
@@ -63,6 +64,8 @@ class ControleSincronia : public QObject {
   // Takes an engine already started (iniciar) on its loaded database; from any thread.
   void comecar(std::shared_ptr<sincronia::Sincronia> motor, QString erroEntrada = {});
   std::shared_ptr<sincronia::Sincronia> motor() const;
+  // Lets the engine go and forgets the status (tests, before their data folder goes).
+  void parar();
   // Runs `trabalho` with the engine on the pool, after any round running, and
   // reads the status again; `entregar(erro)` on the UI thread (empty: done).
   void comMotor(QObject* contexto, std::function<void(sincronia::Sincronia&)> trabalho,
@@ -110,7 +113,7 @@ class ControleSincronia : public QObject {
   QTimer periodico_;
   bool rodando_ = false;
   bool pendente_ = false;
-  Estado estado_ = Estado::carregando;
+  Estado estado_ = Estado::Carregando;
   sincronia::Panorama panorama_;
   QVariantList avisos_;
   QString erroEntrada_;

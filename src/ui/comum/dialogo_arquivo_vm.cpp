@@ -154,6 +154,12 @@ void DialogoArquivoVM::definirSalvar(bool salvar) {
   emit configuracaoMudou();
 }
 
+void DialogoArquivoVM::definirParaPasta(bool sim) {
+  if (paraPasta_ == sim) return;
+  paraPasta_ = sim;
+  emit configuracaoMudou();
+}
+
 void DialogoArquivoVM::definirFiltros(const QVariantList& filtros) {
   filtros_ = filtros;
   indiceFiltro_ = 0;
@@ -350,6 +356,16 @@ void DialogoArquivoVM::confirmar() {
   if (!arquivoASubstituir_.isEmpty()) return;
   bool relativoComBarra = false;
   QString caminho = caminhoDigitado(&relativoComBarra);
+  if (paraPasta_) {
+    const QString pasta = caminho.isEmpty() ? pasta_ : caminho;
+    if (!QFileInfo(pasta).isDir()) {
+      mostrarErro(TextosDialogoArquivo::erroPastaNaoExiste(pasta));
+      return;
+    }
+    mostrarErro({});
+    emit escolhido(QFileInfo(pasta).absoluteFilePath());
+    return;
+  }
   if (caminho.isEmpty()) {
     mostrarErro(salvar_ ? TextosDialogoArquivo::erroSemNome()
                         : TextosDialogoArquivo::erroEscolhaArquivo());

@@ -50,6 +50,8 @@ class DialogoArquivoVM : public QObject {
   QML_ELEMENT
   // Save (true) or open (false).
   Q_PROPERTY(bool salvar READ salvar WRITE definirSalvar NOTIFY configuracaoMudou)
+  // Open a folder: the one typed, else the one listed, is chosen.
+  Q_PROPERTY(bool paraPasta READ paraPasta WRITE definirParaPasta NOTIFY configuracaoMudou)
   // [{nome: "Cópia do Lareo", extensoes: ["db"]}, …]; the first is chosen.
   Q_PROPERTY(QVariantList filtros READ filtros WRITE definirFiltros NOTIFY configuracaoMudou)
   Q_PROPERTY(QStringList nomesFiltros READ nomesFiltros NOTIFY configuracaoMudou)
@@ -92,6 +94,8 @@ class DialogoArquivoVM : public QObject {
   void definirRaizesRemoviveis(QStringList raizes);
 
   bool salvar() const { return salvar_; }
+  bool paraPasta() const { return paraPasta_; }
+  void definirParaPasta(bool sim);
   void definirSalvar(bool salvar);
   QVariantList filtros() const { return filtros_; }
   void definirFiltros(const QVariantList& filtros);
@@ -134,6 +138,7 @@ class DialogoArquivoVM : public QObject {
   QString caminhoDigitado(bool* relativoComBarra) const;
 
   bool salvar_ = false;
+  bool paraPasta_ = false;
   QVariantList filtros_;
   int indiceFiltro_ = 0;
   QString pasta_;

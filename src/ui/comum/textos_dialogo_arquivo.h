@@ -9,6 +9,9 @@ class TextosDialogoArquivo : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QString salvar READ salvar CONSTANT)
   Q_PROPERTY(QString abrir READ abrir CONSTANT)
+  Q_PROPERTY(QString escolherEstaPasta READ escolherEstaPasta CONSTANT)
+  Q_PROPERTY(QString rotuloPasta READ rotuloPasta CONSTANT)
+  Q_PROPERTY(QString ajudaPasta READ ajudaPasta CONSTANT)
   Q_PROPERTY(QString rotuloNome READ rotuloNome CONSTANT)
   Q_PROPERTY(QString rotuloArquivo READ rotuloArquivo CONSTANT)
   Q_PROPERTY(QString ajudaCampo READ ajudaCampo CONSTANT)
@@ -30,6 +33,9 @@ class TextosDialogoArquivo : public QObject {
  public:
   LAREO_TEXTO(salvar, "Salvar")
   LAREO_TEXTO(abrir, "Abrir")
+  LAREO_TEXTO(escolherEstaPasta, "Escolher esta pasta")
+  LAREO_TEXTO(rotuloPasta, "Pasta")
+  LAREO_TEXTO(ajudaPasta, "Vazio: a pasta aberta acima. Ou digite o caminho de uma pasta.")
   LAREO_TEXTO(rotuloNome, "Nome do arquivo")
   LAREO_TEXTO(rotuloArquivo, "Arquivo")
   LAREO_TEXTO(ajudaCampo, "Você também pode digitar ou colar o caminho inteiro, como ~/Documentos/arquivo.")

@@ -40,9 +40,40 @@ Pagina {
         function onActiveChanged() { vm.janelaAtivada(tela.Window.window.active) }
     }
 
-    Marca {
-        objectName: "marcaInicio"
-        Layout.alignment: Qt.AlignLeft
+    RowLayout {
+        spacing: Tema.espacamentoSm
+        Layout.fillWidth: true
+        Marca {
+            objectName: "marcaInicio"
+            Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
+        }
+        Item { Layout.fillWidth: true }
+        // The household on other computers, in a word; its screen on a click.
+        ItemAtivavel {
+            id: marcaSincronia
+            objectName: "marcaSincronia"
+            visible: ControleSincronia.linha.length > 0
+            nome: ControleSincronia.linha
+            descricao: TextosSincronia.nomeMarca
+            implicitHeight: Math.max(Tema.botaoAlturaMinima, textoMarca.implicitHeight + Tema.espacamentoXs)
+            Layout.maximumWidth: tela.width / 2
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            onAtivado: Casca.irPara("outroComputador")
+            Label {
+                id: textoMarca
+                Layout.fillWidth: true
+                Layout.maximumWidth: tela.width / 2
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignRight
+                text: ControleSincronia.linha
+                color: ControleSincronia.estado === ControleSincronia.EmDia ? Tema.textoSecundario : Tema.erroTexto
+                font.pixelSize: Tema.tamanhoAjuda
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                Accessible.ignored: true
+            }
+        }
     }
 
     // A swap scheduled for the next start, read off the UI thread with the

@@ -33,7 +33,7 @@ class ControleSincroniaTeste : public ::testing::Test, protected Casa {
     motores_.resize(std::max(motores_.size(), i + 1));
     controles_.resize(std::max(controles_.size(), i + 1));
     if (!motores_[i]) motores_[i] = std::shared_ptr<sincronia::Sincronia>(std::move(c.sinc));
-    controles_[i] = std::make_unique<ControleSincronia>();
+    controles_[i] = std::make_unique<ControleSincronia>(nullptr);
     controles_[i]->comecar(motores_[i]);
     return *controles_[i];
   }
@@ -63,7 +63,7 @@ TEST_F(ControleSincroniaTeste, ChangesOfEachComputerReachTheOtherAndTheScreensAr
   auto& cb = ligar(1);
   QSignalSpy recebidoA(&ca, &ControleSincronia::recebido);
   QSignalSpy recebidoB(&cb, &ControleSincronia::recebido);
-  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::em_dia && cb.estado() == E::em_dia; }, kPrazoMs));
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::EmDia && cb.estado() == E::EmDia; }, kPrazoMs));
 
   a.lancar(1111);
   ASSERT_TRUE(JanelaTeste::esperar([&] { return valor(b, 1111) == 1; }, kPrazoMs));
@@ -94,7 +94,7 @@ TEST_F(ControleSincroniaTeste, AComputerThatJoinsLaterIsWatchedToo) {
   formarCasa(2);
   auto& ca = ligar(0);
   auto& cb = ligar(1);
-  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::em_dia && cb.estado() == E::em_dia; }, kPrazoMs));
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::EmDia && cb.estado() == E::EmDia; }, kPrazoMs));
 
   auto& c = computador(2);
   sincronia::Sincronia::prepararEntrada(c.dados, c.pasta, c.semente);
@@ -113,12 +113,12 @@ TEST_F(ControleSincroniaTeste, TheStatusLineFollowsTheFolderAndTheOtherComputer)
   auto& a = computador(0);
   auto& ca = ligar(0);
   ligar(1);
-  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::em_dia; }, kPrazoMs));
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::EmDia; }, kPrazoMs));
 
   // The other computer is off: what this one records waits for it.
   desligar(1);
   a.lancar(5555);
-  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::esperando; }, kPrazoMs));
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::Esperando; }, kPrazoMs));
   const auto desde = QDateTime::fromMSecsSinceEpoch(*a.relogio).toString(TextosSincronia::formatoMomento());
   EXPECT_EQ(ca.linha(), TextosSincronia::esperando(desde));
   EXPECT_TRUE(ca.linha().startsWith(QStringLiteral("Esperando o outro computador desde ")));
@@ -128,7 +128,7 @@ TEST_F(ControleSincroniaTeste, TheStatusLineFollowsTheFolderAndTheOtherComputer)
   const fs::path longe = nuvem.string() + "-longe";
   fs::rename(nuvem, longe);
   a.lancar(6666);
-  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::pasta_inacessivel; }, kPrazoMs));
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return ca.estado() == E::PastaInacessivel; }, kPrazoMs));
   EXPECT_EQ(ca.linha(), QStringLiteral("A pasta não está acessível"));
 
   // Back, and the other computer on again: all of it arrives, and all is in step.

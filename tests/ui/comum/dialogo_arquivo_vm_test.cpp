@@ -226,6 +226,23 @@ TEST_F(DialogoArquivo, AbrirEscolheSoArquivoQueExisteEPodeSerLido) {
   EXPECT_EQ(escolhido.first().first().toString(), documentos_ + "/Lareo - antiga.db");
 }
 
+TEST_F(DialogoArquivo, EscolherPastaLevaADigitadaOuAAberta) {
+  vm_.definirFiltros({});
+  vm_.definirParaPasta(true);
+  iniciar(false, casa_);
+  struct Caso {
+    QString digitado;
+    std::optional<QString> escolhida;
+  };
+  for (const auto& caso : {Caso{"", casa_}, Caso{"pendrive", casa_ + "/pendrive"},
+                           Caso{casa_ + "/Documents", documentos_},
+                           Caso{"Documents/notas.txt", std::nullopt}, Caso{"sumiu", std::nullopt}}) {
+    SCOPED_TRACE(caso.digitado.toStdString());
+    EXPECT_EQ(confirmar(caso.digitado), caso.escolhida);
+    EXPECT_EQ(vm_.erro().isEmpty(), caso.escolhida.has_value()) << vm_.erro().toStdString();
+  }
+}
+
 TEST_F(DialogoArquivo, ListaPastasPrimeiroNaOrdemDasPessoasSoOTipoEscolhido) {
   QAbstractItemModelTester tester(vm_.arquivos(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   for (const char* nome : {"Extrato 10.db", "extrato 2.DB", ".escondido.db", "planilha.csv"})

@@ -1,0 +1,107 @@
+#pragma once
+// The screen "Usar em outro computador": outside a household, the person
+// names the shared folder; a folder without a household is made one from
+// this computer's data, a folder with one is joined at the next start
+// (bringing this computer's entries or starting from the household's). In a
+// household: its name, code and status, what the rules settled between the
+// computers, and leaving.
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "comum/controle_sincronia.h"
+#include "troca/sincronia/sincronia.h"
+
+namespace lareo::ui {
+
+struct OperacoesOutroComputador {
+  std::function<bool(const std::string& pasta)> pastaExiste;
+  std::function<std::optional<sincronia::DescricaoCasa>(const std::string& pasta)> lerCasa;
+  std::function<void(const std::string& pasta, bool trazerMeus)> pedirEntrada;
+  std::function<bool()> entradaPedida;
+  std::function<std::optional<std::string>()> escolherPasta;  // the dialog; nothing when cancelled
+  std::function<void()> reiniciar;
+};
+OperacoesOutroComputador operacoesOutroComputadorReais();
+
+class OutroComputadorVM : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Fase fase READ fase NOTIFY mudou)
+  Q_PROPERTY(bool ocupado READ ocupado NOTIFY mudou)
+  Q_PROPERTY(QString erro READ erro NOTIFY mudou)
+  Q_PROPERTY(QString mensagem READ mensagem NOTIFY mudou)
+  Q_PROPERTY(QString pastaTexto READ pastaTexto WRITE definirPastaTexto NOTIFY pastaTextoMudou)
+  Q_PROPERTY(QString nomeTexto READ nomeTexto WRITE definirNomeTexto NOTIFY nomeTextoMudou)
+  Q_PROPERTY(bool trazerMeus READ trazerMeus WRITE definirTrazerMeus NOTIFY mudou)
+  // The household found in the folder (fase casa).
+  Q_PROPERTY(QString nomeEncontrado READ nomeEncontrado NOTIFY mudou)
+  Q_PROPERTY(QString codigoEncontrado READ codigoEncontrado NOTIFY mudou)
+  // The household's controller (the app's one unless a test gives another).
+  Q_PROPERTY(QObject* controle READ controle WRITE definirControle NOTIFY controleMudou)
+
+ public:
+  enum class Fase { Carregando, Fora, Nova, Casa, Pedida, NaCasa };
+  Q_ENUM(Fase)
+
+  explicit OutroComputadorVM(QObject* pai = nullptr);
+  explicit OutroComputadorVM(OperacoesOutroComputador operacoes, QObject* pai = nullptr);
+
+  Q_INVOKABLE void abrir();
+  Q_INVOKABLE void escolherPasta();
+  // Looks at the folder typed or chosen: a household to join, or none yet.
+  Q_INVOKABLE void verPasta();
+  Q_INVOKABLE void voltarParaPasta();
+  Q_INVOKABLE void criarCasa();
+  Q_INVOKABLE void entrar();
+  Q_INVOKABLE void reiniciar();
+  Q_INVOKABLE void sair();
+
+  Fase fase() const { return fase_; }
+  bool ocupado() const { return ocupado_; }
+  QString erro() const { return erro_; }
+  QString mensagem() const { return mensagem_; }
+  QString pastaTexto() const { return pastaTexto_; }
+  void definirPastaTexto(const QString& texto);
+  QString nomeTexto() const { return nomeTexto_; }
+  void definirNomeTexto(const QString& texto);
+  bool trazerMeus() const { return trazerMeus_; }
+  void definirTrazerMeus(bool sim);
+  QString nomeEncontrado() const { return nomeEncontrado_; }
+  QString codigoEncontrado() const { return codigoEncontrado_; }
+  QObject* controle() const { return controle_; }
+  void definirControle(QObject* controle);
+
+ signals:
+  void mudou();
+  void pastaTextoMudou();
+  void nomeTextoMudou();
+  void controleMudou();
+
+ private:
+  ControleSincronia* ctl() const;
+  void seguirControle();
+  void mudar(Fase fase);
+  QString pastaLimpa() const;
+
+  OperacoesOutroComputador op_;
+  QPointer<ControleSincronia> controle_;
+  QMetaObject::Connection ligacao_;
+  Fase fase_ = Fase::Carregando;
+  bool ocupado_ = false;
+  bool pedida_ = false;
+  QString erro_;
+  QString mensagem_;
+  QString pastaTexto_;
+  QString nomeTexto_;
+  bool trazerMeus_ = true;
+  QString nomeEncontrado_;
+  QString codigoEncontrado_;
+};
+
+}  // namespace lareo::ui

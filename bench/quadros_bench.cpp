@@ -117,7 +117,8 @@ std::vector<double> gravarQuadros(const std::function<void()>& comecar,
         if (seguir) seguir = aCadaQuadro();
         if (seguir) janela->update();
       },
-      Qt::QueuedConnection);
+      // Direct: a queued call could arrive after this function returned.
+      Qt::DirectConnection);
   relogio.start();
   comecar();
   janela->update();

@@ -663,6 +663,20 @@ void Sincronia::sair() {
   e.situacao = Situacao::fora;
 }
 
+void Sincronia::pedirDadosDosOutros() {
+  std::string pasta;
+  {
+    std::lock_guard trava(estado_->m);
+    if (!estado_->id) throw std::runtime_error("Este computador não faz parte de uma casa.");
+    pasta = estado_->id->pasta;
+  }
+  if (!lerCasa(pasta)) throw std::runtime_error("A pasta não está acessível.");
+  // Its earlier files stay in the folder under its old number: joining
+  // again applies them with everyone else's.
+  sair();
+  pedirEntrada(estado_->amb.pastaDados, pasta, false);
+}
+
 Panorama Sincronia::panorama() const {
   auto& e = *estado_;
   Panorama p;

@@ -98,6 +98,11 @@ class Sincronia {
   // more goes out or comes in.
   void sair();
 
+  // After a restore (pausada_restauracao): this computer gives up the data
+  // it holds and takes the household's at its next start, as if joining
+  // again; what it holds now stays beside it as "app-antes-de-entrar.db".
+  void pedirDadosDosOutros();
+
   // Before app.db is loaded: this computer joins the household in `pasta`,
   // taking its data (this computer's own app.db, if any, is kept beside it as
   // "app-antes-de-entrar.db"). The next iniciar() completes the join.

@@ -348,8 +348,17 @@ Item {
             }
             Ajuda {
                 visible: ControleSincronia.estado === ControleSincronia.Pausada
-                text: TextosOutroComputador.pausadaExplicacao
+                text: TextosOutroComputador.pausadaExplicacao + " " + TextosOutroComputador.pausadaOpcao
                 Layout.fillWidth: true
+            }
+            BotaoPrincipal {
+                objectName: "usarDadosDosOutros"
+                visible: ControleSincronia.estado === ControleSincronia.Pausada
+                Accessible.ignored: !visible
+                text: TextosOutroComputador.usarDadosDosOutros
+                enabled: !vm.ocupado
+                Layout.fillWidth: true
+                onClicked: vm.usarDadosDosOutros()
             }
             Label {
                 objectName: "nomeCasa"

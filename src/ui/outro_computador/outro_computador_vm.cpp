@@ -237,6 +237,25 @@ void OutroComputadorVM::reiniciar() {
   });
 }
 
+void OutroComputadorVM::usarDadosDosOutros() {
+  if (ocupado_ || fase_ != Fase::NaCasa || !ctl()) return;
+  ocupado_ = true;
+  erro_.clear();
+  emit mudou();
+  ctl()->comMotor(
+      this, [](sincronia::Sincronia& m) { m.pedirDadosDosOutros(); },
+      [this](const QString& erro) {
+        ocupado_ = false;
+        if (!erro.isEmpty()) {
+          erro_ = erro;
+          emit mudou();
+          return;
+        }
+        pedida_ = true;
+        mudar(Fase::Pedida);
+      });
+}
+
 void OutroComputadorVM::sair() {
   if (ocupado_ || fase_ != Fase::NaCasa || !ctl()) return;
   ocupado_ = true;

@@ -61,6 +61,8 @@ class OutroComputadorVM : public QObject {
   Q_INVOKABLE void entrar();
   Q_INVOKABLE void reiniciar();
   Q_INVOKABLE void sair();
+  // After a restore: the household's data at the next start, the restored kept aside.
+  Q_INVOKABLE void usarDadosDosOutros();
 
   Fase fase() const { return fase_; }
   bool ocupado() const { return ocupado_; }

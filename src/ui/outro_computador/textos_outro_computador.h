@@ -48,6 +48,8 @@ class TextosOutroComputador : public QObject {
   Q_PROPERTY(QString sairConfirmar READ sairConfirmar CONSTANT)
   Q_PROPERTY(QString saiu READ saiu CONSTANT)
   Q_PROPERTY(QString pausadaExplicacao READ pausadaExplicacao CONSTANT)
+  Q_PROPERTY(QString pausadaOpcao READ pausadaOpcao CONSTANT)
+  Q_PROPERTY(QString usarDadosDosOutros READ usarDadosDosOutros CONSTANT)
   Q_PROPERTY(QString erroGeral READ erroGeral CONSTANT)
 
  public:
@@ -113,6 +115,10 @@ class TextosOutroComputador : public QObject {
   LAREO_TEXTO(pausadaExplicacao,
               "Uma cópia foi recuperada neste computador, então ele parou de enviar e receber "
               "mudanças para não misturar dados diferentes.")
+  LAREO_TEXTO(pausadaOpcao,
+              "Para voltar a trocar, este computador pode usar os dados dos outros. Os dados "
+              "recuperados ficam guardados numa cópia de segurança, na pasta de dados do Lareo.")
+  LAREO_TEXTO(usarDadosDosOutros, "Usar os dados dos outros computadores")
   LAREO_TEXTO(erroGeral, "Não deu certo. Tente de novo.")
   Q_INVOKABLE static QString nomeDoAviso(const QString& quando, const QString& mensagem) {
     return quando.isEmpty() ? mensagem

@@ -115,6 +115,38 @@ TEST_F(EntradaSaida, AJoinCutShortGivesBackThisComputersOwnData) {
   EXPECT_EQ(b.contar("SELECT COUNT(*) AS n FROM lancamentos"), 3);
 }
 
+TEST_F(EntradaSaida, AfterARestoreTheOthersDataIsTakenAtTheNextStart) {
+  auto& a = computador(0);
+  auto& b = computador(1);
+  b.fechar();
+  fs::remove_all(b.dados);
+  Sincronia::prepararEntrada(b.dados, b.pasta, b.semente);
+  b.abrir();
+  a.lancar(1100, "antes da copia");
+  b.lancar(2200, "do outro");
+  sincronizarTodos();
+  // A copy from before those entries is restored on A: its app.db is not the one it left.
+  a.fechar();
+  a.abrir();
+  a.exe("UPDATE sincronia_local SET marca = 'de uma copia'");
+  a.exe("DELETE FROM lancamentos WHERE nota = 'antes da copia' OR nota = 'do outro'");
+  a.fechar();
+  a.abrir();
+  ASSERT_EQ(a.sinc->situacao(), Situacao::pausada_restauracao);
+
+  a.sinc->pedirDadosDosOutros();
+  EXPECT_EQ(a.sinc->situacao(), Situacao::fora);
+  a.fechar();
+  EXPECT_EQ(Sincronia::entrarSePedido(a.dados, a.semente), std::nullopt);
+  a.abrir();
+  ASSERT_EQ(a.sinc->situacao(), Situacao::ativa);
+  sincronizarTodos();
+  // Both entries are back, its own from its earlier files; the restored copy stays beside.
+  EXPECT_EQ(a.despejo(), b.despejo());
+  EXPECT_EQ(a.contar("SELECT COUNT(*) AS n FROM lancamentos WHERE nota IN ('antes da copia', 'do outro')"), 2);
+  EXPECT_TRUE(host::arquivos::existe((fs::path(a.dados) / "app-antes-de-entrar.db").string()));
+}
+
 TEST_F(EntradaSaida, AFolderWithoutAHouseholdIsRefused) {
   auto& b = computador(1);
   const auto vazia = (fs::path(b.dados) / "vazia").string();

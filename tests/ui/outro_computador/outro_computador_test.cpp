@@ -159,6 +159,28 @@ TEST_F(OutroComputador, TheSecondComputerSeesTheHouseholdAndJoinsAtTheNextStart)
   outro.fechar();
 }
 
+TEST_F(OutroComputador, AfterARestoreTheHouseholdsDataIsAskedForTheNextStart) {
+  motor_->criarCasa(nuvem_, "Casa da Ana");
+  // A copy was restored: app.db is not the one this computer left, and sync pauses.
+  store::obterBanco()->executar("UPDATE sincronia_local SET marca = 'de uma copia'");
+  ctl().parar();
+  motor_ = std::make_shared<sincronia::Sincronia>(sincronia::Ambiente{
+      host_->banco, store::obterBanco()->endereco(), host_->pastaDados, {}, {}});
+  ASSERT_EQ(motor_->iniciar(), sincronia::Situacao::pausada_restauracao);
+  ctl().comecar(motor_);
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return ctl().estado() == ControleSincronia::Estado::Pausada; }));
+  EXPECT_EQ(ctl().linha(), TextosSincronia::pausada());
+
+  OutroComputadorVM vm;
+  vm.abrir();
+  ASSERT_TRUE(esperarFase(vm, Fase::NaCasa));
+  vm.usarDadosDosOutros();
+  ASSERT_TRUE(esperarFase(vm, Fase::Pedida));
+  const auto pedido = fs::path(host_->pastaDados) / "entrada.json";
+  ASSERT_TRUE(fs::exists(pedido));
+  EXPECT_NE(host::arquivos::lerTexto(pedido.string()).find("\"trazer\": false"), std::string::npos);
+}
+
 TEST_F(OutroComputador, ScreenShowsTheStatusEverywhereAndTheSettledConflicts) {
   motor_->criarCasa(nuvem_, "Casa da Ana");
   const QString mensagem = QStringLiteral("A conta de luz foi paga nos dois computadores. Os dois pagamentos ficaram.");

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <nlohmann/json.hpp>
+
+#include "store/categorias.h"
 
 namespace lareo::sincronia {
 
@@ -164,6 +167,100 @@ const Regra* regraPara(const host::Conflito& c) {
     return &r;
   }
   return nullptr;
+}
+
+std::vector<Juncao> juncoesDeCategorias(const std::vector<CategoriaExistente>& categorias) {
+  std::map<std::string, std::vector<const CategoriaExistente*>> grupos;
+  for (const auto& c : categorias)
+    grupos[c.tipo + '\n' + store::nomeParaComparar(c.nome)].push_back(&c);
+  std::vector<Juncao> saida;
+  for (const auto& [_, grupo] : grupos) {
+    std::optional<std::int64_t> fica;
+    for (const auto* c : grupo)
+      if (c->ativa && (!fica || c->id < *fica)) fica = c->id;
+    if (!fica) continue;
+    for (const auto* c : grupo)
+      if (c->id > *fica) saida.push_back({*fica, c->id, c->ativa});
+  }
+  std::sort(saida.begin(), saida.end(),
+            [](const Juncao& a, const Juncao& b) { return a.juntada < b.juntada; });
+  return saida;
+}
+
+int juntarCategorias(const Selecionar& selecionar, const Executar& executar) {
+  std::vector<CategoriaExistente> categorias;
+  std::map<std::int64_t, std::string> nomes;
+  for (const auto& l : selecionar("SELECT id, tipo, nome, ativa FROM categorias", {})) {
+    CategoriaExistente c;
+    c.id = host::comoInteiro(host::campo(l, "id")).value_or(0);
+    c.tipo = host::comoTexto(host::campo(l, "tipo")).value_or("");
+    c.nome = host::comoTexto(host::campo(l, "nome")).value_or("");
+    c.ativa = host::comoInteiro(host::campo(l, "ativa")).value_or(0) != 0;
+    nomes[c.id] = c.nome;
+    categorias.push_back(std::move(c));
+  }
+  std::string usos = "SELECT ";
+  for (const char* tabela : store::kTabelasComCategoria)
+    usos += std::string(usos.size() > 7 ? " + " : "") + "(SELECT count(*) FROM " + tabela +
+            " WHERE categoria_id = $1)";
+  usos += " AS n";
+
+  std::string sql;
+  std::vector<Valor> v;
+  int juntadas = 0;
+  for (const auto& j : juncoesDeCategorias(categorias)) {
+    const auto n = selecionar(usos, {j.juntada});
+    const bool usada = !n.empty() && host::comoInteiro(host::campo(n.front(), "n")).value_or(0) > 0;
+    if (!usada && !j.desativar) continue;
+    v.push_back(j.fica);
+    const auto fica = "$" + std::to_string(v.size());
+    v.push_back(j.juntada);
+    const auto juntada = "$" + std::to_string(v.size());
+    // Only into a category still there and active: a person may have
+    // deleted it since it was read.
+    const auto aindaFica =
+        " AND EXISTS (SELECT 1 FROM categorias WHERE id = " + fica + " AND ativa = 1);";
+    for (const char* tabela : store::kTabelasComCategoria)
+      sql += std::string("UPDATE ") + tabela + " SET categoria_id = " + fica +
+             " WHERE categoria_id = " + juntada + aindaFica;
+    if (j.desativar) {
+      sql += "UPDATE categorias SET ativa = 0 WHERE id = " + juntada + " AND ativa = 1" + aindaFica;
+      v.emplace_back("O tipo “" + nomes[j.fica] +
+                     "” foi criado nos dois computadores. Ficou um só, com os lançamentos dos "
+                     "dois.");
+      sql +=
+          "INSERT INTO sincronia_avisos (tipo, mensagem, tabela, chave) VALUES "
+          "('categorias_juntadas', $" +
+          std::to_string(v.size()) + ", 'categorias', CAST(" + juntada + " AS TEXT));";
+      ++juntadas;
+    }
+  }
+  if (!sql.empty()) executar("BEGIN IMMEDIATE;" + sql + "COMMIT;", v);
+
+  // Past the limit with the other computers' categories: all stay, and the
+  // person hears of it once for each number reached.
+  for (const auto& l :
+       selecionar("SELECT tipo, count(*) AS n FROM categorias WHERE ativa = 1 AND padrao = 0 "
+                  "GROUP BY tipo HAVING count(*) > $1",
+                  {std::int64_t{store::kLimiteCategoriasCriadas}})) {
+    const auto tipo = host::comoTexto(host::campo(l, "tipo")).value_or("");
+    const auto n = host::comoInteiro(host::campo(l, "n")).value_or(0);
+    const auto chave = tipo + ":" + std::to_string(n);
+    if (!selecionar("SELECT 1 FROM sincronia_avisos WHERE tipo = 'limite_categorias' AND "
+                    "chave = $1",
+                    {chave})
+             .empty())
+      continue;
+    executar(
+        "INSERT INTO sincronia_avisos (tipo, mensagem, tabela, chave) VALUES "
+        "('limite_categorias', $1, 'categorias', $2)",
+        {"Com os tipos dos outros computadores, agora há " + std::to_string(n) +
+             " tipos criados para \"" + (tipo == "entrou" ? "Entrou" : "Saiu") +
+             "\", mais que o limite de " + std::to_string(store::kLimiteCategoriasCriadas) +
+             ". Todos foram mantidos.",
+         chave});
+  }
+  return juntadas;
 }
 
 Aplicacao::Aplicacao(const Esquema& esquema, const CabecalhoAlteracoes& cabecalho,

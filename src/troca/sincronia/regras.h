@@ -99,6 +99,36 @@ inline constexpr Regra kRegras[] = {
 // The first rule that covers the conflict, or nothing (the file is refused).
 const Regra* regraPara(const host::Conflito& conflito);
 
+// Two computers may each make a category under the same name before seeing
+// the other's. Of the categories of one kind whose names read the same (case
+// and accents aside), the active one with the smallest id stays; every other
+// one of the group with a larger id is joined into it: what refers to it
+// moves to the one that stays, and it is deactivated. Every computer that
+// sees the pair chooses the same, so joins made on two computers agree, and
+// a row that arrives later referring to a joined category is moved by the
+// next join. Inactive categories older than the one that stays are left alone.
+struct CategoriaExistente {
+  std::int64_t id = 0;
+  std::string tipo;
+  std::string nome;
+  bool ativa = false;
+};
+struct Juncao {
+  std::int64_t fica = 0;
+  std::int64_t juntada = 0;
+  bool desativar = false;  // it was still active
+};
+std::vector<Juncao> juncoesDeCategorias(const std::vector<CategoriaExistente>& categorias);
+
+// After another computer's files are applied: joins the categories the rule
+// above joins, as an ordinary change of this computer (it travels like any
+// other), and tells the person of each join and of a kind that went past the
+// limit (all are kept). Returns how many categories were joined.
+using Selecionar =
+    std::function<std::vector<host::Linha>(const std::string&, const std::vector<host::Valor>&)>;
+using Executar = std::function<void(const std::string&, const std::vector<host::Valor>&)>;
+int juntarCategorias(const Selecionar& selecionar, const Executar& executar);
+
 // Applying one file: decides each conflict by the rules, and does before the
 // commit what a rule needs beyond keeping or replacing a row.
 class Aplicacao {

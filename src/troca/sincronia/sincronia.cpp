@@ -908,6 +908,14 @@ ResumoRodada Sincronia::receber() {
     }
   }
   resumo.esperando = static_cast<int>(esperando.size());
+  try {
+    juntarCategorias(
+        [&](const std::string& sql, const std::vector<Valor>& v) { return e.sel(sql, v); },
+        [&](const std::string& sql, const std::vector<Valor>& v) { e.exe(sql, v); });
+  } catch (const std::exception& erro) {
+    // Tried again at the next round.
+    registrarAviso("sincronia", std::string("categorias não juntadas: ") + erro.what());
+  }
   // What this computer has applied of each other, for their status lines.
   json vistos = json::object();
   for (const auto& [computador, numero] : aplicados)

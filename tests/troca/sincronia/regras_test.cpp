@@ -3,6 +3,8 @@
 #include "casa_teste.h"
 #include "troca/sincronia/regras.h"
 
+#include <tuple>
+
 namespace lareo::sincronia::teste {
 namespace {
 
@@ -233,6 +235,113 @@ TEST_F(Regras, AMesmaChaveUnicaNosDoisFicaAFeitaPorUltimo) {
                         "$1 AND desde_mes = '2026-05'",
                         {conta}),
               12000);
+  EXPECT_EQ(a_->despejo(), b_->despejo());
+}
+
+TEST(JuncaoDeCategorias, AAtivaDeMenorIdFicaEAsDeIdMaiorDoMesmoNomeSeJuntamAEla) {
+  struct Caso {
+    const char* nome;
+    std::vector<CategoriaExistente> categorias;
+    std::vector<std::tuple<std::int64_t, std::int64_t, bool>> juncoes;  // fica, juntada, desativar
+  };
+  const Caso casos[] = {
+      {"duas ativas", {{20, "saiu", "Pets", true}, {10, "saiu", "Pets", true}}, {{10, 20, true}}},
+      {"maiúsculas e acentos não contam",
+       {{10, "saiu", "Farmácia", true},
+        {30, "saiu", " farmacia ", true},
+        {20, "saiu", "FARMÁCIA", true}},
+       {{10, 20, true}, {10, 30, true}}},
+      {"tipos diferentes ficam", {{10, "saiu", "Pets", true}, {20, "entrou", "Pets", true}}, {}},
+      {"nomes diferentes ficam", {{10, "saiu", "Pets", true}, {20, "saiu", "Pet", true}}, {}},
+      {"a inativa mais antiga não é juntada",
+       {{10, "saiu", "Pets", false}, {20, "saiu", "Pets", true}},
+       {}},
+      {"a inativa mais nova ainda recebe o que a usa",
+       {{10, "saiu", "Pets", true}, {20, "saiu", "Pets", false}},
+       {{10, 20, false}}},
+      {"a de menor id inativa: fica a ativa seguinte",
+       {{10, "saiu", "Pets", false}, {20, "saiu", "Pets", true}, {30, "saiu", "pets", true}},
+       {{20, 30, true}}},
+      {"nenhuma ativa: nada", {{10, "saiu", "Pets", false}, {20, "saiu", "Pets", false}}, {}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    std::vector<std::tuple<std::int64_t, std::int64_t, bool>> obtidas;
+    for (const auto& j : juncoesDeCategorias(caso.categorias))
+      obtidas.emplace_back(j.fica, j.juntada, j.desativar);
+    EXPECT_EQ(obtidas, caso.juncoes);
+  }
+}
+
+TEST_F(Regras, OMesmoTipoCriadoNosDoisViraUmSoComOsLancamentosDosDois) {
+  const auto categoria = [](Computador& c, const std::string& nome) {
+    return c
+        .exe(
+            "INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), $1, "
+            "'saiu')",
+            {nome})
+        .lastInsertId;
+  };
+  const auto lancar = [](Computador& c, std::int64_t categoria) {
+    return c
+        .exe(
+            "INSERT INTO lancamentos (id, tipo, valor_centavos, data, categoria_id) VALUES "
+            "(novo_id('lancamentos'), 'saiu', 100, '2026-03-10', $1)",
+            {categoria})
+        .lastInsertId;
+  };
+  const auto pets = categoria(*a_, "Pets");
+  const auto doA = lancar(*a_, pets);
+  *b_->relogio += 1000;
+  const auto petsB = categoria(*b_, "pets");
+  ASSERT_GT(petsB, pets);
+  const auto doB = lancar(*b_, petsB);
+  // A joins the two before B has heard of it, while B keeps recording with its own.
+  a_->sinc->sincronizar();
+  b_->sinc->publicar();
+  a_->sinc->receber();
+  ASSERT_EQ(a_->contar("SELECT ativa AS n FROM categorias WHERE id = $1", {petsB}), 0);
+  const auto depois = lancar(*b_, petsB);
+  sincronizarTodos();
+  for (auto* c : {a_, b_}) {
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM categorias WHERE ativa = 1 AND nome IN "
+                        "('Pets', 'pets')"),
+              1);
+    for (const auto id : {doA, doB, depois})
+      EXPECT_EQ(c->contar("SELECT categoria_id AS n FROM lancamentos WHERE id = $1", {id}), pets);
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM sincronia_saida"), 0);
+  }
+  EXPECT_EQ(avisos(*a_), std::vector<std::string>{
+                             "categorias_juntadas: O tipo “Pets” foi criado nos dois computadores. "
+                             "Ficou um só, com os lançamentos dos dois."});
+  EXPECT_EQ(a_->despejo(), b_->despejo());
+}
+
+TEST_F(Regras, PassarDoLimiteDeTiposAoJuntarOsComputadoresMantemTodosEAvisaUmaVez) {
+  for (int i = 1; i <= 12; ++i)
+    a_->exe("INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), $1, 'saiu')",
+            {"Tipo " + std::to_string(i)});
+  b_->exe("INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), 'Pets', 'saiu')");
+  sincronizarTodos();
+  sincronizarTodos();
+  const auto limite = [](Computador& c) {
+    std::vector<std::string> saida;
+    for (const auto& a : c.sinc->avisosPendentes())
+      if (a.tipo == "limite_categorias") saida.push_back(a.mensagem);
+    return saida;
+  };
+  for (auto* c : {a_, b_}) {
+    EXPECT_EQ(c->contar("SELECT count(*) AS n FROM categorias WHERE ativa = 1 AND padrao = 0 AND "
+                        "tipo = 'saiu'"),
+              13);
+    EXPECT_EQ(limite(*c), std::vector<std::string>{
+                              "Com os tipos dos outros computadores, agora há 13 tipos criados "
+                              "para \"Saiu\", mais que o limite de 12. Todos foram mantidos."});
+  }
+  // Below the limit again nothing more is said.
+  a_->exe("UPDATE categorias SET ativa = 0 WHERE nome = 'Tipo 1'");
+  sincronizarTodos();
+  for (auto* c : {a_, b_}) EXPECT_EQ(limite(*c).size(), 1u);
   EXPECT_EQ(a_->despejo(), b_->despejo());
 }
 

@@ -16,6 +16,8 @@
 #include <set>
 
 #include "casa_teste.h"
+#include "store/categorias.h"
+#include "troca/sincronia/regras.h"
 
 namespace lareo::sincronia::teste {
 namespace {
@@ -134,6 +136,23 @@ class Simulacao {
       EXPECT_EQ(c.contar("SELECT count(*) AS n FROM sincronia_saida"), 0) << "computador " << i;
       EXPECT_EQ(c.contar("SELECT count(*) AS n FROM pragma_foreign_key_check"), 0);
     }
+    // Categories made on two computers under one name are one: no two
+    // active ones read the same, and nothing refers to one joined into another.
+    auto& primeiro = casa_.computador(0);
+    std::vector<CategoriaExistente> categorias;
+    for (const auto& l : primeiro.sel("SELECT id, tipo, nome, ativa FROM categorias"))
+      categorias.push_back({inteiro(l, "id"), *host::comoTexto(host::campo(l, "tipo")),
+                            *host::comoTexto(host::campo(l, "nome")), inteiro(l, "ativa") == 1});
+    for (const auto& j : juncoesDeCategorias(categorias)) {
+      EXPECT_FALSE(j.desativar) << "categorias " << j.fica << " e " << j.juntada
+                                << " seguem separadas";
+      for (const char* tabela : store::kTabelasComCategoria)
+        EXPECT_EQ(primeiro.contar(std::string("SELECT count(*) AS n FROM ") + tabela +
+                                      " WHERE categoria_id = $1",
+                                  {j.juntada}),
+                  0)
+            << tabela << " ainda usa a categoria " << j.juntada << ", juntada à " << j.fica;
+    }
     std::set<std::int64_t> presentes;
     for (const auto& l : casa_.computador(0).sel("SELECT id FROM lancamentos"))
       presentes.insert(inteiro(l, "id"));
@@ -152,6 +171,14 @@ class Simulacao {
   }
 
   std::int64_t operacoes() const { return operacoes_; }
+  // Categories made under one name on two computers and joined, as told.
+  std::int64_t juntadas() {
+    std::int64_t n = 0;
+    for (std::size_t i = 0; i < n_; ++i)
+      for (const auto& a : casa_.computador(i).sinc->avisosPendentes())
+        n += a.tipo == "categorias_juntadas";
+    return n;
+  }
 
  private:
   using Valores = std::vector<Valor>;
@@ -221,13 +248,24 @@ class Simulacao {
           break;
         }
         case 6: {
-          // As the screen does: a name no category of this computer has.
-          static const char* nomes[] = {"Pets", "Farmácia", "Academia", "Presentes"};
-          const std::string nome = nomes[sorteio_() % 4];
-          if (c.contar("SELECT count(*) AS n FROM categorias WHERE nome = $1", {nome}) == 0)
-            c.exe("INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), $1, "
-                  "'saiu')",
-                  {nome});
+          // As the screen does: a name no active category of this kind here
+          // reads the same as, within the limit. Other computers may be
+          // making the same one meanwhile, written their own way.
+          static const char* nomes[] = {"Pets",     "pets",     "Farmácia",  "FARMACIA",
+                                        "Academia", "academia", "Presentes", "Presentes"};
+          const std::string nome = nomes[sorteio_() % 8];
+          bool repetido = false;
+          for (const auto& l :
+               c.sel("SELECT nome FROM categorias WHERE ativa = 1 AND tipo = 'saiu'"))
+            repetido =
+                repetido || store::nomeParaComparar(*host::comoTexto(host::campo(l, "nome"))) ==
+                                store::nomeParaComparar(nome);
+          if (!repetido && c.contar("SELECT count(*) AS n FROM categorias WHERE ativa = 1 AND "
+                                    "padrao = 0 AND tipo = 'saiu'") < 12)
+            c.exe(
+                "INSERT INTO categorias (id, nome, tipo) VALUES (novo_id('categorias'), $1, "
+                "'saiu')",
+                {nome});
           break;
         }
         case 7:
@@ -437,8 +475,9 @@ std::vector<std::uint64_t> sementes() {
 }
 
 TEST(Simulacao, TodosOsComputadoresTerminamComOsMesmosDadosENadaSalvoSome) {
-  std::int64_t operacoes = 0;
-  for (const auto semente : sementes()) {
+  std::int64_t operacoes = 0, juntadas = 0;
+  const auto lista = sementes();
+  for (const auto semente : lista) {
     SCOPED_TRACE("semente " + std::to_string(semente) +
                  " (LAREO_SEMENTE=" + std::to_string(semente) + " repete só ela)");
     Simulacao simulacao(semente);
@@ -446,12 +485,19 @@ TEST(Simulacao, TodosOsComputadoresTerminamComOsMesmosDadosENadaSalvoSome) {
     simulacao.terminar();
     simulacao.conferir();
     operacoes += simulacao.operacoes();
+    juntadas += simulacao.juntadas();
     if (::testing::Test::HasFailure()) {
       std::fprintf(stderr, "falhou com a semente %llu\n", static_cast<unsigned long long>(semente));
       break;
     }
   }
   EXPECT_GT(operacoes, 0);
+  // Many seeds make the same category on two computers more than once.
+  if (lista.size() >= 100) {
+    EXPECT_GT(juntadas, 0);
+  }
+  std::fprintf(stderr, "%zu sementes, %lld operações, %lld categorias juntadas\n", lista.size(),
+               static_cast<long long>(operacoes), static_cast<long long>(juntadas));
 }
 
 }  // namespace

@@ -175,6 +175,8 @@ int main(int argc, char* argv[]) {
   int codigo = app.exec();
   // A search, export or import may still be running on the database: take no
   // new work, let the running work end, and only then close.
+  // No new round of the household's sync starts while the pool winds down.
+  lareo::ui::ControleSincronia::instancia()->parar();
   lareo::ui::encerrarTrabalhos();
   QThreadPool::globalInstance()->waitForDone();
   servicos->banco->fechar();

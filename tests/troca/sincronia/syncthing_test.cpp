@@ -68,31 +68,43 @@ std::string programa(const std::string& nome) {
   return {};
 }
 
-// A network of this process's own with only loopback, before any thread
-// exists (a process with threads cannot change its user namespace). Once per
-// process; false where the system does not allow it.
+// Moves this process into a network of its own with only loopback, up.
+bool entrarEmRedePropria() {
+  const auto uid = ::getuid();
+  const auto gid = ::getgid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
+  const auto escrever = [](const char* arquivo, const std::string& texto) {
+    std::ofstream f(arquivo);
+    f << texto;
+    return static_cast<bool>(f.flush());
+  };
+  if (!escrever("/proc/self/setgroups", "deny") ||
+      !escrever("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+      !escrever("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+    return false;
+  // A new network starts with its loopback down.
+  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq pedido{};
+  std::snprintf(pedido.ifr_name, IFNAMSIZ, "lo");
+  const bool ok = s >= 0 && ::ioctl(s, SIOCGIFFLAGS, &pedido) == 0 &&
+                  (pedido.ifr_flags |= IFF_UP, ::ioctl(s, SIOCSIFFLAGS, &pedido) == 0);
+  if (s >= 0) ::close(s);
+  return ok;
+}
+
+// The network of its own, before any thread exists (a process with threads
+// cannot change its user namespace). Once per process; false where the
+// system does not allow it. Tried first in a child: a step refused halfway
+// would leave this process where it could neither reach loopback nor make files.
 bool isolarRede() {
   static const bool isolada = [] {
-    const auto uid = ::getuid();
-    const auto gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
-    const auto escrever = [](const char* arquivo, const std::string& texto) {
-      std::ofstream f(arquivo);
-      f << texto;
-      return static_cast<bool>(f.flush());
-    };
-    if (!escrever("/proc/self/setgroups", "deny") ||
-        !escrever("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
-        !escrever("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+    const pid_t filho = ::fork();
+    if (filho == 0) ::_exit(entrarEmRedePropria() ? 0 : 1);
+    int status = 0;
+    if (filho < 0 || ::waitpid(filho, &status, 0) != filho || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
       return false;
-    // A new network starts with its loopback down.
-    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq pedido{};
-    std::snprintf(pedido.ifr_name, IFNAMSIZ, "lo");
-    const bool ok = s >= 0 && ::ioctl(s, SIOCGIFFLAGS, &pedido) == 0 &&
-                    (pedido.ifr_flags |= IFF_UP, ::ioctl(s, SIOCSIFFLAGS, &pedido) == 0);
-    if (s >= 0) ::close(s);
-    return ok;
+    return entrarEmRedePropria();
   }();
   return isolada;
 }

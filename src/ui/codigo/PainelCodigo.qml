@@ -14,6 +14,13 @@ ColumnLayout {
     property bool ocupado: false
     spacing: Tema.espacamentoSm
 
+    // The code taken from a file is in the field: the focus goes there (the
+    // button of the choice just taken is gone), ready to check or go on.
+    Connections {
+        target: painel.leitor
+        function onCodigoDoArquivoUsado() { campo.forceActiveFocus() }
+    }
+
     Rotulo { text: TextosCodigo.rotulo; Layout.fillWidth: true }
     RowLayout {
         Layout.fillWidth: true

@@ -296,6 +296,7 @@ void LeitorCodigo::mostrarArquivo(const arquivo_conta::ResultadoArquivo& r) {
   if (r.codigos.size() == 1) {
     emit arquivoMudou();
     usarTexto(QString::fromStdString(r.codigos.front().texto));
+    emit codigoDoArquivoUsado();
     return;
   }
   codigosArquivo_ = r.codigos;
@@ -330,6 +331,7 @@ void LeitorCodigo::usarCodigoDoArquivo(int indice) {
   codigosArquivo_.clear();
   emit arquivoMudou();
   usarTexto(texto);
+  emit codigoDoArquivoUsado();
 }
 
 // The code found goes to the field as if pasted, and is read at once.

@@ -93,6 +93,8 @@ class LeitorCodigo : public QObject {
   // A code was read: the form fills its fields from it.
   void codigoLido();
   void arquivoMudou();
+  // A code from the file went to the field (the choices, if any, are gone).
+  void codigoDoArquivoUsado();
 
  private:
   void mostrar(const codigo::Leitura& leitura);

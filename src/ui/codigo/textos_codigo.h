@@ -30,7 +30,7 @@ class TextosCodigo : public QObject {
   // Opening the bill's file.
   LAREO_TEXTO(abrirArquivo, "Abrir boleto (PDF ou imagem)")
   LAREO_TEXTO(dialogoTitulo, "Abrir boleto")
-  LAREO_TEXTO(dialogoFiltro, "Boleto em PDF ou imagem (PNG, JPEG)")
+  LAREO_TEXTO(dialogoFiltro, "Boleto em PDF ou imagem")
   LAREO_TEXTO(lendoArquivo, "Lendo o arquivo...")
   LAREO_TEXTO(escolherCodigo, "O arquivo tem mais de um código. Qual você vai usar?")
   LAREO_TEXTO(arquivoNaoAbriu,

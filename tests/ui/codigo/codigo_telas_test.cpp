@@ -435,6 +435,7 @@ TEST_F(CodigoConta, TelasMostramOQueFoiLidoPorTecladoEParaLeitorDeTela) {
   ASSERT_TRUE(j.esperar([&] { return j.visivel("resumoCodigo") && !j.visivel("codigosDoArquivo"); }));
   EXPECT_TRUE(j.acharAcessivel(QString::fromUtf8("Boleto · Itaú"), QAccessible::Heading));
   EXPECT_EQ(j.achar("campoCodigo")->property("text").toString(), kLinha);
+  EXPECT_TRUE(j.esperar([&] { return j.achar("campoCodigo")->hasActiveFocus(); }));
 }
 
 }  // namespace

@@ -225,20 +225,15 @@ Item {
         }
     }
 
-    JanelaNovaDivida {
-        id: janelaNova
-        form: vm.nova
-        onFechar: vm.fecharDialogo()
-    }
-    JanelaQuantoFalta {
-        id: janelaAtualizar
-        form: vm.atualizacao
-        onFechar: vm.fecharDialogo()
-    }
-    JanelaEditarDivida {
-        id: janelaEditar
-        form: vm.edicao
-        onFechar: vm.fecharDialogo()
+    // The three dialogs are made the first time each opens, so entering the
+    // screen builds only the list.
+    property var janelaNova: null
+    property var janelaAtualizar: null
+    property var janelaEditar: null
+    function criarJanela(arquivo, form) {
+        var janela = Qt.createComponent(arquivo).createObject(tela, { form: form })
+        janela.fechar.connect(vm.fecharDialogo)
+        return janela
     }
     DialogoConfirmacao {
         id: confirmacao
@@ -264,9 +259,18 @@ Item {
     Connections {
         target: vm
         function onDialogoMudou() {
-            if (vm.dialogo === "nova") janelaNova.open(); else janelaNova.close()
-            if (vm.dialogo === "atualizar") janelaAtualizar.open(); else janelaAtualizar.close()
-            if (vm.dialogo === "editar") janelaEditar.open(); else janelaEditar.close()
+            if (vm.dialogo === "nova") {
+                if (!tela.janelaNova) tela.janelaNova = tela.criarJanela("JanelaNovaDivida.qml", vm.nova)
+                tela.janelaNova.open()
+            } else if (tela.janelaNova) tela.janelaNova.close()
+            if (vm.dialogo === "atualizar") {
+                if (!tela.janelaAtualizar) tela.janelaAtualizar = tela.criarJanela("JanelaQuantoFalta.qml", vm.atualizacao)
+                tela.janelaAtualizar.open()
+            } else if (tela.janelaAtualizar) tela.janelaAtualizar.close()
+            if (vm.dialogo === "editar") {
+                if (!tela.janelaEditar) tela.janelaEditar = tela.criarJanela("JanelaEditarDivida.qml", vm.edicao)
+                tela.janelaEditar.open()
+            } else if (tela.janelaEditar) tela.janelaEditar.close()
             if (vm.dialogo === "apagar") { if (!confirmacao.opened) confirmacao.abrir() }
             else if (confirmacao.opened) confirmacao.close()
         }

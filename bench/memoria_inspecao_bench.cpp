@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "amostra/amostra.h"
+#include "amostra/veredito.h"
 #include "host/banco.h"
 #include "host/migracoes.h"
 #include "safety/recuperacao.h"
@@ -150,19 +152,21 @@ int main(int argc, char** argv) {
       criarCopia(copia, versao, mb);
       const Medida m = emOutroProcesso(pasta.string(), copia.string());
       const long acima = m.pico - m.base;
-      const bool ok = m.desfecho == "pronta" && m.base > 0 && acima <= alvoKb;
-      falhou |= !ok;
-      std::printf(
-          "cópia de %4.0f MB, esquema v%lld%s: %s, início %ld MB, pico %ld MB, acima %.1f MB -> %s\n",
-          static_cast<double>(fs::file_size(copia)) / (1024 * 1024),
-          static_cast<long long>(versao), versao < versaoApp ? " (com ensaio)" : "",
-          m.desfecho.c_str(), m.base / 1024, m.pico / 1024, acima / 1024.0, ok ? "ok" : "FALHOU");
+      const bool mediu = m.desfecho == "pronta" && m.base > 0;
+      const double tamanhoMb = static_cast<double>(fs::file_size(copia)) / (1024 * 1024);
+      std::printf("cópia de %4.0f MB, esquema v%lld%s: %s, início %ld MB, pico %ld MB\n", tamanhoMb,
+                  static_cast<long long>(versao), versao < versaoApp ? " (com ensaio)" : "",
+                  m.desfecho.c_str(), m.base / 1024, m.pico / 1024);
+      char medida[128];
+      std::snprintf(medida, sizeof medida, "inspeção de cópia de %.0f MB%s: pico acima do início",
+                    tamanhoMb, versao < versaoApp ? " (com ensaio)" : "");
+      falhou |= !amostra::julgar({medida, static_cast<double>(alvoKb) / 1024.0, " MB", "", 1},
+                                 mediu ? static_cast<double>(acima) / 1024.0 : NAN);
       fs::remove_all(pasta);
       fs::remove(copia);
     }
   }
   std::error_code ignorado;
   fs::remove_all(base, ignorado);
-  std::printf("veredito: %s\n", falhou ? "FALHOU" : "ok");
   return falhou ? 1 : 0;
 }

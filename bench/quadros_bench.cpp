@@ -39,6 +39,7 @@
 
 #include "amostra/amostra.h"
 #include "amostra/veredito.h"
+#include "tela_bench.h"
 #include "casca/casca.h"
 #include "comum/assincrono.h"
 #include "comum/relogio.h"
@@ -52,6 +53,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace lareo;
+using bancada::rodarAte;
+using bancada::telaAtual;
 
 constexpr const char* kHoje = "2026-04-20";
 constexpr int kRodadas = 3;
@@ -59,19 +62,6 @@ constexpr double kMetaMs = 50.0;
 
 QQuickWindow* janela = nullptr;
 ui::Casca* casca = nullptr;
-
-bool rodarAte(const std::function<bool()>& pronto, int limiteMs = 60000) {
-  QElapsedTimer limite;
-  limite.start();
-  QTimer despertador;
-  despertador.start(10);
-  while (!pronto()) {
-    if (limite.elapsed() > limiteMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return true;
-}
 
 // Lets the pool's work end and the screen settle.
 void assentar() {
@@ -85,18 +75,6 @@ void assentar() {
   QObject::disconnect(c);
   ui::esperarTrabalhos();
   QCoreApplication::processEvents();
-}
-
-QQuickItem* acharItem(QQuickItem* item, const QString& nome) {
-  if (item->objectName() == nome) return item;
-  for (QQuickItem* filho : item->childItems())
-    if (auto* achado = acharItem(filho, nome)) return achado;
-  return nullptr;
-}
-
-QQuickItem* telaAtual() {
-  auto* loader = acharItem(janela->contentItem(), QStringLiteral("tela"));
-  return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
 }
 
 // The gaps, in ms, from `comecar` to the first frame and between the frames
@@ -156,7 +134,7 @@ std::vector<double> primeiraEntrada(const char* tela) {
 // The tallest visible scrolling area of the screen.
 QQuickItem* areaDeRolagem() {
   QQuickItem* maior = nullptr;
-  for (auto* f : telaAtual()->findChildren<QQuickItem*>()) {
+  for (auto* f : telaAtual(janela)->findChildren<QQuickItem*>()) {
     if (!f->inherits("QQuickFlickable") || !f->isVisible()) continue;
     if (!maior || f->property("contentHeight").toDouble() >
                       maior->property("contentHeight").toDouble())

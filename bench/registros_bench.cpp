@@ -38,6 +38,7 @@
 
 #include "amostra/amostra.h"
 #include "amostra/veredito.h"
+#include "tela_bench.h"
 #include "casca/casca.h"
 #include "comum/assincrono.h"
 #include "comum/relogio.h"
@@ -51,6 +52,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace lareo;
+using bancada::rodarAte;
+using bancada::telaAtual;
 
 // The household: 20 entries a day over February to April 2026, so April has 600.
 constexpr const char* kMes = "2026-04";
@@ -93,22 +96,6 @@ double cpuDaThreadMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Runs the event loop (deferred deletes included) until `pronto` or 60 s. It
-// sleeps while nothing happens, so waiting for the pool costs the main thread
-// no CPU time; a light timer wakes it to look at `pronto`.
-bool rodarAte(const std::function<bool()>& pronto) {
-  QElapsedTimer limite;
-  limite.start();
-  QTimer despertador;
-  despertador.start(20);
-  while (!pronto()) {
-    if (limite.elapsed() > 60000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return true;
-}
-
 // Lets the pool's work end and the screen settle (a few frames, deletes done).
 void assentar() {
   ui::esperarTrabalhos();
@@ -123,19 +110,6 @@ void assentar() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-}
-
-QQuickItem* acharItem(QQuickItem* item, const QString& nome) {
-  if (item->objectName() == nome) return item;
-  for (QQuickItem* filho : item->childItems())
-    if (auto* achado = acharItem(filho, nome)) return achado;
-  return nullptr;
-}
-
-// What the shell's Loader holds now.
-QQuickItem* telaAtual() {
-  auto* loader = acharItem(ctx().janela->contentItem(), QStringLiteral("tela"));
-  return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
 }
 
 void contarItens(QQuickItem* item, const QString& nome, int& n) {
@@ -176,7 +150,7 @@ Medida medir(const std::function<void()>& pedir) {
   const double cpu0 = cpuDaThreadMs();
   relogio.start();
   pedir();
-  if (auto* tela = telaAtual()) {
+  if (auto* tela = telaAtual(ctx().janela)) {
     if (auto* vm = tela->findChild<ui::RegistrosVM*>()) {
       cDados = QObject::connect(vm, &ui::RegistrosVM::carregado, [&] {
         dados = true;
@@ -191,13 +165,13 @@ Medida medir(const std::function<void()>& pedir) {
   QObject::disconnect(cDados);
   m.ms = fimMs;
   m.cpuMs = fimCpu - cpu0;
-  if (auto* tela = telaAtual())
+  if (auto* tela = telaAtual(ctx().janela))
     contarItens(tela, QStringLiteral("apagarRegistro"), m.linhasDesenhadas);
   return m;
 }
 
 double alturaDaPagina() {
-  auto* tela = telaAtual();
+  auto* tela = telaAtual(ctx().janela);
   if (!tela) return 0;
   double maior = 0;
   for (auto* f : tela->findChildren<QQuickItem*>()) {
@@ -264,7 +238,7 @@ void BM_trocarParaOMesDe600(benchmark::State& state) {
     return;
   }
   assentar();
-  auto* vm = telaAtual()->findChild<ui::RegistrosVM*>();
+  auto* vm = telaAtual(ctx().janela)->findChild<ui::RegistrosVM*>();
   std::vector<Medida> medidas;
   for (auto _ : state) {
     state.PauseTiming();

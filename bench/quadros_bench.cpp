@@ -170,14 +170,7 @@ struct Linha {
 int umaRodada(int argc, char** argv) {
   const fs::path base =
       fs::temp_directory_path() / ("lareo-bench-quadros-" + std::to_string(std::random_device{}()));
-  fs::create_directories(base / "run");
-  fs::permissions(base / "run", fs::perms::owner_all, fs::perm_options::replace);
-  setenv("HOME", base.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (base / ".config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (base / ".cache").c_str(), 1);
-  setenv("XDG_DATA_HOME", (base / ".local/share").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (base / "run").c_str(), 1);
-  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  bancada::casaPropria(base);
 
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);

@@ -275,14 +275,7 @@ int main(int argc, char** argv) {
   // A home of its own: nothing of the person's setup is read or written.
   const fs::path base = fs::temp_directory_path() /
                         ("lareo-bench-registros-" + std::to_string(std::random_device{}()));
-  fs::create_directories(base / "run");
-  fs::permissions(base / "run", fs::perms::owner_all, fs::perm_options::replace);
-  setenv("HOME", base.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (base / ".config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (base / ".cache").c_str(), 1);
-  setenv("XDG_DATA_HOME", (base / ".local/share").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (base / "run").c_str(), 1);
-  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  bancada::casaPropria(base);
 
   // --acessibilidade: as with a screen reader running, the accessibility tree
   // exists from the start (it holds a node for every item built).

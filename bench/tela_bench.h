@@ -1,16 +1,32 @@
 #pragma once
-// What the benchmarks that run the real screens in their own process share:
-// running the event loop until something holds, and finding the screen the
-// shell shows.
+// What the benchmarks that run the real screens in their own process share: a
+// home of their own, running the event loop until something holds, and
+// finding the screen the shell shows.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace lareo::bancada {
+
+// A home of its own under `base`: nothing of the person's setup is read or
+// written; offscreen unless a platform was named.
+inline void casaPropria(const std::filesystem::path& base) {
+  namespace fs = std::filesystem;
+  fs::create_directories(base / "run");
+  fs::permissions(base / "run", fs::perms::owner_all, fs::perm_options::replace);
+  setenv("HOME", base.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (base / ".config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (base / ".cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (base / ".local/share").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (base / "run").c_str(), 1);
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
 
 // Runs the event loop (deferred deletes included) until `pronto` or the
 // limit. It sleeps while nothing happens, so waiting for the worker pool

@@ -1,7 +1,6 @@
 #include "troca/arquivo_conta/arquivo_conta.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <tuple>
+
+#include "host/filho.h"
 
 namespace lareo::arquivo_conta {
 namespace {
@@ -45,11 +46,7 @@ struct Execucao {
   }
   // Nothing of the window (its database, its sockets) stays open in the helper.
   ::close_range(3, ~0U, 0);
-  const rlimit memoria{limites.memoria, limites.memoria};
-  setrlimit(RLIMIT_AS, &memoria);
-  const rlim_t segundos = static_cast<rlim_t>(limites.tempo.count() / 1000 + 2);
-  const rlimit cpu{segundos, segundos};
-  setrlimit(RLIMIT_CPU, &cpu);
+  host::limitarFilho(limites.memoria, limites.tempo);
   ::execv(programa, argumentos);
   _exit(kSemPrograma);
 }
@@ -70,46 +67,17 @@ Execucao executar(const std::string& programa, const std::string& caminho,
   if (filho == 0) executarNoFilho(arg0.c_str(), argumentos, canal[1], pai, limites);
   ::close(canal[1]);
 
+  auto c = host::colherFilho(filho, canal[0], std::chrono::steady_clock::now() + limites.tempo,
+                             kSaidaMaxima, cancelar);
   Execucao e;
-  std::optional<Execucao::Fim> interrompido;
-  const auto prazo = std::chrono::steady_clock::now() + limites.tempo;
-  char bloco[16384];
-  while (true) {
-    if (cancelar && cancelar->load()) {
-      interrompido = Execucao::cancelado;
-      break;
-    }
-    const auto agora = std::chrono::steady_clock::now();
-    if (agora >= prazo) {
-      interrompido = Execucao::tempo;
-      break;
-    }
-    // Short waits, so a cancel is seen quickly.
-    const auto espera = std::min<std::int64_t>(
-        50, std::chrono::duration_cast<std::chrono::milliseconds>(prazo - agora).count() + 1);
-    pollfd p{canal[0], POLLIN, 0};
-    const int pronto = ::poll(&p, 1, static_cast<int>(espera));
-    if (pronto < 0 && errno != EINTR) {
-      interrompido = Execucao::falhou;
-      break;
-    }
-    if (pronto <= 0) continue;
-    const auto n = ::read(canal[0], bloco, sizeof bloco);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the helper closed its output: it has ended
-    e.saida.append(bloco, static_cast<std::size_t>(n));
-    if (e.saida.size() > kSaidaMaxima) {
-      interrompido = Execucao::falhou;
-      break;
-    }
-  }
-  ::close(canal[0]);
-  if (interrompido) ::kill(filho, SIGKILL);
-  int estado = 0;
-  while (::waitpid(filho, &estado, 0) < 0 && errno == EINTR) {
-  }
-  if (interrompido) {
-    e.fim = *interrompido;
+  e.saida = std::move(c.saida);
+  const int estado = c.estado;
+  if (c.interrupcao == host::ColetaFilho::cancelada) {
+    e.fim = Execucao::cancelado;
+  } else if (c.interrupcao == host::ColetaFilho::tempo) {
+    e.fim = Execucao::tempo;
+  } else if (c.interrupcao != host::ColetaFilho::nenhuma) {
+    e.fim = Execucao::falhou;
   } else if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0) {
     e.fim = Execucao::ok;
   } else if (WIFEXITED(estado) && WEXITSTATUS(estado) == kSemPrograma) {

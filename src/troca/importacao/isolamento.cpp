@@ -1,7 +1,6 @@
 #include "troca/importacao/isolamento.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/filho.h"
 #include "troca/importacao/extrato.h"
 
 namespace lareo::importacao {
@@ -37,12 +37,7 @@ void escreverTudo(int fd, std::string_view dados) {
   // Killed with the app: the reading goes too.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != pai) _exit(4);
-  const rlimit memoria{limites.memoria, limites.memoria};
-  setrlimit(RLIMIT_AS, &memoria);
-  // A second guard should the parent be gone: CPU seconds beyond the limit.
-  const rlim_t segundos = static_cast<rlim_t>(limites.tempo.count() / 1000 + 2);
-  const rlimit cpu{segundos, segundos};
-  setrlimit(RLIMIT_CPU, &cpu);
+  host::limitarFilho(limites.memoria, limites.tempo);
   setenv("TMPDIR", pastaTemporaria.c_str(), 1);
   try {
     escreverTudo(saida, trabalho());
@@ -72,54 +67,23 @@ ResultadoIsolado rodarIsolado(const std::function<std::string()>& trabalho,
   }
   ::close(canal[1]);
 
-  const auto prazo = std::chrono::steady_clock::now() + limites.tempo;
+  auto c = host::colherFilho(filho, canal[0], std::chrono::steady_clock::now() + limites.tempo,
+                             kSaidaMaxima, cancelar);
   ResultadoIsolado r;
-  std::optional<FimIsolado> interrompido;
-  char bloco[65536];
-  while (true) {
-    if (cancelar && cancelar->load()) {
-      interrompido = FimIsolado::cancelado;
-      break;
-    }
-    const auto agora = std::chrono::steady_clock::now();
-    if (agora >= prazo) {
-      interrompido = FimIsolado::tempo;
-      break;
-    }
-    // Short waits, so a cancel is seen quickly.
-    const auto espera = std::min<std::int64_t>(
-        50, std::chrono::duration_cast<std::chrono::milliseconds>(prazo - agora).count() + 1);
-    pollfd p{canal[0], POLLIN, 0};
-    const int pronto = ::poll(&p, 1, static_cast<int>(espera));
-    if (pronto < 0 && errno != EINTR) {
-      interrompido = FimIsolado::falhou;
-      break;
-    }
-    if (pronto <= 0) continue;
-    const auto n = ::read(canal[0], bloco, sizeof bloco);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the child closed its end: it has ended
-    r.saida.append(bloco, static_cast<std::size_t>(n));
-    if (r.saida.size() > kSaidaMaxima) {
-      interrompido = FimIsolado::falhou;
-      break;
-    }
-  }
-  ::close(canal[0]);
-  if (interrompido) ::kill(filho, SIGKILL);
-  int estado = 0;
-  while (::waitpid(filho, &estado, 0) < 0 && errno == EINTR) {
-  }
-  if (interrompido) {
-    r.fim = *interrompido;
-    r.saida.clear();
+  const int estado = c.estado;
+  if (c.interrupcao == host::ColetaFilho::cancelada) {
+    r.fim = FimIsolado::cancelado;
+  } else if (c.interrupcao == host::ColetaFilho::tempo) {
+    r.fim = FimIsolado::tempo;
+  } else if (c.interrupcao != host::ColetaFilho::nenhuma) {
+    r.fim = FimIsolado::falhou;
   } else if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0) {
     r.fim = FimIsolado::ok;
+    r.saida = std::move(c.saida);
   } else {
     // Killed by its CPU limit, out of memory, or a fault in the parser.
     r.fim = WIFSIGNALED(estado) && WTERMSIG(estado) == SIGXCPU ? FimIsolado::tempo
                                                                 : FimIsolado::falhou;
-    r.saida.clear();
   }
   return r;
 }

@@ -13,25 +13,29 @@
 #include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "casa_teste.h"
 
@@ -46,16 +50,6 @@ constexpr const char* kPastaSyncthing = "lareo-casa";
 std::string ler(const std::string& caminho) {
   std::ifstream f(caminho, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// Waits for the condition, looking again every 50 ms, at most `prazo`.
-bool esperarAte(const std::function<bool()>& condicao, std::chrono::milliseconds prazo = kPrazo) {
-  const auto fim = Relogio::now() + prazo;
-  while (!condicao()) {
-    if (Relogio::now() > fim) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
 }
 
 std::string programa(const std::string& nome) {
@@ -174,6 +168,152 @@ RespostaHttp http(int porta, const std::string& chave, const std::string& metodo
   return r;
 }
 
+// Wakes a wait whenever something may have changed: a file in a watched
+// folder (a daemon's home, whose log and index it writes; a shared folder) or
+// an event of a running daemon, read from its REST event stream. Waits block
+// on these, never on a clock, and end at their deadline.
+class Vigia {
+ public:
+  Vigia() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0) throw std::runtime_error("inotify");
+  }
+  ~Vigia() {
+    for (auto& f : fluxos_) fechar(f);
+    ::close(fd_);
+  }
+  Vigia(const Vigia&) = delete;
+  Vigia& operator=(const Vigia&) = delete;
+
+  // The folder and every folder inside it, now and later.
+  void pasta(const fs::path& p) {
+    const int wd = ::inotify_add_watch(fd_, p.c_str(), kEventos);
+    if (wd < 0) return;  // gone already
+    pastas_[wd] = p;
+    std::error_code ec;
+    for (fs::directory_iterator it(p, ec), fim; !ec && it != fim; it.increment(ec))
+      if (it->is_directory(ec)) pasta(it->path());
+  }
+
+  // The daemon's events, long-polled; followed again whenever it answers
+  // anew (also after it was stopped and started).
+  void daemon(int porta, std::string chave) {
+    Fluxo f;
+    f.porta = porta;
+    f.chave = std::move(chave);
+    fluxos_.push_back(std::move(f));
+  }
+
+  // Blocks until something happened (true) or `fim` (false).
+  bool esperar(Relogio::time_point fim) {
+    for (;;) {
+      for (auto& f : fluxos_)
+        if (f.s < 0) abrir(f);
+      std::vector<pollfd> fds = {{fd_, POLLIN, 0}};
+      for (auto& f : fluxos_)
+        if (f.s >= 0) fds.push_back({f.s, POLLIN, 0});
+      const auto resta =
+          std::chrono::duration_cast<std::chrono::milliseconds>(fim - Relogio::now()).count();
+      if (resta <= 0 || ::poll(fds.data(), fds.size(), static_cast<int>(resta)) <= 0) return false;
+      bool algo = false;
+      if (fds[0].revents) algo = lerArquivos();
+      std::size_t i = 1;
+      for (auto& f : fluxos_) {
+        if (f.s < 0) continue;
+        if (fds[i++].revents) algo = lerFluxo(f) || algo;
+      }
+      if (algo) return true;
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kEventos = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
+                                            IN_MOVED_FROM | IN_DELETE | IN_ATTRIB;
+  struct Fluxo {
+    int porta = 0;
+    std::string chave;
+    int s = -1;
+    std::string recebido;
+    std::int64_t desde = 0;  // the last event seen
+  };
+
+  bool lerArquivos() {
+    alignas(inotify_event) char bloco[16384];
+    bool algo = false;
+    for (ssize_t n; (n = ::read(fd_, bloco, sizeof bloco)) > 0;) {
+      for (char* p = bloco; p < bloco + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        algo = true;
+        if ((e->mask & IN_ISDIR) && (e->mask & (IN_CREATE | IN_MOVED_TO)) && e->len > 0) {
+          const auto it = pastas_.find(e->wd);
+          if (it != pastas_.end()) pasta(it->second / e->name);
+        }
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return algo;
+  }
+
+  // The next request of the stream; a daemon not listening leaves it closed
+  // until the next wait tries again.
+  void abrir(Fluxo& f) {
+    f.s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_port = htons(static_cast<std::uint16_t>(f.porta));
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string pedido = "GET /rest/events?since=" + std::to_string(f.desde) +
+                               "&timeout=60 HTTP/1.0\r\nHost: 127.0.0.1\r\nX-API-Key: " +
+                               f.chave + "\r\n\r\n";
+    if (f.s < 0 || ::connect(f.s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
+        ::send(f.s, pedido.data(), pedido.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(pedido.size())) {
+      fechar(f);
+      // A daemon started again counts its events from the start.
+      f.desde = 0;
+    }
+  }
+
+  void fechar(Fluxo& f) {
+    if (f.s >= 0) ::close(f.s);
+    f.s = -1;
+    f.recebido.clear();
+  }
+
+  // True once the daemon's answer is complete: it had events (or the long
+  // poll ran out), and the stream goes on from the last one.
+  bool lerFluxo(Fluxo& f) {
+    char bloco[8192];
+    const ssize_t n = ::recv(f.s, bloco, sizeof bloco, MSG_DONTWAIT);
+    if (n > 0) {
+      f.recebido.append(bloco, static_cast<std::size_t>(n));
+      return false;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    const auto corpo = f.recebido.find("\r\n\r\n");
+    if (corpo != std::string::npos) {
+      const auto eventos = json::parse(f.recebido.substr(corpo + 4), nullptr, false);
+      if (eventos.is_array() && !eventos.empty()) f.desde = eventos.back().value("id", f.desde);
+    } else {
+      f.desde = 0;  // no answer: the daemon went away
+    }
+    fechar(f);
+    return true;
+  }
+
+  int fd_;
+  std::map<int, fs::path> pastas_;
+  std::vector<Fluxo> fluxos_;
+};
+
+// Checks the condition each time the watcher wakes, until it holds or `prazo`.
+bool esperarAte(const std::function<bool()>& condicao, Vigia& vigia,
+                std::chrono::milliseconds prazo = kPrazo) {
+  const auto fim = Relogio::now() + prazo;
+  while (!condicao())
+    if (!vigia.esperar(fim)) return condicao();
+  return true;
+}
+
 // Runs a program to its end and returns what it wrote.
 std::string rodar(const std::vector<std::string>& argumentos) {
   std::vector<char*> argv;
@@ -204,8 +344,10 @@ std::string rodar(const std::vector<std::string>& argumentos) {
 // process dies first.
 class Syncthing {
  public:
-  Syncthing(std::string binario, std::string home, std::string nome, std::string pasta)
-      : binario_(std::move(binario)),
+  Syncthing(Vigia& vigia, std::string binario, std::string home, std::string nome,
+            std::string pasta)
+      : vigia_(vigia),
+        binario_(std::move(binario)),
         home_(std::move(home)),
         nome_(std::move(nome)),
         pasta_(std::move(pasta)) {
@@ -229,6 +371,9 @@ class Syncthing {
     while (!id_.empty() && std::isspace(static_cast<unsigned char>(id_.back()))) id_.pop_back();
     portaGui_ = portaLivre();
     portaEscuta_ = portaLivre();
+    vigia_.pasta(home_);
+    vigia_.pasta(pasta_);
+    vigia_.daemon(portaGui_, chave_);
     std::ofstream(home_ + "/config.xml")
         << "<configuration version=\"36\">\n"
            "  <device id=\""
@@ -278,20 +423,21 @@ class Syncthing {
       ::_exit(127);
     }
     if (!esperarAte(
-            [&] { return http(portaGui_, chave_, "GET", "/rest/system/ping").status == 200; }))
+            [&] { return http(portaGui_, chave_, "GET", "/rest/system/ping").status == 200; },
+            vigia_))
       throw std::runtime_error("o Syncthing " + nome_ + " não respondeu:\n" + registro_());
   }
 
   void parar() {
     if (pid_ <= 0) return;
+    // Its end is awaited on a descriptor that becomes readable when it exits.
+    const int fim = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     ::kill(pid_, SIGTERM);
+    pollfd saida{fim, POLLIN, 0};
+    if (fim < 0 || ::poll(&saida, 1, 10'000) != 1) ::kill(pid_, SIGKILL);
+    if (fim >= 0) ::close(fim);
     int status = 0;
-    const bool saiu = esperarAte([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; },
-                                 std::chrono::seconds(10));
-    if (!saiu) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-    }
+    ::waitpid(pid_, &status, 0);
     pid_ = -1;
   }
 
@@ -339,6 +485,7 @@ class Syncthing {
   std::string registro_() const { return ler(home_ + "/registro.txt"); }
 
  private:
+  Vigia& vigia_;
   std::string binario_, home_, nome_, pasta_, chave_, id_;
   int portaGui_ = 0, portaEscuta_ = 0;
   pid_t pid_ = -1;
@@ -406,7 +553,8 @@ class SyncthingTeste : public CasaTeste {
       fs::create_directories(c.pasta);
       const auto home = temp_ / ("syncthing" + std::to_string(i));
       fs::create_directories(home);
-      daemons_.push_back(std::make_unique<Syncthing>(binario_, home, i == 0 ? "a" : "b", c.pasta));
+      daemons_.push_back(
+          std::make_unique<Syncthing>(vigia_, binario_, home, i == 0 ? "a" : "b", c.pasta));
     }
     for (auto& d : daemons_) d->gerar();
     for (auto& d : daemons_) d->iniciar();
@@ -426,9 +574,10 @@ class SyncthingTeste : public CasaTeste {
     ASSERT_EQ(a.sinc->situacao(), Situacao::ativa);
     auto& b = computador(1);
     const auto lareoB = fs::path(b.pasta) / "lareo";
-    ASSERT_TRUE(esperarAte([&] {
-      return fs::exists(lareoB / "casa.json") && fs::exists(lareoB / "base.db");
-    })) << registros();
+    ASSERT_TRUE(esperarAte(
+        [&] { return fs::exists(lareoB / "casa.json") && fs::exists(lareoB / "base.db"); },
+        vigia_))
+        << registros();
     Sincronia::prepararEntrada(b.dados, b.pasta, b.semente);
     b.abrir();
     ASSERT_EQ(b.sinc->situacao(), Situacao::ativa);
@@ -466,14 +615,16 @@ class SyncthingTeste : public CasaTeste {
   bool assentar() {
     auto& a = computador(0);
     auto& b = computador(1);
-    return esperarAte([&] {
-      a.sinc->sincronizar();
-      b.sinc->sincronizar();
-      return a.contar("SELECT count(*) AS n FROM sincronia_saida") == 0 &&
-             b.contar("SELECT count(*) AS n FROM sincronia_saida") == 0 &&
-             aplicadoDe(a, b) == ultimoNumero(b) && aplicadoDe(b, a) == ultimoNumero(a) &&
-             daemons_[0]->emDia(*daemons_[1]) && daemons_[1]->emDia(*daemons_[0]);
-    });
+    return esperarAte(
+        [&] {
+          a.sinc->sincronizar();
+          b.sinc->sincronizar();
+          return a.contar("SELECT count(*) AS n FROM sincronia_saida") == 0 &&
+                 b.contar("SELECT count(*) AS n FROM sincronia_saida") == 0 &&
+                 aplicadoDe(a, b) == ultimoNumero(b) && aplicadoDe(b, a) == ultimoNumero(a) &&
+                 daemons_[0]->emDia(*daemons_[1]) && daemons_[1]->emDia(*daemons_[0]);
+        },
+        vigia_);
   }
 
   std::string registros() {
@@ -522,6 +673,8 @@ class SyncthingTeste : public CasaTeste {
 
   std::string binario_;
   bool isolada_ = false;
+  // Declared before the daemons, so it outlives them.
+  Vigia vigia_;
   std::vector<std::unique_ptr<Syncthing>> daemons_;
 };
 

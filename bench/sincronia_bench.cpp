@@ -177,6 +177,11 @@ int main(int argc, char** argv) {
   atingidas &=
       amostra::julgar({"salvar um lançamento numa casa, acima de fora dela", 10.0, " %", "", 1},
                       100.0 * (medianas().first / medianas().second - 1.0));
+  // The save's flush to the disk sets the ratio; what capturing adds in
+  // itself is the difference, told beside it.
+  std::printf("  (salvar: %.0f µs numa casa, %.0f µs fora dela: %.0f µs a mais, em %s)\n",
+              medianas().first, medianas().second, medianas().first - medianas().second,
+              fs::temp_directory_path().c_str());
   std::error_code ignorado;
   fs::remove_all(base(), ignorado);
   return atingidas ? 0 : 1;

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -146,6 +149,19 @@ Valor lerColuna(sqlite3_stmt* st, int coluna) {
   }
 }
 
+// Steps a bound statement to its end, keeping its rows when asked.
+void passos(sqlite3* db, sqlite3_stmt* st, std::vector<Linha>* linhas) {
+  const int colunas = sqlite3_column_count(st);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (!linhas) continue;
+    Linha linha;
+    for (int i = 0; i < colunas; ++i) linha.emplace(sqlite3_column_name(st, i), lerColuna(st, i));
+    linhas->push_back(std::move(linha));
+  }
+  if (rc != SQLITE_DONE) throw erroDe(db);
+}
+
 // Runs every statement of the text in order; rows of all of them are kept.
 // With a capture, its session sees each statement before and after it runs.
 ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<Valor>& valores,
@@ -165,16 +181,7 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
     vincular(db, c.st, valores);
     if (sessao) sessao->antes(c.st);
     const auto antes = sqlite3_total_changes64(db);
-    const int colunas = sqlite3_column_count(c.st);
-    int rc;
-    while ((rc = sqlite3_step(c.st)) == SQLITE_ROW) {
-      if (!linhas) continue;
-      Linha linha;
-      for (int i = 0; i < colunas; ++i)
-        linha.emplace(sqlite3_column_name(c.st, i), lerColuna(c.st, i));
-      linhas->push_back(std::move(linha));
-    }
-    if (rc != SQLITE_DONE) throw erroDe(db);
+    passos(db, c.st, linhas);
     // sqlite3_changes keeps the count of an older statement when this one
     // changed nothing (a SELECT, a VACUUM INTO): report 0 then.
     resultado.rowsAffected = sqlite3_total_changes64(db) == antes ? 0 : sqlite3_changes64(db);
@@ -183,6 +190,65 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
   }
   return resultado;
 }
+
+// The capture's bookkeeping runs the same few statements inside every
+// transaction it seals; preparing them each time cost about as much as the
+// save itself. Each connection keeps its own, prepared once.
+class ComandosGuardados {
+ public:
+  explicit ComandosGuardados(sqlite3* db) : db_(db) {}
+  ~ComandosGuardados() { esquecer(); }
+  ComandosGuardados(const ComandosGuardados&) = delete;
+  ComandosGuardados& operator=(const ComandosGuardados&) = delete;
+
+  std::vector<Linha> executar(const std::string& sql, const std::vector<Valor>& valores) {
+    std::vector<Linha> linhas;
+    sqlite3_stmt* st = preparado(sql);
+    if (!st) {
+      rodar(db_, sql, valores, &linhas);
+      return linhas;
+    }
+    // Reset even when a step fails: a statement left running holds its read.
+    struct Reiniciar {
+      sqlite3_stmt* st;
+      ~Reiniciar() {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+      }
+    } reiniciar{st};
+    vincular(db_, st, valores);
+    passos(db_, st, &linhas);
+    return linhas;
+  }
+
+ private:
+  // Nothing for a text of several statements: it runs through rodar.
+  sqlite3_stmt* preparado(const std::string& sql) {
+    if (const auto it = guardados_.find(sql); it != guardados_.end()) return it->second;
+    sqlite3_stmt* st = nullptr;
+    const char* resto = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &st, &resto) != SQLITE_OK)
+      throw erroDe(db_);
+    while (resto && *resto && std::isspace(static_cast<unsigned char>(*resto))) ++resto;
+    if (!st || (resto && *resto)) {
+      sqlite3_finalize(st);
+      return nullptr;
+    }
+    // Texts built per transaction (a number of rows) would pile up.
+    if (guardados_.size() >= kMaisGuardados) esquecer();
+    guardados_.emplace(sql, st);
+    return st;
+  }
+  void esquecer() {
+    for (auto& [sql, st] : guardados_) sqlite3_finalize(st);
+    guardados_.clear();
+  }
+
+  static constexpr std::size_t kMaisGuardados = 64;
+  sqlite3* db_;
+  std::map<std::string, sqlite3_stmt*> guardados_;
+};
 
 sqlite3* abrirConexao(const std::string& caminho, const OpcoesCarga& opcoes, bool criar,
                       interno::FonteCaptura* fonte) {
@@ -426,11 +492,9 @@ class Emprestimo {
     }
     if (!captura) return;
     if (it == a_->sessoes.end()) {
-      sqlite3* db = db_;
-      Executor executar = [db](const std::string& sql, const std::vector<Valor>& valores) {
-        std::vector<Linha> linhas;
-        rodar(db, sql, valores, &linhas);
-        return linhas;
+      auto comandos = std::make_shared<ComandosGuardados>(db_);
+      Executor executar = [comandos](const std::string& sql, const std::vector<Valor>& valores) {
+        return comandos->executar(sql, valores);
       };
       it = a_->sessoes
                .emplace(db_, std::make_unique<interno::SessaoCaptura>(db_, std::move(captura),

@@ -1,7 +1,6 @@
 #include "troca/sincronia/arquivo.h"
 
 #include <charconv>
-#include <cstdio>
 #include <vector>
 
 #include "host/migracoes.h"
@@ -14,11 +13,12 @@ constexpr std::string_view kAssinatura = "LAREO ALTERACOES 1";
 constexpr std::size_t kMaiorCabecalho = 64 * 1024;
 
 std::string hex(const std::string& bytes) {
+  static constexpr char kDigitos[] = "0123456789abcdef";
   std::string saida;
-  char par[3];
+  saida.reserve(2 * bytes.size());
   for (unsigned char c : bytes) {
-    std::snprintf(par, sizeof par, "%02x", c);
-    saida += par;
+    saida += kDigitos[c >> 4];
+    saida += kDigitos[c & 15];
   }
   return saida;
 }

@@ -392,6 +392,21 @@ CREATE TABLE IF NOT EXISTS sinais_extrato (
 );
 )sql";
 
+constexpr const char* kMigracao11 =
+    R"sql(-- Migração 11: guarda o que cada computador da casa já tinha visto dos outros
+-- Versão: 11
+
+CREATE TABLE IF NOT EXISTS sincronia_vistos (
+  computador INTEGER NOT NULL,
+  origem INTEGER NOT NULL,
+  numero INTEGER NOT NULL CHECK (numero >= 0),
+  PRIMARY KEY (computador, origem)
+) WITHOUT ROWID;
+
+ALTER TABLE sincronia_apagados ADD COLUMN origem INTEGER;
+ALTER TABLE sincronia_apagados ADD COLUMN relogio INTEGER;
+)sql";
+
 }  // namespace
 
 const std::vector<Migracao>& migracoesDoApp() {
@@ -406,6 +421,7 @@ const std::vector<Migracao>& migracoesDoApp() {
       {8, "guarda o código do boleto ou do Pix com o pagamento", kMigracao8},
       {9, "guarda o que a sincronia entre computadores precisa", kMigracao9},
       {10, "lembra, por banco, se as compras vêm positivas no extrato", kMigracao10},
+      {11, "guarda o que cada computador da casa já tinha visto dos outros", kMigracao11},
   };
   return lista;
 }

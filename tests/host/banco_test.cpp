@@ -43,7 +43,7 @@ TEST_F(BancoTeste, PrimeiraCargaCriaPastaPrivadaEmWalComTodasAsMigracoes) {
   }
   auto versao = sel("SELECT MAX(version) as version FROM _schema_migrations WHERE success = 1");
   ASSERT_EQ(versao.size(), 1u);
-  EXPECT_EQ(inteiro(versao[0], "version"), 10);
+  EXPECT_EQ(inteiro(versao[0], "version"), lista.back().versao);
 }
 
 TEST_F(BancoTeste, NovaExecucaoComEsquemaAtualNaoAplicaNada) {

@@ -82,6 +82,9 @@ TEST(Migracoes, TextosCongelados) {
       {10, "lembra, por banco, se as compras vêm positivas no extrato",
        "f9e2338d2f91dcb11b03b46cb18e53c4b116effbe4c86d462b924329d540c7c98de006ac688eb34b4ae84621dc8"
        "61b97"},
+      {11, "guarda o que cada computador da casa já tinha visto dos outros",
+       "4b07330e6ee85bd209ae7438932620d22470960a57f2ac246c2388b5b66edc41e8d5e23e166f0367446083968f3"
+       "ff083"},
   };
   const auto& lista = migracoesDoApp();
   ASSERT_EQ(lista.size(), std::size(casos));
@@ -118,8 +121,8 @@ TEST_F(Esquema, FormaFinal) {
                                       "parcelamentos", "parcelas", "recorrentes",
                                       "recorrentes_valores", "sinais_extrato", "sincronia_apagados",
                                       "sincronia_aplicados", "sincronia_avisos", "sincronia_local",
-                                      "sincronia_saida", "sincronia_versoes", "sqlite_sequence",
-                                      "transacoes_importadas"}));
+                                      "sincronia_saida", "sincronia_versoes", "sincronia_vistos",
+                                      "sqlite_sequence", "transacoes_importadas"}));
   EXPECT_EQ(nomes("SELECT name FROM pragma_table_info('recorrentes_valores') ORDER BY cid"),
             (std::vector<std::string>{"id", "recorrente_id", "desde_mes", "valor_centavos",
                                       "dia_vencimento", "criado_em", "atualizado_em"}));

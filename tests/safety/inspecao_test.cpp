@@ -315,7 +315,7 @@ TEST_F(CorpusTest, CadaArquivoPreparadoRecebeSeuVeredito) {
                                     "DROP TABLE sincronia_local; DROP TABLE sincronia_saida;"
                                     "DROP TABLE sincronia_aplicados; DROP TABLE sincronia_versoes;"
                                     "DROP TABLE sincronia_apagados; DROP TABLE sincronia_avisos;"
-                                    "DROP TABLE sinais_extrato;"
+                                    "DROP TABLE sinais_extrato; DROP TABLE sincronia_vistos;"
                                     "DELETE FROM _schema_migrations WHERE version > 6"),
        ResultadoInspecao::Tipo::pronta, Veredito::ok_precisa_atualizar},
       {"linhas da versão 6 sobre tabelas da 7",

@@ -540,11 +540,13 @@ void Aplicacao::soltarReferencias(const host::Executor& executar) {
       for (const auto& c : esquema_.tabelas.at(tabela).colunas)
         valores.emplace_back(host::campo(filha.front(), c));
       executar(
-          "INSERT OR REPLACE INTO sincronia_apagados (tabela, chave, linha) VALUES ($1, $2, $3)",
+          "INSERT OR REPLACE INTO sincronia_apagados (tabela, chave, linha, origem, relogio) "
+          "VALUES ($1, $2, $3, $4, $5)",
           {"~" + host::comoTexto(host::campo(p, "parent")).value_or(""),
            textoDe(host::campo(filha.front(), coluna)) + '\x1f' + tabela + '\x1f' + textoDe(rowid) +
                '\x1f' + coluna,
-           json::array({obrigatoria ? "d" : "n", json::parse(linhaEmJson(valores))}).dump()});
+           json::array({obrigatoria ? "d" : "n", json::parse(linhaEmJson(valores))}).dump(),
+           origemDaAlteracao(cabecalho_.computador, cabecalho_.numero), cabecalho_.relogio});
       if (obrigatoria) {
         executar("DELETE FROM " + aspas(tabela) + " WHERE rowid = $1", {rowid});
       } else {

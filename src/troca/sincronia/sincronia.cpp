@@ -201,6 +201,7 @@ struct Sincronia::Estado : host::Captura {
   std::set<std::string> recusasRegistradas;
   std::function<void()> aoGravar;
   std::string ultimoVisto;  // what visto.json last said, so it is written only on a change
+  std::optional<std::int64_t> ultimoEsquecimento;  // when versions were last let go
 
   explicit Estado(Ambiente a) : amb(std::move(a)) {}
 
@@ -221,13 +222,6 @@ struct Sincronia::Estado : host::Captura {
       if (situacao != Situacao::ativa && situacao != Situacao::pasta_inacessivel) return;
       eu = id;
     }
-    const auto local =
-        executar("SELECT proximo_numero, relogio FROM sincronia_local WHERE id = 1", {});
-    if (local.empty()) throw std::runtime_error("sincronia sem estado local");
-    CabecalhoAlteracoes c;
-    c.casa = eu->casa;
-    c.computador = eu->computador;
-    c.numero = inteiro(local.front(), "proximo_numero");
     // The clock never falls behind the ids it sealed: after a restart, or on
     // the computers that apply this file, new ids start past them.
     std::int64_t momento = 0;
@@ -235,15 +229,24 @@ struct Sincronia::Estado : host::Captura {
       std::lock_guard trava(m);
       momento = ultimoMomento;
     }
-    c.relogio = proximoRelogio(inteiro(local.front(), "relogio"), (momento + kEpocaMs) << 16);
+    // The file's number and clock taken in one step (proximoRelogio, in SQL).
+    const auto local = executar(
+        "UPDATE sincronia_local SET proximo_numero = proximo_numero + 1, "
+        "relogio = MAX($1, relogio + 1, $2) WHERE id = 1 "
+        "RETURNING proximo_numero - 1 AS numero, relogio",
+        {amb.agoraMs() << 16, ((momento + kEpocaMs) << 16) + 1});
+    if (local.empty()) throw std::runtime_error("sincronia sem estado local");
+    CabecalhoAlteracoes c;
+    c.casa = eu->casa;
+    c.computador = eu->computador;
+    c.numero = inteiro(local.front(), "numero");
+    c.relogio = inteiro(local.front(), "relogio");
     for (const auto& l :
          executar("SELECT computador, numero FROM sincronia_aplicados WHERE computador <> $1",
                   {eu->computador}))
       c.depende[inteiro(l, "computador")] = inteiro(l, "numero");
     executar("INSERT INTO sincronia_saida (numero, conteudo) VALUES ($1, $2)",
              {c.numero, montarArquivo(c, changeset)});
-    executar("UPDATE sincronia_local SET proximo_numero = $1, relogio = $2 WHERE id = 1",
-             {c.numero + 1, c.relogio});
     registrarVersoes(host::lerAlteracoes(changeset), c.relogio,
                      origemDaAlteracao(c.computador, c.numero), executar);
   }
@@ -286,22 +289,97 @@ struct Sincronia::Estado : host::Captura {
   // by a row made before it.
   void registrarVersoes(const std::vector<host::Alteracao>& lista, std::int64_t relogio,
                         std::int64_t origem, const host::Executor& executar) {
+    // Many rows a statement: a saved entry touches a dozen columns, an
+    // imported statement thousands.
+    constexpr std::size_t kPorComando = 200;
+    std::vector<Valor> valores{relogio, origem};
+    const auto gravar = [&] {
+      const auto linhas = (valores.size() - 2) / 2;
+      if (linhas == 0) return;
+      std::string sql = "INSERT INTO sincronia_versoes (tabela, chave, relogio, computador) VALUES ";
+      for (std::size_t i = 0; i < linhas; ++i) {
+        sql += i ? ", ($" : "($";
+        sql += std::to_string(3 + 2 * i) + ", $" + std::to_string(4 + 2 * i) + ", $1, $2)";
+      }
+      sql +=
+          " ON CONFLICT (tabela, chave) DO UPDATE SET relogio = excluded.relogio, "
+          "computador = excluded.computador "
+          "WHERE (excluded.relogio, excluded.computador) > (relogio, computador)";
+      executar(sql, valores);
+      valores.resize(2);
+    };
     for (const auto& a : lista) {
-      for (const auto& [coluna, chave] : colunasComVersao(esquema, a)) {
-        executar(
-            "INSERT INTO sincronia_versoes (tabela, chave, relogio, computador) VALUES ($1, $2, "
-            "$3, $4) ON CONFLICT (tabela, chave) DO UPDATE SET relogio = excluded.relogio, "
-            "computador = excluded.computador "
-            "WHERE (excluded.relogio, excluded.computador) > (relogio, computador)",
-            {a.tabela, chave, relogio, origem});
+      for (auto& [coluna, chave] : colunasComVersao(esquema, a)) {
+        valores.emplace_back(a.tabela);
+        valores.emplace_back(std::move(chave));
+        if (valores.size() - 2 >= 2 * kPorComando) gravar();
       }
       if (a.operacao == host::Operacao::remocao) {
         executar(
-            "INSERT INTO sincronia_apagados (tabela, chave, linha) VALUES ($1, $2, $3) "
-            "ON CONFLICT (tabela, chave) DO UPDATE SET linha = excluded.linha",
-            {a.tabela, chaveDaLinha(a), linhaEmJson(a.antes)});
+            "INSERT INTO sincronia_apagados (tabela, chave, linha, origem, relogio) "
+            "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (tabela, chave) DO UPDATE SET "
+            "linha = excluded.linha, origem = excluded.origem, relogio = excluded.relogio",
+            {a.tabela, chaveDaLinha(a), linhaEmJson(a.antes), origem, relogio});
       }
     }
+    gravar();
+  }
+
+  // The versions and deleted rows a change is weighed against are needed
+  // only while a change made without seeing them may still arrive. Once
+  // every computer of the household had applied the file they came from
+  // (said by the files of theirs applied here), whatever those computers
+  // send next was made after it and already wins by the clock, so the row
+  // changes nothing and goes, once it is older than amb.guardaMs.
+  // Returns how many rows went.
+  int esquecerOQueTodosViram(const std::vector<std::int64_t>& membros,
+                             const std::map<std::int64_t, std::int64_t>& aplicados,
+                             bool algoNovo) {
+    constexpr std::int64_t kIntervaloMs = 60LL * 60 * 1000;
+    const auto agora = amb.agoraMs();
+    {
+      std::lock_guard trava(m);
+      // Time alone moves the 30 days on: an hour between looks is enough then.
+      if (!algoNovo && ultimoEsquecimento && agora - *ultimoEsquecimento < kIntervaloMs) return 0;
+      ultimoEsquecimento = agora;
+    }
+    std::int64_t eu = 0;
+    {
+      std::lock_guard trava(m);
+      if (!id) return 0;
+      eu = id->computador;
+    }
+    // vistos[K][O]: the last file of O that K had applied.
+    std::map<std::int64_t, std::map<std::int64_t, std::int64_t>> vistos;
+    for (const auto& l : sel("SELECT computador, origem, numero FROM sincronia_vistos"))
+      vistos[inteiro(l, "computador")][inteiro(l, "origem")] = inteiro(l, "numero");
+    for (const auto& [outro, numero] : aplicados) vistos[eu][outro] = numero;
+    std::set<std::int64_t> origens{eu};
+    for (const auto& [outro, numero] : aplicados) origens.insert(outro);
+    std::vector<std::int64_t> todos(membros);
+    todos.push_back(eu);
+    const Valor limite = (agora - amb.guardaMs) << 16;
+    std::string sql = "BEGIN IMMEDIATE;";
+    std::vector<Valor> valores{limite};
+    for (const auto origem : origens) {
+      std::int64_t comum = (std::int64_t{1} << kBitsNumero) - 1;
+      for (const auto k : todos) {
+        if (k == origem) continue;
+        const auto v = vistos[k].find(origem);
+        comum = std::min(comum, v == vistos[k].end() ? 0 : v->second);
+      }
+      if (comum <= 0) continue;
+      valores.push_back(origemDaAlteracao(origem, 0));
+      valores.push_back(origemDaAlteracao(origem, comum));
+      const auto de = "$" + std::to_string(valores.size() - 1);
+      const auto ate = "$" + std::to_string(valores.size());
+      sql += "DELETE FROM sincronia_versoes WHERE computador BETWEEN " + de + " AND " + ate +
+             " AND relogio < $1 RETURNING 1;"
+             "DELETE FROM sincronia_apagados WHERE origem BETWEEN " + de + " AND " + ate +
+             " AND relogio < $1 RETURNING 1;";
+    }
+    if (valores.size() == 1) return 0;
+    return static_cast<int>(sel(sql + "COMMIT;", valores).size());
   }
 
   void carregarEsquema() {
@@ -429,7 +507,11 @@ Situacao Sincronia::iniciar() {
       !(local.size() == 1 && inteiro(local.front(), "computador") == id->computador)) {
     // The household's base became app.db: it now starts its own numbering,
     // having seen the base's author up to where the base was taken.
-    std::string sql = "BEGIN IMMEDIATE; DELETE FROM sincronia_saida; DELETE FROM sincronia_avisos;";
+    // What the base's author knew of the others is not carried over: it
+    // would only let versions go.
+    std::string sql =
+        "BEGIN IMMEDIATE; DELETE FROM sincronia_saida; DELETE FROM sincronia_avisos; "
+        "DELETE FROM sincronia_vistos;";
     std::vector<Valor> valores{id->computador, id->marca};
     if (local.size() == 1) {
       sql +=
@@ -491,6 +573,7 @@ void Sincronia::criarCasa(const std::string& pasta, const std::string& nome) {
   }
   e.exe(
       "BEGIN IMMEDIATE; DELETE FROM sincronia_saida; DELETE FROM sincronia_aplicados;"
+      "DELETE FROM sincronia_vistos;"
       "INSERT INTO sincronia_local (id, computador, marca, proximo_numero, relogio) "
       "VALUES (1, $1, $2, 1, 0) ON CONFLICT (id) DO UPDATE SET computador = excluded.computador, "
       "marca = excluded.marca, proximo_numero = 1; COMMIT;",
@@ -650,6 +733,8 @@ void Sincronia::sair() {
   // folder may be out of reach: leaving goes on.
   try {
     json membro = {{"casa", eu->casa}, {"computador", eu->computador}, {"saiu", true}};
+    // The others stop waiting for this computer once they applied its last file.
+    if (const auto ultimo = e.maiorPublicado()) membro["ultimo"] = *ultimo;
     arquivos::escreverTexto(
         caminho(caminho(pastaLareo(eu->pasta), std::to_string(eu->computador)), "membro.json"),
         membro.dump(2) + "\n");
@@ -785,6 +870,8 @@ ResumoRodada Sincronia::receber() {
   }
   const auto lareo = pastaLareo(eu->pasta);
   std::vector<std::int64_t> outros;
+  // The computers that left, with their last file when they said it.
+  std::map<std::int64_t, std::optional<std::int64_t>> saiu;
   try {
     for (const auto& nome : arquivos::listarPasta(lareo)) {
       // The household's own files, and what a sync program keeps beside them.
@@ -807,6 +894,12 @@ ResumoRodada Sincronia::receber() {
         continue;
       }
       outros.push_back(*outro);
+      if (membro->value("saiu", false)) {
+        const auto ultimo = membro->find("ultimo");
+        saiu[*outro] = ultimo != membro->end() && ultimo->is_number_integer()
+                           ? std::optional(ultimo->get<std::int64_t>())
+                           : std::nullopt;
+      }
     }
   } catch (const std::exception& erro) {
     registrarAviso("sincronia", std::string("pasta inacessível: ") + erro.what());
@@ -891,6 +984,12 @@ ResumoRodada Sincronia::receber() {
                   "INSERT INTO sincronia_aplicados (computador, numero) VALUES ($1, $2) "
                   "ON CONFLICT (computador) DO UPDATE SET numero = excluded.numero",
                   {outro, numero});
+              for (const auto& [origem, visto] : a.cabecalho.depende)
+                executar(
+                    "INSERT INTO sincronia_vistos (computador, origem, numero) VALUES ($1, $2, "
+                    "$3) ON CONFLICT (computador, origem) DO UPDATE SET numero = "
+                    "MAX(numero, excluded.numero)",
+                    {outro, origem, visto});
               const auto l = executar("SELECT relogio FROM sincronia_local WHERE id = 1", {});
               executar("UPDATE sincronia_local SET relogio = $1 WHERE id = 1",
                        {e.proximoRelogio(l.empty() ? 0 : inteiro(l.front(), "relogio"),
@@ -908,6 +1007,17 @@ ResumoRodada Sincronia::receber() {
     }
   }
   resumo.esperando = static_cast<int>(esperando.size());
+  // A computer that left counts until its last file is applied here.
+  std::vector<std::int64_t> membros;
+  for (const auto outro : outros) {
+    const auto s = saiu.find(outro);
+    if (s == saiu.end() || !s->second || aplicados[outro] < *s->second) membros.push_back(outro);
+  }
+  try {
+    resumo.esquecidas = e.esquecerOQueTodosViram(membros, aplicados, resumo.aplicados > 0);
+  } catch (const std::exception& erro) {
+    registrarAviso("sincronia", std::string("versões não esquecidas: ") + erro.what());
+  }
   try {
     juntarCategorias(
         [&](const std::string& sql, const std::vector<Valor>& v) { return e.sel(sql, v); },

@@ -24,6 +24,9 @@ struct Ambiente {
   std::string pastaDados;  // where this computer's identity file lives
   std::function<std::int64_t()> agoraMs;   // the wall clock
   std::function<std::uint64_t()> sorteio;  // random numbers (ids of computers and marks)
+  // How long what every computer has seen is still kept: a computer joining
+  // from a copy of the folder that lags behind has not been counted yet.
+  std::int64_t guardaMs = 30LL * 24 * 60 * 60 * 1000;
 };
 
 enum class Situacao {
@@ -62,6 +65,7 @@ struct ResumoRodada {
   int enviados = 0;   // files written to the folder
   int aplicados = 0;  // files of other computers applied
   int esperando = 0;  // files seen but waited for (incomplete, out of order, depending on others)
+  int esquecidas = 0;  // versions and deleted rows every computer had seen, let go
   std::vector<std::string> recusas;  // "<computador>/<arquivo>: motivo", also logged
 };
 

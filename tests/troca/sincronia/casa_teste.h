@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct Computador {
   std::string pasta;  // the household folder as this computer sees it
   std::shared_ptr<std::int64_t> relogio = std::make_shared<std::int64_t>(1'780'000'000'000);  // 2026
   std::uint64_t semente = 1;
+  std::optional<std::int64_t> guardaMs;  // nothing: as the app keeps them
   std::shared_ptr<host::ServicoBanco> banco;
   std::unique_ptr<Sincronia> sinc;
 
@@ -38,13 +40,12 @@ struct Computador {
     banco->carregar(host::kEnderecoApp);
     auto r = relogio;
     auto s = std::make_shared<std::uint64_t>(semente);
-    sinc = std::make_unique<Sincronia>(Ambiente{banco, host::kEnderecoApp, dados,
-                                                [r] { return *r; },
-                                                [s] {
-                                                  *s = *s * 6364136223846793005ULL +
-                                                       1442695040888963407ULL;
-                                                  return *s >> 11;
-                                                }});
+    Ambiente ambiente{banco, host::kEnderecoApp, dados, [r] { return *r; }, [s] {
+                        *s = *s * 6364136223846793005ULL + 1442695040888963407ULL;
+                        return *s >> 11;
+                      }};
+    if (guardaMs) ambiente.guardaMs = *guardaMs;
+    sinc = std::make_unique<Sincronia>(std::move(ambiente));
     sinc->iniciar();
   }
   void fechar() {
@@ -117,6 +118,7 @@ class Casa {
       c->dados = temp_ / ("dados" + n);
       c->pasta = pastaPropria_ ? temp_ / ("nuvem" + n) : temp_ / "nuvem";
       c->semente = 1000 + computadores_.size() * 7919;
+      c->guardaMs = guardaMs_;
       computadores_.push_back(std::move(c));
     }
     return *computadores_[i];
@@ -163,6 +165,7 @@ class Casa {
 
   ::lareo::teste::PastaTemporaria temp_;
   bool pastaPropria_ = false;
+  std::optional<std::int64_t> guardaMs_;  // for the computers made from now on
   std::vector<std::unique_ptr<Computador>> computadores_;
 };
 

@@ -53,6 +53,9 @@ class Simulacao {
  public:
   explicit Simulacao(std::uint64_t semente) : sorteio_(semente) {
     casa_.pastaPropria_ = true;
+    // What every computer has seen is let go as soon as it may be, so the
+    // runs show that doing so never changes an outcome.
+    casa_.guardaMs_ = 0;
     n_ = 2 + static_cast<std::size_t>(sorteio_() % 3);
     casa_.formarCasa(n_);
     fora_.assign(n_, false);
@@ -171,6 +174,7 @@ class Simulacao {
   }
 
   std::int64_t operacoes() const { return operacoes_; }
+  std::int64_t esquecidas() const { return esquecidas_; }
   // Categories made under one name on two computers and joined, as told.
   std::int64_t juntadas() {
     std::int64_t n = 0;
@@ -432,6 +436,7 @@ class Simulacao {
   int receber(std::size_t i) {
     const auto r = casa_.computador(i).sinc->receber();
     EXPECT_TRUE(r.recusas.empty()) << r.recusas.front();
+    esquecidas_ += r.esquecidas;
     return r.aplicados;
   }
 
@@ -463,6 +468,7 @@ class Simulacao {
   std::set<std::int64_t> criados_;
   std::set<std::int64_t> apagados_;
   std::int64_t operacoes_ = 0;
+  std::int64_t esquecidas_ = 0;
 };
 
 std::vector<std::uint64_t> sementes() {
@@ -475,7 +481,7 @@ std::vector<std::uint64_t> sementes() {
 }
 
 TEST(Simulacao, TodosOsComputadoresTerminamComOsMesmosDadosENadaSalvoSome) {
-  std::int64_t operacoes = 0, juntadas = 0;
+  std::int64_t operacoes = 0, juntadas = 0, esquecidas = 0;
   const auto lista = sementes();
   for (const auto semente : lista) {
     SCOPED_TRACE("semente " + std::to_string(semente) +
@@ -486,6 +492,7 @@ TEST(Simulacao, TodosOsComputadoresTerminamComOsMesmosDadosENadaSalvoSome) {
     simulacao.conferir();
     operacoes += simulacao.operacoes();
     juntadas += simulacao.juntadas();
+    esquecidas += simulacao.esquecidas();
     if (::testing::Test::HasFailure()) {
       std::fprintf(stderr, "falhou com a semente %llu\n", static_cast<unsigned long long>(semente));
       break;
@@ -495,9 +502,12 @@ TEST(Simulacao, TodosOsComputadoresTerminamComOsMesmosDadosENadaSalvoSome) {
   // Many seeds make the same category on two computers more than once.
   if (lista.size() >= 100) {
     EXPECT_GT(juntadas, 0);
+    // And let go of versions every computer had seen while files were still late.
+    EXPECT_GT(esquecidas, 0);
   }
-  std::fprintf(stderr, "%zu sementes, %lld operações, %lld categorias juntadas\n", lista.size(),
-               static_cast<long long>(operacoes), static_cast<long long>(juntadas));
+  std::fprintf(stderr, "%zu sementes, %lld operações, %lld categorias juntadas, %lld versões "
+               "esquecidas\n", lista.size(), static_cast<long long>(operacoes),
+               static_cast<long long>(juntadas), static_cast<long long>(esquecidas));
 }
 
 }  // namespace

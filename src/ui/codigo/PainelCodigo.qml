@@ -86,8 +86,9 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: Tema.espacamentoXs
         // Several codes came: the focus goes to the first, so a keyboard user
-        // hears the question and the choices in turn.
-        onVisibleChanged: if (visible && escolhas.count > 0) escolhas.itemAt(0).forceActiveFocus()
+        // hears the question and the choices in turn. One code offered beside
+        // what is being typed leaves the focus where the typing is.
+        onVisibleChanged: if (visible && escolhas.count > 1) escolhas.itemAt(0).forceActiveFocus()
 
         Item {
             Layout.fillWidth: true
@@ -98,7 +99,7 @@ ColumnLayout {
             Label {
                 id: pergunta
                 width: parent.width
-                text: TextosCodigo.escolherCodigo
+                text: painel.leitor.perguntaDoArquivo
                 color: Tema.textoPrincipal
                 font.pixelSize: Tema.rem
                 font.weight: Font.DemiBold

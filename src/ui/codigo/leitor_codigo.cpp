@@ -138,7 +138,9 @@ LeitorCodigo::OperacoesArquivo operacoesArquivoReais() {
   o.ler = [](const std::string& caminho) {
     const QString programa = QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                              QStringLiteral("/../libexec/lareo/lareo-leitor-conta"));
-    return arquivo_conta::abrirArquivoDeConta(caminho, programa.toStdString(), hoje());
+    // Closing the app stops the reader rather than waiting out its time limit.
+    return arquivo_conta::abrirArquivoDeConta(caminho, programa.toStdString(), hoje(), {},
+                                              sinalDeEncerramento());
   };
   return o;
 }
@@ -272,6 +274,7 @@ void LeitorCodigo::abrirArquivo() {
                    }
                    if (!*r.valor) return;  // the dialog was closed
                    lendoArquivo_ = true;
+                   textoAoAbrir_ = texto_;
                    emit arquivoMudou();
                    emSegundoPlano(
                        this, [ler = arquivo_.ler, caminho = **r.valor] { return ler(caminho); },
@@ -293,7 +296,9 @@ void LeitorCodigo::mostrarArquivo(const arquivo_conta::ResultadoArquivo& r) {
     emit arquivoMudou();
     return;
   }
-  if (r.codigos.size() == 1) {
+  // What the person typed while the file was read stays: the code found is
+  // then offered beside it instead of replacing it.
+  if (r.codigos.size() == 1 && texto_ == textoAoAbrir_) {
     emit arquivoMudou();
     usarTexto(QString::fromStdString(r.codigos.front().texto));
     emit codigoDoArquivoUsado();
@@ -323,6 +328,11 @@ QVariantList LeitorCodigo::codigosDoArquivo() const {
                          {QStringLiteral("detalhe"), partes.join(QStringLiteral(" · "))}};
   }
   return lista;
+}
+
+QString LeitorCodigo::perguntaDoArquivo() const {
+  return codigosArquivo_.size() == 1 ? TextosCodigo::trocarPeloDoArquivo()
+                                     : TextosCodigo::escolherCodigo();
 }
 
 void LeitorCodigo::usarCodigoDoArquivo(int indice) {

@@ -40,6 +40,8 @@ class LeitorCodigo : public QObject {
   Q_PROPERTY(bool lendoArquivo READ lendoArquivo NOTIFY arquivoMudou)
   Q_PROPERTY(QString erroArquivo READ erroArquivo NOTIFY arquivoMudou)
   Q_PROPERTY(QVariantList codigosDoArquivo READ codigosDoArquivo NOTIFY arquivoMudou)
+  // The question above them: which of several, or this one instead of what was typed.
+  Q_PROPERTY(QString perguntaDoArquivo READ perguntaDoArquivo NOTIFY arquivoMudou)
 
  public:
   // The date ("AAAA-MM-DD") of an entry that kept this code, if any; runs on
@@ -76,6 +78,7 @@ class LeitorCodigo : public QObject {
   bool lendoArquivo() const { return lendoArquivo_; }
   QString erroArquivo() const { return erroArquivo_; }
   QVariantList codigosDoArquivo() const;
+  QString perguntaDoArquivo() const;
 
   // What the owning form takes, while a code is read.
   std::optional<Centavos> valor() const { return valor_; }
@@ -119,6 +122,7 @@ class LeitorCodigo : public QObject {
 
   OperacoesArquivo arquivo_;
   bool lendoArquivo_ = false;
+  QString textoAoAbrir_;  // the field when the file's reading began
   QString erroArquivo_;
   std::vector<arquivo_conta::CodigoAchado> codigosArquivo_;
 };

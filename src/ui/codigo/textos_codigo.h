@@ -17,6 +17,7 @@ class TextosCodigo : public QObject {
   Q_PROPERTY(QString abrirArquivo READ abrirArquivo CONSTANT)
   Q_PROPERTY(QString lendoArquivo READ lendoArquivo CONSTANT)
   Q_PROPERTY(QString escolherCodigo READ escolherCodigo CONSTANT)
+  Q_PROPERTY(QString trocarPeloDoArquivo READ trocarPeloDoArquivo CONSTANT)
 
  public:
   LAREO_TEXTO(rotulo, "Código do boleto ou Pix")
@@ -33,6 +34,8 @@ class TextosCodigo : public QObject {
   LAREO_TEXTO(dialogoFiltro, "Boleto em PDF ou imagem")
   LAREO_TEXTO(lendoArquivo, "Lendo o arquivo...")
   LAREO_TEXTO(escolherCodigo, "O arquivo tem mais de um código. Qual você vai usar?")
+  LAREO_TEXTO(trocarPeloDoArquivo,
+              "Este código estava no arquivo. Usar no lugar do que foi digitado?")
   LAREO_TEXTO(arquivoNaoAbriu,
               "Não foi possível abrir esse arquivo. Confira se ele ainda está na pasta e tente de novo.")
   LAREO_TEXTO(arquivoGrande,

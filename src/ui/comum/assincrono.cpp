@@ -27,4 +27,6 @@ void encerrarTrabalhos() {
 
 bool trabalhosEncerrados() { return encerrado.load(); }
 
+const std::atomic<bool>* sinalDeEncerramento() { return &encerrado; }
+
 }  // namespace lareo::ui

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ void esperarTrabalhos();
 // database can close under no one.
 void encerrarTrabalhos();
 bool trabalhosEncerrados();
+// Set once the app is closing: long work given it (a child process reading a
+// file) stops instead of holding the exit up.
+const std::atomic<bool>* sinalDeEncerramento();
 
 template <typename F>
 Resultado<TipoDe<F>> executarProtegido(F& trabalho) {

@@ -1,6 +1,8 @@
 #include "troca/arquivo_conta/arquivo_conta.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <sys/stat.h>
 
 #include <QBuffer>
@@ -258,6 +260,11 @@ TEST_F(ArquivoConta, OLeitorEVigiado) {
     EXPECT_EQ(r.codigos.size(), caso.codigos);
   }
   EXPECT_EQ(abrirArquivoDeConta(c, caminho("nao_ha"), kHoje).falha, Falha::leitor_ausente);
+  // The app closing stops a reader that would not end, long before its limit.
+  std::atomic<bool> fechando{true};
+  limites.tempo = std::chrono::minutes(10);
+  EXPECT_EQ(abrirArquivoDeConta(c, leitorFalso("exec sleep 600"), kHoje, limites, &fechando).falha,
+            Falha::tempo);
 }
 
 }  // namespace

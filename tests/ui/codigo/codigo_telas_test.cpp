@@ -4,6 +4,8 @@
 // screens drawn offscreen.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <QAccessible>
 #include <QQuickItem>
 #include <QThreadPool>
@@ -271,6 +273,8 @@ TEST_F(CodigoConta, ArquivoDoBoletoPreencheOCampoOuOfereceSeusCodigos) {
   leitor.abrirArquivo();
   ASSERT_TRUE(JanelaTeste::esperar([&] { return leitor.codigosDoArquivo().size() == 2; }));
   const auto opcoes = leitor.codigosDoArquivo();
+  EXPECT_EQ(leitor.perguntaDoArquivo(),
+            QString::fromUtf8("O arquivo tem mais de um código. Qual você vai usar?"));
   EXPECT_EQ(opcoes[0].toMap()["titulo"].toString(), QString::fromUtf8("Boleto · Itaú"));
   EXPECT_EQ(opcoes[0].toMap()["detalhe"].toString(),
             ::TextosDinheiro::moeda(16320) + QString::fromUtf8(" · vence em 12/03/2026"));
@@ -280,6 +284,38 @@ TEST_F(CodigoConta, ArquivoDoBoletoPreencheOCampoOuOfereceSeusCodigos) {
   ASSERT_TRUE(leitor.lido());
   EXPECT_EQ(leitor.codigoGuardado(), kPix.toStdString());
   EXPECT_TRUE(leitor.codigosDoArquivo().isEmpty());
+}
+
+TEST_F(CodigoConta, OQueSeDigitaEnquantoOArquivoELidoFica) {
+  PastaTemporaria pasta;
+  const std::string soBoleto = pasta / "boleto.pdf";
+  gravarPdf(soBoleto, {{{"Fatura de março", kLinha.toStdString()}, {}, {}}});
+  auto podeLer = std::make_shared<std::promise<void>>();
+  auto liberado = podeLer->get_future().share();
+  LeitorCodigo leitor({});
+  leitor.definirOperacoesArquivo(
+      {[soBoleto]() -> std::optional<std::string> { return soBoleto; },
+       [liberado](const std::string& c) {
+         liberado.wait();
+         return arquivo_conta::abrirArquivoDeConta(c, LEITOR_CONTA, ui::hoje());
+       }});
+  leitor.abrirArquivo();
+  const bool lendo = JanelaTeste::esperar([&] { return leitor.lendoArquivo(); });
+  if (lendo) leitor.definirTexto(kPix);
+  // The reader's answer is handled by the event loop, after this.
+  podeLer->set_value();
+  ASSERT_TRUE(lendo);
+  ASSERT_TRUE(leitor.lido());
+  // The file's code waits as a choice; the Pix typed is still what was read.
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return leitor.codigosDoArquivo().size() == 1; }));
+  EXPECT_FALSE(leitor.lendoArquivo());
+  EXPECT_EQ(leitor.texto(), kPix);
+  EXPECT_EQ(leitor.codigoGuardado(), kPix.toStdString());
+  EXPECT_EQ(leitor.perguntaDoArquivo(),
+            QString::fromUtf8("Este código estava no arquivo. Usar no lugar do que foi digitado?"));
+  leitor.usarCodigoDoArquivo(0);
+  EXPECT_EQ(leitor.texto(), kLinha);
+  EXPECT_EQ(leitor.valor(), Centavos(16320));
 }
 
 TEST_F(CodigoConta, ArquivoSemCodigoDizPorque) {

@@ -276,6 +276,10 @@ Item {
                         corFundoPassando: escolhida ? Tema.destaque : Tema.fundoPassando
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
+                        // Each name whole on one line, even at 480 px: a word broken
+                        // in two ("Automátic-o") reads as a fault. Three equal widths
+                        // would not fit there; the longer name takes more.
+                        Layout.minimumWidth: implicitWidth
                         onEscolher: vm.escolherAparencia(opcao.modelData.valor)
                         onMover: (passo) => {
                             var n = opcoesAparencia.count

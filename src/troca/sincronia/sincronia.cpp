@@ -8,10 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 
 #include "core/aviso.h"
 #include "host/alteracoes.h"
 #include "host/arquivos.h"
+#include "host/migracoes.h"
 #include "troca/sincronia/arquivo.h"
 #include "troca/sincronia/regras.h"
 
@@ -44,14 +46,25 @@ constexpr const char* kPedidoEntrada = "entrada.json";
 constexpr const char* kAntesDeEntrar = "app-antes-de-entrar.db";
 // casa.json and membro.json are a few lines.
 constexpr std::uintmax_t kMaiorDescricao = 16u * 1024u;
+// A generation after the first: "lareo/geracao-<id>/", declared by its "geracao.json".
+constexpr const char* kPrefixoGeracao = "geracao-";
+constexpr const char* kDeclaracao = "geracao.json";
 
 struct Identidade {
   std::string pasta;
-  std::string casa;
+  std::string casa;  // the generation's id, which every file's header carries
   std::string marca;
   std::int64_t computador = 0;
   bool entrando = false;
   bool trazer = false;  // on joining, this computer's own entries go into the household
+  std::int64_t geracao = 1;
+  // Sending this computer's data as a new generation, not yet finished: the
+  // next start completes it when its declaration is in the folder, else drops it.
+  std::string enviando;
+  std::int64_t numeroEnviando = 0;
+  std::string marcaEnviando;
+  // The generation whose data the person chose not to take (for now).
+  std::string recusada;
 };
 
 std::string caminho(const std::string& base, const std::string& relativo) {
@@ -73,6 +86,13 @@ std::optional<Identidade> lerIdentidade(const std::string& pastaDados) {
   id.computador = j.at("computador").get<std::int64_t>();
   id.entrando = j.value("entrando", false);
   id.trazer = j.value("trazer", false);
+  id.geracao = j.value("geracao", std::int64_t{1});
+  if (const auto e = j.find("enviando"); e != j.end() && e->is_object()) {
+    id.enviando = e->at("geracao").get<std::string>();
+    id.numeroEnviando = e->at("numero").get<std::int64_t>();
+    id.marcaEnviando = e->at("marca").get<std::string>();
+  }
+  id.recusada = j.value("recusada", std::string());
   return id;
 }
 
@@ -84,6 +104,11 @@ void gravarIdentidade(const std::string& pastaDados, const Identidade& id) {
   j["marca"] = id.marca;
   j["entrando"] = id.entrando;
   if (id.trazer) j["trazer"] = true;
+  if (id.geracao > 1) j["geracao"] = id.geracao;
+  if (!id.enviando.empty())
+    j["enviando"] = {{"geracao", id.enviando}, {"numero", id.numeroEnviando},
+                     {"marca", id.marcaEnviando}};
+  if (!id.recusada.empty()) j["recusada"] = id.recusada;
   arquivos::criarPasta(pastaDados);
   arquivos::escreverTexto(caminho(pastaDados, kIdentidade), j.dump(2) + "\n");
 }
@@ -178,6 +203,116 @@ std::string codigoDaCasa(const std::string& id) {
 
 std::int64_t inteiro(const Linha& l, std::string_view coluna) {
   return host::comoInteiro(host::campo(l, coluna)).value_or(0);
+}
+
+bool idValido(const std::string& id) {
+  return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string emHex(const std::string& bytes) {
+  std::string saida;
+  char par[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(par, sizeof par, "%02x", c);
+    saida += par;
+  }
+  return saida;
+}
+
+// The folder of a generation: its base, its computers' folders and, after
+// the first, its declaration.
+std::string pastaDaGeracao(const std::string& pasta, std::int64_t numero, const std::string& id) {
+  return numero <= 1 ? pastaLareo(pasta) : caminho(pastaLareo(pasta), kPrefixoGeracao + id);
+}
+
+std::string raiz(const Identidade& id) {
+  return pastaDaGeracao(id.pasta, id.geracao, id.casa);
+}
+
+// One generation of the household's data.
+struct Geracao {
+  std::string id;
+  std::int64_t numero = 1;
+  std::string pasta;  // pastaDaGeracao
+  // After the first: who sent it and when, and its base's size and digest,
+  // so a base still on its way is never taken.
+  std::int64_t computador = 0;
+  std::int64_t enviadaEmMs = 0;
+  std::optional<std::uintmax_t> tamanhoBase;
+  std::string resumoBase;
+  std::string base() const { return caminho(pasta, "base.db"); }
+  bool antes(const Geracao& outra) const {
+    return std::tie(numero, id) < std::tie(outra.numero, outra.id);
+  }
+};
+
+// A generation's declaration, when it is whole and of household `casa`.
+std::optional<Geracao> lerDeclaracao(const std::string& pasta, const std::string& casa,
+                                     const std::string& id) {
+  if (!idValido(id)) return std::nullopt;
+  const auto lareo = pastaLareo(pasta);
+  std::error_code ec;
+  if (std::filesystem::symlink_status(caminho(lareo, kPrefixoGeracao + id), ec).type() !=
+      std::filesystem::file_type::directory)
+    return std::nullopt;
+  const auto j = lerJson(caminho(caminho(lareo, kPrefixoGeracao + id), kDeclaracao));
+  if (!j) return std::nullopt;
+  const auto campo = [&](const char* nome) {
+    const auto c = j->find(nome);
+    return c == j->end() ? nullptr : &*c;
+  };
+  const auto* c = campo("casa");
+  const auto* g = campo("geracao");
+  const auto* n = campo("numero");
+  const auto* quem = campo("computador");
+  const auto* quando = campo("enviadaEm");
+  const auto* tamanho = campo("tamanhoBase");
+  const auto* resumo = campo("resumoBase");
+  if (!c || !c->is_string() || c->get<std::string>() != casa || !g || !g->is_string() ||
+      g->get<std::string>() != id || !n || !n->is_number_integer() || !quem ||
+      !quem->is_number_integer() || !quando || !quando->is_number_integer() || !tamanho ||
+      !tamanho->is_number_unsigned() || !resumo || !resumo->is_string())
+    return std::nullopt;
+  Geracao ger;
+  ger.id = id;
+  ger.numero = n->get<std::int64_t>();
+  if (ger.numero < 2 || ger.numero > 1'000'000'000) return std::nullopt;
+  ger.pasta = pastaDaGeracao(pasta, ger.numero, id);
+  ger.computador = quem->get<std::int64_t>();
+  ger.enviadaEmMs = quando->get<std::int64_t>();
+  ger.tamanhoBase = tamanho->get<std::uintmax_t>();
+  ger.resumoBase = resumo->get<std::string>();
+  return ger;
+}
+
+// The household's newest generation in the folder: the highest number, ties
+// (two computers that sent at once) going to the larger id, the same choice
+// on every computer. Nothing when the folder holds no household; throws when
+// the folder cannot be listed.
+std::optional<Geracao> geracaoAtual(const std::string& pasta) {
+  const auto lareo = pastaLareo(pasta);
+  const auto casa = idDaCasa(lerJson(caminho(lareo, "casa.json")));
+  if (!casa) return std::nullopt;
+  Geracao atual;
+  atual.id = *casa;
+  atual.pasta = lareo;
+  const std::string prefixo = kPrefixoGeracao;
+  for (const auto& nome : arquivos::listarPasta(lareo)) {
+    if (nome.rfind(prefixo, 0) != 0) continue;
+    const auto g = lerDeclaracao(pasta, *casa, nome.substr(prefixo.size()));
+    if (g && atual.antes(*g)) atual = *g;
+  }
+  return atual;
+}
+
+// The base of a generation is whole: the one its declaration describes.
+bool baseChegou(const Geracao& g) {
+  if (!arquivos::existe(g.base())) return false;
+  if (!g.tamanhoBase) return true;  // the first: written before casa.json
+  std::error_code ec;
+  const auto tamanho = std::filesystem::file_size(g.base(), ec);
+  if (ec || tamanho != *g.tamanhoBase) return false;
+  return emHex(host::sha384(arquivos::lerTexto(g.base()))) == g.resumoBase;
 }
 
 std::string texto(const Linha& l, std::string_view coluna) {
@@ -405,7 +540,7 @@ struct Sincronia::Estado : host::Captura {
     try {
       std::int64_t maior = 0;
       for (const auto& nome :
-           arquivos::listarPasta(caminho(pastaLareo(id->pasta), std::to_string(id->computador)))) {
+           arquivos::listarPasta(caminho(raiz(*id), std::to_string(id->computador)))) {
         const auto ponto = nome.find(".changeset");
         if (ponto == std::string::npos || ponto + 10 != nome.size()) continue;
         const auto numero = nome.substr(0, ponto);
@@ -455,6 +590,57 @@ struct Sincronia::Estado : host::Captura {
     exe("DETACH antes");
   }
 
+  // Another computer sent its data as the household's: nothing more goes
+  // out or comes in here until the person decides.
+  void conferirGeracao() {
+    std::optional<Identidade> eu;
+    {
+      std::lock_guard trava(m);
+      if (situacao != Situacao::ativa && situacao != Situacao::pasta_inacessivel &&
+          situacao != Situacao::pausada_restauracao)
+        return;
+      eu = id;
+    }
+    // This computer's own generation, still being finished, is no other's.
+    if (!eu || !eu->enviando.empty()) return;
+    std::optional<Geracao> atual;
+    try {
+      atual = geracaoAtual(eu->pasta);
+    } catch (const std::exception&) {
+      return;  // out of reach: the round says so
+    }
+    if (!atual || atual->id == eu->casa) return;
+    std::lock_guard trava(m);
+    situacao = Situacao::pausada_nova_geracao;
+  }
+
+  // A generation this computer began to send and did not finish: taken as
+  // done when its declaration is in the folder (the person chose it, and the
+  // others may already be asked), else dropped with what it left there.
+  // Kept for later while the folder is out of reach.
+  void resolverEnvio(Identidade& eu) {
+    if (eu.enviando.empty() || !Sincronia::lerCasa(eu.pasta)) return;
+    const auto casa = idDaCasa(lerJson(caminho(pastaLareo(eu.pasta), "casa.json")));
+    const auto pastaNova = pastaDaGeracao(eu.pasta, eu.numeroEnviando, eu.enviando);
+    if (casa && lerDeclaracao(eu.pasta, *casa, eu.enviando)) {
+      eu.casa = eu.enviando;
+      eu.geracao = eu.numeroEnviando;
+      eu.marca = eu.marcaEnviando;
+      eu.recusada.clear();
+    } else if (eu.numeroEnviando > 1 && arquivos::existe(pastaNova)) {
+      try {
+        arquivos::remover(pastaNova, true);
+      } catch (const std::exception& erro) {
+        // Without its declaration nobody reads it.
+        registrarAviso("sincronia", std::string("envio desfeito: ") + erro.what());
+      }
+    }
+    eu.enviando.clear();
+    eu.numeroEnviando = 0;
+    eu.marcaEnviando.clear();
+    gravarIdentidade(amb.pastaDados, eu);
+  }
+
   void recusar(ResumoRodada& resumo, std::int64_t computador, const std::string& arquivo,
                const std::string& motivo) {
     recusar(resumo, std::to_string(computador) + "/" + arquivo, motivo);
@@ -500,6 +686,7 @@ Situacao Sincronia::iniciar() {
     e.situacao = Situacao::fora;
     return e.situacao;
   }
+  e.resolverEnvio(*id);
   const auto local = e.sel("SELECT computador, marca, proximo_numero FROM sincronia_local");
   Situacao situacao = Situacao::ativa;
   bool trazer = false;
@@ -548,9 +735,10 @@ Situacao Sincronia::iniciar() {
     std::lock_guard trava(e.m);
     e.situacao = situacao;
   }
+  e.conferirGeracao();
   e.amb.banco->capturar(e.amb.endereco, estado_);
   if (trazer) e.trazerLancamentos();
-  return situacao;
+  return this->situacao();
 }
 
 void Sincronia::criarCasa(const std::string& pasta, const std::string& nome) {
@@ -596,6 +784,22 @@ void Sincronia::criarCasa(const std::string& pasta, const std::string& nome) {
 namespace {
 void prepararEntradaCom(const std::string& pastaDados, const std::string& pasta,
                         std::uint64_t sorteio, bool trazer);
+
+// The safety copy of an earlier join stays, under a name of its own, before
+// a new one takes "app-antes-de-entrar.db": none is ever written over.
+void guardarCopiaAnterior(const std::string& pastaDados) {
+  const auto antes = caminho(pastaDados, kAntesDeEntrar);
+  if (!arquivos::existe(antes)) return;
+  int n = 1;
+  const auto nome = [&] {
+    return caminho(pastaDados, "app-antes-de-entrar-" + std::to_string(n) + ".db");
+  };
+  while (arquivos::existe(nome())) ++n;
+  const auto outro = nome();
+  // The main file last: a cut between leaves a name still free for its journal.
+  for (const char* sufixo : {"-wal", "-shm", ""})
+    if (arquivos::existe(antes + sufixo)) arquivos::renomear(antes + sufixo, outro + sufixo);
+}
 }
 
 void Sincronia::prepararEntrada(const std::string& pastaDados, const std::string& pasta,
@@ -609,21 +813,24 @@ void prepararEntradaCom(const std::string& pastaDados, const std::string& pasta,
   if (lerIdentidade(pastaDados))
     throw std::runtime_error("Este computador já faz parte de uma casa.");
   const auto lareo = pastaLareo(pasta);
-  const auto casa = lerJson(caminho(lareo, "casa.json"));
-  const auto base = caminho(lareo, "base.db");
-  // The household's id goes into every file's header: 32 hex digits, nothing else.
-  const auto idCasa = casa ? casa->find("casa") : json::const_iterator();
-  if (!casa || idCasa == casa->end() || !idCasa->is_string() ||
-      idCasa->get<std::string>().size() != 32 ||
-      idCasa->get<std::string>().find_first_not_of("0123456789abcdef") != std::string::npos ||
-      !arquivos::existe(base))
+  // The household's newest data; its id goes into every file's header.
+  const auto geracao = geracaoAtual(pasta);
+  if (!geracao || !arquivos::existe(geracao->base()))
     throw std::runtime_error("Essa pasta não tem uma casa do Lareo.");
+  if (!baseChegou(*geracao))
+    throw std::runtime_error(
+        "Os dados da casa ainda não chegaram inteiros a esta pasta. Espere o programa de "
+        "sincronização terminar e tente de novo.");
+  const auto base = geracao->base();
+  // A number no computer had in this generation nor in the first.
   std::set<std::int64_t> ocupados;
-  for (const auto& nome : arquivos::listarPasta(lareo))
-    if (soDigitos(nome)) ocupados.insert(std::stoll(nome));
+  for (const auto& pastaOcupada : {lareo, geracao->pasta})
+    for (const auto& nome : arquivos::listarPasta(pastaOcupada))
+      if (soDigitos(nome)) ocupados.insert(std::stoll(nome));
   Identidade id;
   id.pasta = pasta;
-  id.casa = idCasa->get<std::string>();
+  id.casa = geracao->id;
+  id.geracao = geracao->numero;
   id.marca = hexAleatorio(sorteio, sorteio * 0x9e3779b97f4a7c15ULL + 1);
   std::uint64_t s = sorteio;
   do {
@@ -633,6 +840,7 @@ void prepararEntradaCom(const std::string& pastaDados, const std::string& pasta,
   arquivos::criarPasta(pastaDados);
   const auto app = caminho(pastaDados, "app.db");
   if (arquivos::existe(app)) {
+    guardarCopiaAnterior(pastaDados);
     // This computer's own data stays beside the household's, untouched.
     for (const char* sufixo : {"", "-wal", "-shm"}) {
       const auto de = app + sufixo;
@@ -641,7 +849,7 @@ void prepararEntradaCom(const std::string& pastaDados, const std::string& pasta,
     }
   }
   arquivos::copiar(base, app);
-  const auto minha = caminho(lareo, std::to_string(id.computador));
+  const auto minha = caminho(geracao->pasta, std::to_string(id.computador));
   arquivos::criarPasta(minha);
   json membro = {{"casa", id.casa}, {"computador", id.computador}};
   arquivos::escreverTexto(caminho(minha, "membro.json"), membro.dump(2) + "\n");
@@ -691,14 +899,8 @@ std::optional<std::string> Sincronia::entrarSePedido(const std::string& pastaDad
             if (arquivos::existe(antes + sufixo)) arquivos::renomear(antes + sufixo, app);
           }
         }
-      } else if (arquivos::existe(antes)) {
-        // The copy of an earlier join stays, under a name of its own.
-        int n = 1;
-        while (arquivos::existe(caminho(pastaDados, "app-antes-de-entrar-" + std::to_string(n) + ".db")))
-          ++n;
-        const auto outro = caminho(pastaDados, "app-antes-de-entrar-" + std::to_string(n) + ".db");
-        for (const char* sufixo : {"", "-wal", "-shm"})
-          if (arquivos::existe(antes + sufixo)) arquivos::renomear(antes + sufixo, outro + sufixo);
+      } else {
+        guardarCopiaAnterior(pastaDados);
       }
       if (!lerCasa(pasta)) {
         arquivos::remover(arquivoPedido);
@@ -736,7 +938,7 @@ void Sincronia::sair() {
     // The others stop waiting for this computer once they applied its last file.
     if (const auto ultimo = e.maiorPublicado()) membro["ultimo"] = *ultimo;
     arquivos::escreverTexto(
-        caminho(caminho(pastaLareo(eu->pasta), std::to_string(eu->computador)), "membro.json"),
+        caminho(caminho(raiz(*eu), std::to_string(eu->computador)), "membro.json"),
         membro.dump(2) + "\n");
   } catch (const std::exception& erro) {
     registrarAviso("sincronia", std::string("saída da casa: ") + erro.what());
@@ -756,10 +958,150 @@ void Sincronia::pedirDadosDosOutros() {
     pasta = estado_->id->pasta;
   }
   if (!lerCasa(pasta)) throw std::runtime_error("A pasta não está acessível.");
+  // Leaving now and finding at the next start a base still on its way would
+  // leave this computer out of the household.
+  std::optional<Geracao> atual;
+  try {
+    atual = geracaoAtual(pasta);
+  } catch (const std::exception&) {
+    throw std::runtime_error("A pasta não está acessível.");
+  }
+  if (!atual || !baseChegou(*atual))
+    throw std::runtime_error(
+        "Os dados da casa ainda não chegaram inteiros a esta pasta. Espere o programa de "
+        "sincronização terminar e tente de novo.");
   // Its earlier files stay in the folder under its old number: joining
   // again applies them with everyone else's.
   sair();
   pedirEntrada(estado_->amb.pastaDados, pasta, false);
+}
+
+void Sincronia::enviarEstesDados() {
+  auto& e = *estado_;
+  Identidade eu;
+  {
+    std::lock_guard trava(e.m);
+    if (!e.id) throw std::runtime_error("Este computador não faz parte de uma casa.");
+    eu = *e.id;
+  }
+  {
+    std::lock_guard trava(e.m);
+    if (e.situacao != Situacao::pausada_restauracao)
+      throw std::runtime_error(
+          "Só um computador que recuperou uma cópia envia os dados dele para a casa.");
+  }
+  // A send cut short whose declaration did reach the folder is done already.
+  if (!eu.enviando.empty()) {
+    const auto antes = eu.casa;
+    e.resolverEnvio(eu);
+    std::lock_guard trava(e.m);
+    e.id = eu;
+    if (eu.casa != antes) {
+      e.situacao = Situacao::ativa;
+      return;
+    }
+  }
+  const auto pasta = eu.pasta;
+  std::optional<Geracao> atual;
+  std::optional<std::string> casa;
+  try {
+    casa = idDaCasa(lerJson(caminho(pastaLareo(pasta), "casa.json")));
+    atual = geracaoAtual(pasta);
+  } catch (const std::exception&) {
+  }
+  if (!atual || !casa) throw std::runtime_error("A pasta não está acessível.");
+  if (atual->id != eu.casa) {
+    std::lock_guard trava(e.m);
+    e.situacao = Situacao::pausada_nova_geracao;
+    throw std::runtime_error(
+        "Outro computador enviou os dados dele para a casa antes. Use esses dados ou saia da casa.");
+  }
+  // An id no generation of this household had.
+  std::string idNova;
+  do {
+    idNova = hexAleatorio(e.amb.sorteio(), e.amb.sorteio());
+  } while (idNova == *casa || idNova == atual->id ||
+           arquivos::existe(caminho(pastaLareo(pasta), kPrefixoGeracao + idNova)));
+  const auto marca = hexAleatorio(e.amb.sorteio(), e.amb.sorteio());
+  const auto numero = atual->numero + 1;
+  const auto pastaNova = pastaDaGeracao(pasta, numero, idNova);
+
+  // What it is doing, first: a start after a cut finishes it or drops it.
+  eu.enviando = idNova;
+  eu.numeroEnviando = numero;
+  eu.marcaEnviando = marca;
+  gravarIdentidade(e.amb.pastaDados, eu);
+  {
+    std::lock_guard trava(e.m);
+    e.id = eu;
+  }
+  try {
+    // The new generation's numbering starts here; the restored copy's own
+    // files and what it had applied belong to the old one.
+    e.exe(
+        "BEGIN IMMEDIATE; DELETE FROM sincronia_saida; DELETE FROM sincronia_aplicados;"
+        "INSERT INTO sincronia_local (id, computador, marca, proximo_numero, relogio) "
+        "VALUES (1, $1, $2, 1, 0) ON CONFLICT (id) DO UPDATE SET computador = "
+        "excluded.computador, marca = excluded.marca, proximo_numero = 1; COMMIT;",
+        {eu.computador, marca});
+    arquivos::criarPasta(pastaNova);
+    const auto temporaria = caminho(pastaNova, "base.db.parcial");
+    if (arquivos::existe(temporaria)) arquivos::remover(temporaria);
+    e.exe("VACUUM INTO $1", {temporaria});
+    arquivos::gravarNoDispositivo(temporaria);
+    const auto base = caminho(pastaNova, "base.db");
+    arquivos::renomear(temporaria, base);
+    const auto conteudoBase = arquivos::lerTexto(base);
+    const auto minha = caminho(pastaNova, std::to_string(eu.computador));
+    arquivos::criarPasta(minha);
+    json membro = {{"casa", idNova}, {"computador", eu.computador}};
+    arquivos::escreverTexto(caminho(minha, "membro.json"), membro.dump(2) + "\n");
+    // Last, whole or not at all: from here the household's data is this.
+    json declaracao = {{"casa", *casa},
+                       {"geracao", idNova},
+                       {"numero", numero},
+                       {"anterior", atual->id},
+                       {"computador", eu.computador},
+                       {"enviadaEm", e.amb.agoraMs()},
+                       {"tamanhoBase", static_cast<std::uint64_t>(conteudoBase.size())},
+                       {"resumoBase", emHex(host::sha384(conteudoBase))}};
+    arquivos::escreverTexto(caminho(pastaNova, kDeclaracao), declaracao.dump(2) + "\n");
+  } catch (const std::exception& erro) {
+    registrarAviso("sincronia", std::string("envio dos dados: ") + erro.what());
+    e.resolverEnvio(eu);
+    std::lock_guard trava(e.m);
+    e.id = eu;
+    if (eu.casa == idNova) {
+      e.situacao = Situacao::ativa;
+      return;
+    }
+    throw std::runtime_error("Não deu para escrever na pasta compartilhada.");
+  }
+  e.resolverEnvio(eu);
+  std::lock_guard trava(e.m);
+  e.id = eu;
+  e.situacao = eu.casa == idNova ? Situacao::ativa : Situacao::pausada_restauracao;
+  e.ultimoVisto.clear();
+}
+
+void Sincronia::recusarNovaGeracao() {
+  auto& e = *estado_;
+  Identidade eu;
+  {
+    std::lock_guard trava(e.m);
+    if (!e.id || e.situacao != Situacao::pausada_nova_geracao) return;
+    eu = *e.id;
+  }
+  std::optional<Geracao> atual;
+  try {
+    atual = geracaoAtual(eu.pasta);
+  } catch (const std::exception&) {
+  }
+  if (!atual) throw std::runtime_error("A pasta não está acessível.");
+  eu.recusada = atual->id;
+  gravarIdentidade(e.amb.pastaDados, eu);
+  std::lock_guard trava(e.m);
+  e.id = eu;
 }
 
 Panorama Sincronia::panorama() const {
@@ -775,7 +1117,19 @@ Panorama Sincronia::panorama() const {
   p.pasta = eu->pasta;
   p.casa = lerCasa(eu->pasta);
   p.computadores = 1;
-  const auto lareo = pastaLareo(eu->pasta);
+  p.geracao = static_cast<int>(eu->geracao);
+  const auto lareo = raiz(*eu);
+  p.pastaGeracao = lareo;
+  if (p.situacao == Situacao::pausada_nova_geracao) {
+    try {
+      if (const auto nova = geracaoAtual(eu->pasta); nova && nova->id != eu->casa) {
+        p.novaGeracaoEmMs = nova->enviadaEmMs;
+        p.novaGeracaoRecusada = nova->id == eu->recusada;
+      }
+    } catch (const std::exception&) {
+      // The folder out of reach: the status says paused all the same.
+    }
+  }
   std::vector<std::string> nomes;
   try {
     nomes = arquivos::listarPasta(lareo);
@@ -819,6 +1173,7 @@ Panorama Sincronia::panorama() const {
 
 int Sincronia::publicar() {
   auto& e = *estado_;
+  e.conferirGeracao();
   std::optional<Identidade> eu;
   {
     std::lock_guard trava(e.m);
@@ -836,7 +1191,7 @@ int Sincronia::publicar() {
     return 0;
   }
   const auto saida = e.sel("SELECT numero, conteudo FROM sincronia_saida ORDER BY numero");
-  const auto minha = caminho(pastaLareo(eu->pasta), std::to_string(eu->computador));
+  const auto minha = caminho(raiz(*eu), std::to_string(eu->computador));
   std::int64_t ultimo = 0;
   int escritos = 0;
   try {
@@ -862,13 +1217,14 @@ int Sincronia::publicar() {
 ResumoRodada Sincronia::receber() {
   auto& e = *estado_;
   ResumoRodada resumo;
+  e.conferirGeracao();
   std::optional<Identidade> eu;
   {
     std::lock_guard trava(e.m);
     if (e.situacao != Situacao::ativa) return resumo;
     eu = e.id;
   }
-  const auto lareo = pastaLareo(eu->pasta);
+  const auto lareo = raiz(*eu);
   std::vector<std::int64_t> outros;
   // The computers that left, with their last file when they said it.
   std::map<std::int64_t, std::optional<std::int64_t>> saiu;

@@ -5,6 +5,15 @@
 // ("<pasta>/lareo/<computador>/<número>.changeset") and applies the files of
 // the others in order. A data folder that never joined a household is left
 // exactly as it was: nothing is captured and new rows take SQLite's ids.
+//
+// The household's data can start over from one computer's (after it restored
+// a copy and chose to send it): a new generation, in a folder of its own
+// ("<pasta>/lareo/geracao-<id>/"), holding its base, its computers' folders
+// and, written last, "geracao.json", which declares it. The first generation
+// is "<pasta>/lareo/" itself. Every file has one writer: casa.json its
+// creator, a generation's files its sender, a computer's folder that
+// computer. Files of an older generation stay where they are and are never
+// applied onto a newer one: its id is in each file's header.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +43,9 @@ enum class Situacao {
   ativa,                // capturing and applying
   pasta_inacessivel,    // changes wait in app.db until the folder is back
   pausada_restauracao,  // app.db was replaced (a restore): nothing goes out or comes in
+  // Another computer sent its data as the household's (a new generation):
+  // nothing goes out or comes in until this one takes that data or leaves.
+  pausada_nova_geracao,
 };
 
 // Something a person should hear about: a conflict the rules settled.
@@ -59,6 +71,15 @@ struct Panorama {
   // The moment (ms since 1970) of the oldest change of this computer that
   // another one has not applied yet.
   std::optional<std::int64_t> esperandoDesdeMs;
+  // The household's data this computer holds: 1 for the data it started
+  // with, one more each time a computer sent its own.
+  int geracao = 1;
+  // The folder that holds this generation's computers' folders.
+  std::string pastaGeracao;
+  // pausada_nova_geracao: when the other computer sent its data, and whether
+  // the person said to keep this computer's for now.
+  std::optional<std::int64_t> novaGeracaoEmMs;
+  bool novaGeracaoRecusada = false;
 };
 
 struct ResumoRodada {
@@ -105,7 +126,20 @@ class Sincronia {
   // After a restore (pausada_restauracao): this computer gives up the data
   // it holds and takes the household's at its next start, as if joining
   // again; what it holds now stays beside it as "app-antes-de-entrar.db".
+  // Also, in pausada_nova_geracao, how this computer takes the data another
+  // one sent; refused while that data has not fully reached the folder.
   void pedirDadosDosOutros();
+
+  // After a restore (pausada_restauracao): this computer's data becomes the
+  // household's for everyone, a new generation. This computer goes on
+  // sending in it at once; each other computer stops and asks its person.
+  // Throws std::runtime_error with a Portuguese message when it cannot
+  // (folder out of reach, or another computer sent its data first).
+  void enviarEstesDados();
+
+  // pausada_nova_geracao: the person keeps this computer's data for now. It
+  // stays paused; the data sent can still be taken later, or the household left.
+  void recusarNovaGeracao();
 
   // Before app.db is loaded: this computer joins the household in `pasta`,
   // taking its data (this computer's own app.db, if any, is kept beside it as

@@ -248,5 +248,87 @@ TEST_F(Interrompida, AoAplicarONovoInicioAplicaOQueFaltaUmaVezSo) {
   EXPECT_GT(limite, 8);
 }
 
+// A restored computer sends its data as the household's, cut after the n-th
+// operation. Its next start leaves the folder with the old generation whole
+// (it is still paused, the other computer goes on as before, and sending
+// again works) or the new one whole (it sends in it, and the other computer,
+// taking it, ends with the same data).
+TEST_F(Interrompida, AoEnviarOsDadosFicaAGeracaoAntigaOuANovaInteira) {
+  auto& a = computador(0);
+  auto& b = computador(1);
+  a.abrir();
+  const std::string copia = temp_ / "copia.db";
+  a.exe("VACUUM INTO $1", {copia});
+  a.lancar(100, "depois da copia");
+  ASSERT_EQ(a.sinc->publicar(), 1);
+  a.fechar();
+  for (const char* s : {"", "-wal", "-shm"}) fs::remove(a.dados + "/app.db" + s);
+  fs::copy_file(copia, a.dados + "/app.db");
+  const std::string modelo = temp_ / "modelo";
+  fs::create_directories(modelo);
+  for (const char* parte : {"dados0", "dados1", "nuvem"})
+    fs::copy(temp_ / parte, fs::path(modelo) / parte, fs::copy_options::recursive);
+  const auto geracoes = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(a.pasta) / "lareo"))
+      if (e.path().filename().string().rfind("geracao-", 0) == 0) ++n;
+    return n;
+  };
+
+  bool terminou = false;
+  int limite = 1;
+  int antigas = 0;
+  for (; !terminou && limite < 400; ++limite) {
+    SCOPED_TRACE("interrompido depois da operação " + std::to_string(limite));
+    for (const char* parte : {"dados0", "dados1", "nuvem"}) {
+      fs::remove_all(temp_ / parte);
+      fs::copy(fs::path(modelo) / parte, temp_ / parte, fs::copy_options::recursive);
+    }
+    const int codigo = emFilho([&] {
+      contarOperacoesDoBanco();
+      a.abrir();
+      gPassos = 0;
+      gLimite = limite;
+      a.sinc->enviarEstesDados();
+    });
+    ASSERT_TRUE(codigo == 0 || codigo == kInterrompido) << codigo;
+    terminou = codigo == 0;
+
+    a.abrir();
+    b.abrir();
+    if (a.sinc->situacao() == Situacao::pausada_restauracao) {
+      // The old generation, whole: nothing of the attempt is left to be read.
+      ++antigas;
+      EXPECT_FALSE(terminou);
+      EXPECT_EQ(geracoes(), 0);
+      b.sinc->sincronizar();
+      EXPECT_EQ(b.sinc->situacao(), Situacao::ativa);
+      EXPECT_EQ(notas(b), (std::vector<std::string>{"depois da copia"}));
+      a.sinc->enviarEstesDados();
+    }
+    ASSERT_EQ(a.sinc->situacao(), Situacao::ativa);
+    EXPECT_EQ(a.sinc->panorama().geracao, 2);
+    EXPECT_EQ(geracoes(), 1);
+    a.lancar(200, "na nova");
+    b.sinc->sincronizar();
+    ASSERT_EQ(b.sinc->situacao(), Situacao::pausada_nova_geracao);
+    b.sinc->pedirDadosDosOutros();
+    b.fechar();
+    ASSERT_EQ(Sincronia::entrarSePedido(b.dados, b.semente), std::nullopt);
+    b.abrir();
+    ASSERT_EQ(b.sinc->situacao(), Situacao::ativa);
+    a.sinc->publicar();
+    const auto r = b.sinc->receber();
+    EXPECT_TRUE(r.recusas.empty()) << r.recusas.front();
+    EXPECT_EQ(notas(b), (std::vector<std::string>{"na nova"}));
+    EXPECT_EQ(b.despejo(), a.despejo());
+    a.fechar();
+    b.fechar();
+  }
+  EXPECT_TRUE(terminou);
+  EXPECT_GT(antigas, 5);
+  EXPECT_GT(limite, 20);
+}
+
 }  // namespace
 }  // namespace lareo::sincronia::teste

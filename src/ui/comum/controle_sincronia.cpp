@@ -27,6 +27,8 @@ ControleSincronia::Estado estadoDe(const sincronia::Panorama& p) {
       return E::PastaInacessivel;
     case Situacao::pausada_restauracao:
       return E::Pausada;
+    case Situacao::pausada_nova_geracao:
+      return E::NovaGeracao;
     case Situacao::ativa:
       return p.esperandoDesdeMs ? E::Esperando : E::EmDia;
   }
@@ -184,21 +186,30 @@ void ControleSincronia::terminarRodada(const Rodada& r) {
   if (r.aplicados > 0) emit recebido();
 }
 
-// The household's folder and each other computer's folder in it (a new
-// computer's folder appears in the first); the shared folder itself while the
-// household's is missing (another computer may bring it).
+// The household's folder (a new generation's folder appears there), this
+// generation's folder and each other computer's folder in it (a new
+// computer's folder appears in the one above); the shared folder itself
+// while the household's is missing (another computer may bring it).
 void ControleSincronia::rearmarVigia() {
   QStringList querer;
   if (!panorama_.pasta.empty() && panorama_.situacao != Situacao::fora) {
     const QDir pasta(QString::fromStdString(panorama_.pasta));
     const QDir lareo(pasta.filePath(QStringLiteral("lareo")));
+    const QDir geracao(panorama_.pastaGeracao.empty()
+                           ? lareo.absolutePath()
+                           : QString::fromStdString(panorama_.pastaGeracao));
     if (lareo.exists()) {
       querer << lareo.absolutePath();
       const auto minha = motor_ && motor_->computador()
                              ? QString::number(*motor_->computador())
                              : QString();
+      // A generation's folder in the household's: its declaration lands in it.
       for (const auto& nome : lareo.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (nome != minha) querer << lareo.absoluteFilePath(nome);
+        if (nome != minha || geracao != lareo) querer << lareo.absoluteFilePath(nome);
+      if (geracao != lareo && geracao.exists()) {
+        for (const auto& nome : geracao.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+          if (nome != minha) querer << geracao.absoluteFilePath(nome);
+      }
     } else if (pasta.exists()) {
       querer << pasta.absolutePath();
     }
@@ -258,17 +269,27 @@ QString ControleSincronia::esperandoDesde() const {
       .toString(TextosSincronia::formatoMomento());
 }
 
+QString ControleSincronia::novaGeracaoEm() const {
+  if (!panorama_.novaGeracaoEmMs) return {};
+  return QDateTime::fromMSecsSinceEpoch(*panorama_.novaGeracaoEmMs)
+      .toLocalTime()
+      .toString(TextosSincronia::formatoMomento());
+}
+
 QString ControleSincronia::linha() const {
   switch (estado_) {
     case Estado::EmDia:
-      return panorama_.computadores > 1 ? TextosSincronia::emDia(panorama_.computadores)
-                                        : TextosSincronia::sozinho();
+      if (panorama_.computadores > 1) return TextosSincronia::emDia(panorama_.computadores);
+      // Sent as the household's data: the others have yet to take it.
+      return panorama_.geracao > 1 ? TextosSincronia::dadosEnviados() : TextosSincronia::sozinho();
     case Estado::Esperando:
       return TextosSincronia::esperando(esperandoDesde());
     case Estado::PastaInacessivel:
       return TextosSincronia::pastaInacessivel();
     case Estado::Pausada:
       return TextosSincronia::pausada();
+    case Estado::NovaGeracao:
+      return TextosSincronia::novaGeracao(novaGeracaoEm());
     case Estado::Carregando:
     case Estado::Fora:
       return {};

@@ -42,11 +42,16 @@ class ControleSincronia : public QObject {
   // The conflicts the rules settled that the person has not marked seen:
   // {id, mensagem, quando}.
   Q_PROPERTY(QVariantList avisos READ avisos NOTIFY mudou)
+  // Another computer sent its data as the household's (estado NovaGeracao):
+  // when, "dd/MM às HH:mm" (empty when unknown), and whether the person chose
+  // to keep this computer's data for now.
+  Q_PROPERTY(QString novaGeracaoEm READ novaGeracaoEm NOTIFY mudou)
+  Q_PROPERTY(bool novaGeracaoRecusada READ novaGeracaoRecusada NOTIFY mudou)
   // Why the join asked for at the last start did not happen; else empty.
   Q_PROPERTY(QString erroEntrada READ erroEntrada NOTIFY mudou)
 
  public:
-  enum class Estado { Carregando, Fora, EmDia, Esperando, PastaInacessivel, Pausada };
+  enum class Estado { Carregando, Fora, EmDia, Esperando, PastaInacessivel, Pausada, NovaGeracao };
   Q_ENUM(Estado)
 
   // No default argument: QML must take the app's one through create(), not make its own.
@@ -84,6 +89,8 @@ class ControleSincronia : public QObject {
   QString codigoCasa() const;
   QVariantList avisos() const { return avisos_; }
   QString erroEntrada() const { return erroEntrada_; }
+  QString novaGeracaoEm() const;
+  bool novaGeracaoRecusada() const { return panorama_.novaGeracaoRecusada; }
 
   // The folders watched now (tests).
   QStringList vigiadas() const { return vigia_.directories(); }

@@ -12,6 +12,7 @@ class TextosSincronia : public QObject {
   Q_PROPERTY(QString verificando READ verificando CONSTANT)
   Q_PROPERTY(QString nomeMarca READ nomeMarca CONSTANT)
   Q_PROPERTY(QString sozinho READ sozinho CONSTANT)
+  Q_PROPERTY(QString dadosEnviados READ dadosEnviados CONSTANT)
 
  public:
   LAREO_TEXTO(pastaInacessivel, "A pasta não está acessível")
@@ -19,11 +20,20 @@ class TextosSincronia : public QObject {
   LAREO_TEXTO(verificando, "Verificando a pasta compartilhada...")
   LAREO_TEXTO(nomeMarca, "Outros computadores")
   LAREO_TEXTO(sozinho, "Casa criada. Esperando outro computador entrar")
+  LAREO_TEXTO(dadosEnviados, "Dados enviados. Esperando os outros computadores aceitarem")
   // "dd/MM 'às' HH:mm" as QDateTime writes it.
   LAREO_TEXTO(formatoMomento, "dd/MM 'às' HH:mm")
   Q_INVOKABLE static QString emDia(int computadores) {
     return lareoPreencher(QString::fromUtf8("Tudo em dia com {n} computadores"), "n",
                           QString::number(computadores));
+  }
+  // The short status when another computer sent its data as the household's.
+  Q_INVOKABLE static QString novaGeracao(const QString& quando) {
+    return quando.isEmpty()
+               ? QString::fromUtf8("Pausada: outro computador enviou os dados dele")
+               : lareoPreencher(
+                     QString::fromUtf8("Pausada: outro computador enviou os dados dele em {quando}"),
+                     "quando", quando);
   }
   Q_INVOKABLE static QString esperando(const QString& desde) {
     return lareoPreencher(QString::fromUtf8("Esperando o outro computador desde {desde}"),

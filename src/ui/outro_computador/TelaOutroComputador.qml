@@ -319,6 +319,72 @@ Item {
             }
         }
 
+        // Another computer sent its data as the household's: take it or keep this one's.
+        Cartao {
+            objectName: "cartaoNovaGeracao"
+            visible: vm.perguntaNovaGeracao
+            Layout.fillWidth: true
+            espacamento: Tema.espacamentoSm
+            Accessible.role: Accessible.Grouping
+            Accessible.ignored: !visible
+            Accessible.name: TextosOutroComputador.perguntaTitulo
+            onVisibleChanged: if (visible) usarEnviados.forceActiveFocus(Qt.TabFocusReason)
+
+            TituloSecao {
+                text: TextosOutroComputador.perguntaTitulo
+                Layout.fillWidth: true
+            }
+            Item {
+                objectName: "textoNovaGeracao"
+                implicitHeight: textoPergunta.implicitHeight
+                Layout.fillWidth: true
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: vm.textoNovaGeracao
+                Accessible.ignored: !parent.visible
+                Label {
+                    id: textoPergunta
+                    width: parent.width
+                    text: vm.textoNovaGeracao
+                    color: Tema.textoPrincipal
+                    font.weight: Tema.pesoForte
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
+                }
+            }
+            Ajuda {
+                text: TextosOutroComputador.perguntaExplicacao
+                Layout.fillWidth: true
+            }
+            TextoErroCampo {
+                objectName: "erroNovaGeracao"
+                text: vm.erro
+                Layout.fillWidth: true
+            }
+            GridLayout {
+                columns: pagina.width > Tema.larguraEstreita ? 2 : 1
+                columnSpacing: Tema.espacamentoSm
+                rowSpacing: Tema.espacamentoSm
+                Layout.fillWidth: true
+                BotaoSecundario {
+                    objectName: "manterMeusDados"
+                    text: TextosOutroComputador.manterMeusDados
+                    enabled: !vm.ocupado
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    onClicked: vm.manterMeusDados()
+                }
+                BotaoPrincipal {
+                    id: usarEnviados
+                    objectName: "usarDadosEnviados"
+                    text: TextosOutroComputador.usarDadosEnviados
+                    enabled: !vm.ocupado
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    onClicked: vm.usarDadosEnviados()
+                }
+            }
+        }
+
         // In a household.
         Cartao {
             objectName: "cartaoCasa"
@@ -346,19 +412,45 @@ Item {
                     Accessible.ignored: true
                 }
             }
+            // After a restore: where the data comes from from now on.
             Ajuda {
-                visible: ControleSincronia.estado === ControleSincronia.Pausada
+                visible: vm.restaurada
                 text: TextosOutroComputador.pausadaExplicacao + " " + TextosOutroComputador.pausadaOpcao
                 Layout.fillWidth: true
             }
             BotaoPrincipal {
                 objectName: "usarDadosDosOutros"
-                visible: ControleSincronia.estado === ControleSincronia.Pausada
+                visible: vm.restaurada
                 Accessible.ignored: !visible
                 text: TextosOutroComputador.usarDadosDosOutros
                 enabled: !vm.ocupado
                 Layout.fillWidth: true
                 onClicked: vm.usarDadosDosOutros()
+            }
+            BotaoSecundario {
+                objectName: "enviarEstesDados"
+                visible: vm.restaurada
+                Accessible.ignored: !visible
+                text: vm.enviando ? TextosOutroComputador.enviando : TextosOutroComputador.enviarEstesDados
+                enabled: !vm.ocupado
+                Layout.fillWidth: true
+                onClicked: confirmarEnvio.abrir()
+            }
+            // The sent data kept off for now: still there to take.
+            Ajuda {
+                objectName: "mantidos"
+                visible: vm.novaGeracaoRecusada
+                text: TextosOutroComputador.mantidos
+                Layout.fillWidth: true
+            }
+            BotaoSecundario {
+                objectName: "usarDadosEnviadosDepois"
+                visible: vm.novaGeracaoRecusada
+                Accessible.ignored: !visible
+                text: TextosOutroComputador.usarDadosEnviados
+                enabled: !vm.ocupado
+                Layout.fillWidth: true
+                onClicked: vm.usarDadosEnviados()
             }
             Label {
                 objectName: "nomeCasa"
@@ -471,6 +563,16 @@ Item {
         texto: TextosOutroComputador.sairTexto
         textoConfirmar: TextosOutroComputador.sairConfirmar
         onConfirmado: { close(); vm.sair() }
+    }
+
+    DialogoConfirmacao {
+        id: confirmarEnvio
+        objectName: "confirmarEnvio"
+        titulo: TextosOutroComputador.enviarTitulo
+        texto: TextosOutroComputador.enviarTexto
+        textoConfirmar: TextosOutroComputador.enviarConfirmar
+        destrutivo: false
+        onConfirmado: { close(); vm.enviarEstesDados() }
     }
 
     Toast {

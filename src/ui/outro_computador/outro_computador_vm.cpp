@@ -237,23 +237,71 @@ void OutroComputadorVM::reiniciar() {
   });
 }
 
-void OutroComputadorVM::usarDadosDosOutros() {
-  if (ocupado_ || fase_ != Fase::NaCasa || !ctl()) return;
+bool OutroComputadorVM::restaurada() const {
+  return fase_ == Fase::NaCasa && ctl() && ctl()->estado() == ControleSincronia::Estado::Pausada;
+}
+
+bool OutroComputadorVM::perguntaNovaGeracao() const {
+  return fase_ == Fase::NaCasa && ctl() &&
+         ctl()->estado() == ControleSincronia::Estado::NovaGeracao && !ctl()->novaGeracaoRecusada();
+}
+
+bool OutroComputadorVM::novaGeracaoRecusada() const {
+  return fase_ == Fase::NaCasa && ctl() &&
+         ctl()->estado() == ControleSincronia::Estado::NovaGeracao && ctl()->novaGeracaoRecusada();
+}
+
+QString OutroComputadorVM::textoNovaGeracao() const {
+  return TextosOutroComputador::pergunta(ctl() ? ctl()->novaGeracaoEm() : QString());
+}
+
+void OutroComputadorVM::noMotor(std::function<void(sincronia::Sincronia&)> trabalho,
+                                std::function<void()> feito) {
   ocupado_ = true;
   erro_.clear();
   emit mudou();
-  ctl()->comMotor(
-      this, [](sincronia::Sincronia& m) { m.pedirDadosDosOutros(); },
-      [this](const QString& erro) {
-        ocupado_ = false;
-        if (!erro.isEmpty()) {
-          erro_ = erro;
-          emit mudou();
-          return;
-        }
-        pedida_ = true;
-        mudar(Fase::Pedida);
-      });
+  ctl()->comMotor(this, std::move(trabalho), [this, feito = std::move(feito)](const QString& erro) {
+    ocupado_ = false;
+    enviando_ = false;
+    if (!erro.isEmpty()) {
+      erro_ = erro;
+      emit mudou();
+      return;
+    }
+    feito();
+  });
+}
+
+void OutroComputadorVM::usarDadosDosOutros() {
+  if (ocupado_ || !restaurada()) return;
+  noMotor([](sincronia::Sincronia& m) { m.pedirDadosDosOutros(); }, [this] {
+    pedida_ = true;
+    mudar(Fase::Pedida);
+  });
+}
+
+void OutroComputadorVM::enviarEstesDados() {
+  if (ocupado_ || !restaurada()) return;
+  enviando_ = true;
+  noMotor([](sincronia::Sincronia& m) { m.enviarEstesDados(); }, [this] {
+    mensagem_ = TextosOutroComputador::enviados();
+    // The controller's round that follows says the rest.
+    emit mudou();
+  });
+}
+
+void OutroComputadorVM::usarDadosEnviados() {
+  if (ocupado_ || !(perguntaNovaGeracao() || novaGeracaoRecusada())) return;
+  noMotor([](sincronia::Sincronia& m) { m.pedirDadosDosOutros(); }, [this] {
+    pedida_ = true;
+    mudar(Fase::Pedida);
+  });
+}
+
+void OutroComputadorVM::manterMeusDados() {
+  if (ocupado_ || !perguntaNovaGeracao()) return;
+  // The controller's round that follows shows the data kept and what is still possible.
+  noMotor([](sincronia::Sincronia& m) { m.recusarNovaGeracao(); }, [this] { emit mudou(); });
 }
 
 void OutroComputadorVM::sair() {

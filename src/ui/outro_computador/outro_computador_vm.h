@@ -4,7 +4,9 @@
 // this computer's data, a folder with one is joined at the next start
 // (bringing this computer's entries or starting from the household's). In a
 // household: its name, code and status, what the rules settled between the
-// computers, and leaving.
+// computers, and leaving. After a restore, where the data comes from: the
+// other computers, or this one for all of them; on the others, the question
+// that brings.
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
@@ -42,6 +44,16 @@ class OutroComputadorVM : public QObject {
   // The household found in the folder (fase casa).
   Q_PROPERTY(QString nomeEncontrado READ nomeEncontrado NOTIFY mudou)
   Q_PROPERTY(QString codigoEncontrado READ codigoEncontrado NOTIFY mudou)
+  // In the household after a restore: take the others' data or send this one's.
+  Q_PROPERTY(bool restaurada READ restaurada NOTIFY mudou)
+  // This computer's data is being written to the folder as the household's.
+  Q_PROPERTY(bool enviando READ enviando NOTIFY mudou)
+  // Another computer sent its data as the household's and the person has
+  // not answered yet; `textoNovaGeracao` asks, naming when.
+  Q_PROPERTY(bool perguntaNovaGeracao READ perguntaNovaGeracao NOTIFY mudou)
+  Q_PROPERTY(QString textoNovaGeracao READ textoNovaGeracao NOTIFY mudou)
+  // The person kept this computer's data: it stays paused and may take the sent data later.
+  Q_PROPERTY(bool novaGeracaoRecusada READ novaGeracaoRecusada NOTIFY mudou)
   // The household's controller (the app's one unless a test gives another).
   Q_PROPERTY(QObject* controle READ controle WRITE definirControle NOTIFY controleMudou)
 
@@ -63,6 +75,12 @@ class OutroComputadorVM : public QObject {
   Q_INVOKABLE void sair();
   // After a restore: the household's data at the next start, the restored kept aside.
   Q_INVOKABLE void usarDadosDosOutros();
+  // After a restore: this computer's data becomes the household's; the others are asked.
+  Q_INVOKABLE void enviarEstesDados();
+  // The answers to another computer's data: take it at the next start (this
+  // computer's kept in a safety copy), or keep this computer's for now.
+  Q_INVOKABLE void usarDadosEnviados();
+  Q_INVOKABLE void manterMeusDados();
 
   Fase fase() const { return fase_; }
   bool ocupado() const { return ocupado_; }
@@ -76,6 +94,11 @@ class OutroComputadorVM : public QObject {
   void definirTrazerMeus(bool sim);
   QString nomeEncontrado() const { return nomeEncontrado_; }
   QString codigoEncontrado() const { return codigoEncontrado_; }
+  bool restaurada() const;
+  bool enviando() const { return enviando_; }
+  bool perguntaNovaGeracao() const;
+  QString textoNovaGeracao() const;
+  bool novaGeracaoRecusada() const;
   QObject* controle() const { return controle_; }
   void definirControle(QObject* controle);
 
@@ -90,6 +113,8 @@ class OutroComputadorVM : public QObject {
   void seguirControle();
   void mudar(Fase fase);
   QString pastaLimpa() const;
+  // Runs an answer of the household in the engine; `feito` on success.
+  void noMotor(std::function<void(sincronia::Sincronia&)> trabalho, std::function<void()> feito);
 
   OperacoesOutroComputador op_;
   QPointer<ControleSincronia> controle_;
@@ -97,6 +122,7 @@ class OutroComputadorVM : public QObject {
   Fase fase_ = Fase::Carregando;
   bool ocupado_ = false;
   bool pedida_ = false;
+  bool enviando_ = false;
   QString erro_;
   QString mensagem_;
   QString pastaTexto_;

@@ -50,6 +50,16 @@ class TextosOutroComputador : public QObject {
   Q_PROPERTY(QString pausadaExplicacao READ pausadaExplicacao CONSTANT)
   Q_PROPERTY(QString pausadaOpcao READ pausadaOpcao CONSTANT)
   Q_PROPERTY(QString usarDadosDosOutros READ usarDadosDosOutros CONSTANT)
+  Q_PROPERTY(QString enviarEstesDados READ enviarEstesDados CONSTANT)
+  Q_PROPERTY(QString enviando READ enviando CONSTANT)
+  Q_PROPERTY(QString enviarTitulo READ enviarTitulo CONSTANT)
+  Q_PROPERTY(QString enviarTexto READ enviarTexto CONSTANT)
+  Q_PROPERTY(QString enviarConfirmar READ enviarConfirmar CONSTANT)
+  Q_PROPERTY(QString perguntaTitulo READ perguntaTitulo CONSTANT)
+  Q_PROPERTY(QString perguntaExplicacao READ perguntaExplicacao CONSTANT)
+  Q_PROPERTY(QString usarDadosEnviados READ usarDadosEnviados CONSTANT)
+  Q_PROPERTY(QString manterMeusDados READ manterMeusDados CONSTANT)
+  Q_PROPERTY(QString mantidos READ mantidos CONSTANT)
   Q_PROPERTY(QString erroGeral READ erroGeral CONSTANT)
 
  public:
@@ -116,15 +126,45 @@ class TextosOutroComputador : public QObject {
               "Uma cópia foi recuperada neste computador, então ele parou de enviar e receber "
               "mudanças para não misturar dados diferentes.")
   LAREO_TEXTO(pausadaOpcao,
-              "Para voltar a trocar, este computador pode usar os dados dos outros. Os dados "
-              "recuperados ficam guardados numa cópia de segurança, na pasta de dados do Lareo.")
+              "Para voltar a trocar, escolha: usar os dados dos outros computadores (os dados "
+              "recuperados ficam guardados numa cópia de segurança, na pasta de dados do Lareo) "
+              "ou enviar os dados recuperados para todos os computadores da casa.")
   LAREO_TEXTO(usarDadosDosOutros, "Usar os dados dos outros computadores")
+  LAREO_TEXTO(enviarEstesDados, "Enviar estes dados para os outros computadores")
+  LAREO_TEXTO(enviando, "Enviando...")
+  LAREO_TEXTO(enviarTitulo, "Enviar estes dados para os outros computadores?")
+  LAREO_TEXTO(enviarTexto,
+              "Os dados deste computador passam a ser os dados da casa. Cada um dos outros "
+              "computadores vai perguntar se quer usá-los; quem aceitar guarda os dados que tem "
+              "hoje numa cópia de segurança. Até responder, cada um deles fica sem enviar nem "
+              "receber mudanças.")
+  LAREO_TEXTO(enviarConfirmar, "Enviar")
+  LAREO_TEXTO(enviados, "Dados enviados. Os outros computadores vão perguntar se querem usá-los.")
+  LAREO_TEXTO(perguntaTitulo, "Usar os dados que outro computador enviou?")
+  LAREO_TEXTO(perguntaExplicacao,
+              "Até você decidir, este computador não envia nem recebe mudanças. Se usar os "
+              "dados enviados, o Lareo troca os dados deste computador por eles ao reiniciar; "
+              "os dados de agora ficam guardados numa cópia de segurança, na pasta de dados do "
+              "Lareo.")
+  LAREO_TEXTO(usarDadosEnviados, "Usar os dados enviados")
+  LAREO_TEXTO(manterMeusDados, "Agora não, manter os meus")
+  LAREO_TEXTO(mantidos,
+              "Este computador ficou com os dados dele e continua sem enviar nem receber "
+              "mudanças. Você pode usar os dados enviados depois, ou sair da casa.")
   LAREO_TEXTO(erroGeral, "Não deu certo. Tente de novo.")
   Q_INVOKABLE static QString nomeDoAviso(const QString& quando, const QString& mensagem) {
     return quando.isEmpty() ? mensagem
                             : lareoPreencher(lareoPreencher(QString::fromUtf8("{quando}: {mensagem}"),
                                                             "quando", quando),
                                              "mensagem", mensagem);
+  }
+  Q_INVOKABLE static QString pergunta(const QString& quando) {
+    return quando.isEmpty()
+               ? QString::fromUtf8(
+                     "Outro computador recuperou uma cópia e enviou esses dados para a casa.")
+               : lareoPreencher(QString::fromUtf8("Outro computador recuperou uma cópia e enviou "
+                                                  "esses dados para a casa em {quando}."),
+                                "quando", quando);
   }
   Q_INVOKABLE static QString entendiAviso(const QString& mensagem) {
     return lareoPreencher(QString::fromUtf8("Entendi: {mensagem}"), "mensagem", mensagem);

@@ -3,6 +3,7 @@
 // (the status in settings and on the home screen, the conflict list, leaving).
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <filesystem>
 
@@ -176,6 +177,137 @@ TEST_F(OutroComputador, AfterARestoreTheHouseholdsDataIsAskedForTheNextStart) {
   ASSERT_TRUE(esperarFase(vm, Fase::NaCasa));
   vm.usarDadosDosOutros();
   ASSERT_TRUE(esperarFase(vm, Fase::Pedida));
+  const auto pedido = fs::path(host_->pastaDados) / "entrada.json";
+  ASSERT_TRUE(fs::exists(pedido));
+  EXPECT_NE(host::arquivos::lerTexto(pedido.string()).find("\"trazer\": false"), std::string::npos);
+}
+
+// Another computer in the same shared folder, joined to this one's household.
+sincronia::teste::Computador outroNaCasa(const fs::path& temp, const std::string& nuvem) {
+  sincronia::teste::Computador outro;
+  outro.dados = (temp / "outro").string();
+  sincronia::Sincronia::prepararEntrada(outro.dados, nuvem, outro.semente);
+  outro.abrir();
+  return outro;
+}
+
+// The keyboard alone: Tab (or Shift+Tab) until `nome` has the focus.
+bool focarComTab(JanelaTeste& j, const QString& nome, bool paraTras = false) {
+  for (int i = 0; i < 30; ++i) {
+    if (auto* foco = j.janela()->activeFocusItem(); foco && foco->objectName() == nome) return true;
+    j.tecla(Qt::Key_Tab, paraTras ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  return false;
+}
+
+std::vector<std::string> geracoesEm(const std::string& nuvem) {
+  std::vector<std::string> saida;
+  for (const auto& e : fs::directory_iterator(fs::path(nuvem) / "lareo"))
+    if (e.path().filename().string().rfind("geracao-", 0) == 0) saida.push_back(e.path().string());
+  return saida;
+}
+
+TEST_F(OutroComputador, AfterARestoreThisComputersDataIsSentOnlyOnceConfirmed) {
+  motor_->criarCasa(nuvem_, "Casa da Ana");
+  auto outro = outroNaCasa(temp_.caminho(), nuvem_);
+  store::obterBanco()->executar("UPDATE sincronia_local SET marca = 'de uma copia'");
+  ctl().parar();
+  motor_ = std::make_shared<sincronia::Sincronia>(sincronia::Ambiente{
+      host_->banco, store::obterBanco()->endereco(), host_->pastaDados, {}, {}});
+  ASSERT_EQ(motor_->iniciar(), sincronia::Situacao::pausada_restauracao);
+  ctl().comecar(motor_);
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return ctl().estado() == ControleSincronia::Estado::Pausada; }));
+
+  JanelaTeste j;
+  ASSERT_TRUE(j.carregar());
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar") || j.visivel("saiuDinheiro"); }));
+  j.casca()->irPara("outroComputador");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("enviarEstesDados"); }));
+  for (const QString& nome : {TextosOutroComputador::usarDadosDosOutros(), TextosOutroComputador::enviarEstesDados()})
+    EXPECT_NE(j.acharAcessivel(nome, QAccessible::Button), nullptr)
+        << nome.toStdString() << " in " << j.nomesAcessiveis().join('|').toStdString();
+  EXPECT_FALSE(j.visivel("cartaoNovaGeracao"));
+
+  // Escape on the confirmation sends nothing.
+  ASSERT_TRUE(focarComTab(j, QStringLiteral("enviarEstesDados")));
+  j.tecla(Qt::Key_Space);
+  ASSERT_TRUE(j.esperar([&] { return j.acharAcessivel(TextosOutroComputador::enviarTitulo()) != nullptr; }));
+  EXPECT_NE(j.acharTexto(TextosOutroComputador::enviarTexto()), nullptr);
+  j.tecla(Qt::Key_Escape);
+  ASSERT_TRUE(j.esperar([&] { return j.acharAcessivel(TextosOutroComputador::enviarTitulo()) == nullptr; }));
+  EXPECT_TRUE(geracoesEm(nuvem_).empty());
+  EXPECT_EQ(ctl().estado(), ControleSincronia::Estado::Pausada);
+
+  // Confirmed (Tab from "Cancelar" to "Enviar"): sent, this computer goes on in it.
+  ASSERT_TRUE(j.esperar([&] {
+    auto* foco = j.janela()->activeFocusItem();
+    return foco && foco->objectName() == QStringLiteral("enviarEstesDados");
+  }));
+  j.tecla(Qt::Key_Space);
+  ASSERT_TRUE(j.esperar([&] { return j.acharAcessivel(TextosOutroComputador::enviarTitulo()) != nullptr; }));
+  j.tecla(Qt::Key_Tab);
+  j.tecla(Qt::Key_Space);
+  ASSERT_TRUE(j.esperar([&] { return ctl().estado() == ControleSincronia::Estado::EmDia; }));
+  EXPECT_EQ(ctl().linha(), TextosSincronia::dadosEnviados());
+  EXPECT_EQ(geracoesEm(nuvem_).size(), 1u);
+  EXPECT_NE(j.acharTexto(TextosOutroComputador::enviados()), nullptr);
+  ASSERT_TRUE(j.esperar([&] { return !j.visivel("enviarEstesDados") && !j.visivel("usarDadosDosOutros"); }));
+
+  // The other computer stops at its next round.
+  outro.sinc->sincronizar();
+  EXPECT_EQ(outro.sinc->situacao(), sincronia::Situacao::pausada_nova_geracao);
+  outro.fechar();
+}
+
+TEST_F(OutroComputador, WhenAnotherComputerSentItsDataThePersonIsAskedAndAnswersByKeyboard) {
+  motor_->criarCasa(nuvem_, "Casa da Ana");
+  auto outro = outroNaCasa(temp_.caminho(), nuvem_);
+  // The other computer restored a copy and sent it.
+  outro.fechar();
+  outro.abrir();
+  outro.exe("UPDATE sincronia_local SET marca = 'de uma copia'");
+  outro.fechar();
+  outro.abrir();
+  ASSERT_EQ(outro.sinc->situacao(), sincronia::Situacao::pausada_restauracao);
+  outro.sinc->enviarEstesDados();
+  const auto quando = QDateTime::fromMSecsSinceEpoch(*outro.relogio)
+                          .toLocalTime()
+                          .toString(TextosSincronia::formatoMomento());
+  outro.fechar();
+
+  ctl().sincronizarAgora();
+  ASSERT_TRUE(JanelaTeste::esperar([&] { return ctl().estado() == ControleSincronia::Estado::NovaGeracao; }));
+  EXPECT_EQ(ctl().novaGeracaoEm(), quando);
+  const auto linha = TextosSincronia::novaGeracao(quando);
+  EXPECT_EQ(ctl().linha(), linha);
+
+  JanelaTeste j;
+  ASSERT_TRUE(j.carregar());
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("comecar") || j.visivel("saiuDinheiro"); }));
+  j.casca()->irPara("inicio");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("marcaSincronia"); }));
+  EXPECT_NE(j.acharAcessivel(linha, QAccessible::Button), nullptr) << j.nomesAcessiveis().join('|').toStdString();
+  j.clicar("marcaSincronia");
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("cartaoNovaGeracao"); }));
+  EXPECT_NE(j.acharAcessivel(TextosOutroComputador::pergunta(quando), QAccessible::AlertMessage), nullptr);
+  for (const QString& nome : {TextosOutroComputador::usarDadosEnviados(), TextosOutroComputador::manterMeusDados()})
+    EXPECT_NE(j.acharAcessivel(nome, QAccessible::Button), nullptr) << nome.toStdString();
+  // Nothing to send from here: only a restored computer sends.
+  EXPECT_FALSE(j.visivel("enviarEstesDados"));
+
+  // Keep this computer's data: still paused, the sent data still there to take.
+  ASSERT_TRUE(focarComTab(j, QStringLiteral("manterMeusDados"), true));
+  j.tecla(Qt::Key_Space);
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("usarDadosEnviadosDepois") && !j.visivel("cartaoNovaGeracao"); }));
+  EXPECT_TRUE(ctl().novaGeracaoRecusada());
+  EXPECT_EQ(ctl().estado(), ControleSincronia::Estado::NovaGeracao);
+  EXPECT_TRUE(j.visivel("mantidos"));
+  EXPECT_FALSE(fs::exists(fs::path(host_->pastaDados) / "entrada.json"));
+
+  // Later, taken after all: at the next start, this computer's data kept aside.
+  ASSERT_TRUE(focarComTab(j, QStringLiteral("usarDadosEnviadosDepois")));
+  j.tecla(Qt::Key_Space);
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("cartaoPedida"); }));
   const auto pedido = fs::path(host_->pastaDados) / "entrada.json";
   ASSERT_TRUE(fs::exists(pedido));
   EXPECT_NE(host::arquivos::lerTexto(pedido.string()).find("\"trazer\": false"), std::string::npos);

@@ -30,9 +30,9 @@ class TextosSincronia : public QObject {
   // The short status when another computer sent its data as the household's.
   Q_INVOKABLE static QString novaGeracao(const QString& quando) {
     return quando.isEmpty()
-               ? QString::fromUtf8("Pausada: outro computador enviou os dados dele")
+               ? QString::fromUtf8("Pausada: outro computador enviou dados")
                : lareoPreencher(
-                     QString::fromUtf8("Pausada: outro computador enviou os dados dele em {quando}"),
+                     QString::fromUtf8("Pausada: outro computador enviou dados em {quando}"),
                      "quando", quando);
   }
   Q_INVOKABLE static QString esperando(const QString& desde) {

@@ -415,7 +415,12 @@ Item {
             // After a restore: where the data comes from from now on.
             Ajuda {
                 visible: vm.restaurada
-                text: TextosOutroComputador.pausadaExplicacao + " " + TextosOutroComputador.pausadaOpcao
+                text: TextosOutroComputador.pausadaExplicacao
+                Layout.fillWidth: true
+            }
+            Ajuda {
+                visible: vm.restaurada
+                text: TextosOutroComputador.pausadaOpcao
                 Layout.fillWidth: true
             }
             BotaoPrincipal {

@@ -128,7 +128,8 @@ class TextosOutroComputador : public QObject {
   LAREO_TEXTO(pausadaOpcao,
               "Para voltar a trocar, escolha: usar os dados dos outros computadores (os dados "
               "recuperados ficam guardados numa cópia de segurança, na pasta de dados do Lareo) "
-              "ou enviar os dados recuperados para todos os computadores da casa.")
+              "ou enviar os dados recuperados para os outros computadores, que vão perguntar se querem "
+              "usá-los.")
   LAREO_TEXTO(usarDadosDosOutros, "Usar os dados dos outros computadores")
   LAREO_TEXTO(enviarEstesDados, "Enviar estes dados para os outros computadores")
   LAREO_TEXTO(enviando, "Enviando...")

@@ -1040,6 +1040,7 @@ void Sincronia::enviarEstesDados() {
     // files and what it had applied belong to the old one.
     e.exe(
         "BEGIN IMMEDIATE; DELETE FROM sincronia_saida; DELETE FROM sincronia_aplicados;"
+        "DELETE FROM sincronia_vistos;"
         "INSERT INTO sincronia_local (id, computador, marca, proximo_numero, relogio) "
         "VALUES (1, $1, $2, 1, 0) ON CONFLICT (id) DO UPDATE SET computador = "
         "excluded.computador, marca = excluded.marca, proximo_numero = 1; COMMIT;",

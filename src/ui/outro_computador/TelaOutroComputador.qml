@@ -360,28 +360,22 @@ Item {
                 text: vm.erro
                 Layout.fillWidth: true
             }
-            GridLayout {
-                columns: pagina.width > Tema.larguraEstreita ? 2 : 1
-                columnSpacing: Tema.espacamentoSm
-                rowSpacing: Tema.espacamentoSm
+            // One above the other, as the restored computer's two choices: both
+            // answers stay whole at every width.
+            BotaoPrincipal {
+                id: usarEnviados
+                objectName: "usarDadosEnviados"
+                text: TextosOutroComputador.usarDadosEnviados
+                enabled: !vm.ocupado
                 Layout.fillWidth: true
-                BotaoSecundario {
-                    objectName: "manterMeusDados"
-                    text: TextosOutroComputador.manterMeusDados
-                    enabled: !vm.ocupado
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    onClicked: vm.manterMeusDados()
-                }
-                BotaoPrincipal {
-                    id: usarEnviados
-                    objectName: "usarDadosEnviados"
-                    text: TextosOutroComputador.usarDadosEnviados
-                    enabled: !vm.ocupado
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    onClicked: vm.usarDadosEnviados()
-                }
+                onClicked: vm.usarDadosEnviados()
+            }
+            BotaoSecundario {
+                objectName: "manterMeusDados"
+                text: TextosOutroComputador.manterMeusDados
+                enabled: !vm.ocupado
+                Layout.fillWidth: true
+                onClicked: vm.manterMeusDados()
             }
         }
 
@@ -451,6 +445,8 @@ Item {
             BotaoSecundario {
                 objectName: "usarDadosEnviadosDepois"
                 visible: vm.novaGeracaoRecusada
+                // Where the focus goes once the question is answered "not now".
+                onVisibleChanged: if (visible) forceActiveFocus(Qt.TabFocusReason)
                 Accessible.ignored: !visible
                 text: TextosOutroComputador.usarDadosEnviados
                 enabled: !vm.ocupado

@@ -191,11 +191,11 @@ sincronia::teste::Computador outroNaCasa(const fs::path& temp, const std::string
   return outro;
 }
 
-// The keyboard alone: Tab (or Shift+Tab) until `nome` has the focus.
-bool focarComTab(JanelaTeste& j, const QString& nome, bool paraTras = false) {
+// The keyboard alone: Tab until `nome` has the focus.
+bool focarComTab(JanelaTeste& j, const QString& nome) {
   for (int i = 0; i < 30; ++i) {
     if (auto* foco = j.janela()->activeFocusItem(); foco && foco->objectName() == nome) return true;
-    j.tecla(Qt::Key_Tab, paraTras ? Qt::ShiftModifier : Qt::NoModifier);
+    j.tecla(Qt::Key_Tab);
   }
   return false;
 }
@@ -296,9 +296,14 @@ TEST_F(OutroComputador, WhenAnotherComputerSentItsDataThePersonIsAskedAndAnswers
   EXPECT_FALSE(j.visivel("enviarEstesDados"));
 
   // Keep this computer's data: still paused, the sent data still there to take.
-  ASSERT_TRUE(focarComTab(j, QStringLiteral("manterMeusDados"), true));
+  ASSERT_TRUE(focarComTab(j, QStringLiteral("manterMeusDados")));
   j.tecla(Qt::Key_Space);
   ASSERT_TRUE(j.esperar([&] { return j.visivel("usarDadosEnviadosDepois") && !j.visivel("cartaoNovaGeracao"); }));
+  // The focus moves on to what is still possible.
+  ASSERT_TRUE(j.esperar([&] {
+    auto* foco = j.janela()->activeFocusItem();
+    return foco && foco->objectName() == QStringLiteral("usarDadosEnviadosDepois");
+  }));
   EXPECT_TRUE(ctl().novaGeracaoRecusada());
   EXPECT_EQ(ctl().estado(), ControleSincronia::Estado::NovaGeracao);
   EXPECT_TRUE(j.visivel("mantidos"));

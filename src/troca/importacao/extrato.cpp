@@ -376,7 +376,10 @@ Leitura lerExtrato(std::string_view bytes, const std::optional<MapeamentoCsv>& e
   if (static_cast<std::int64_t>(bytes.size()) > kTamanhoMaximoArquivo)
     throw ErroExtrato(MotivoExtrato::arquivo_grande);
   if (pareceOfx(bytes)) return lerOfx(bytes, opcoes);
-  return lerCsv(bytes, escolhido, lembrado);
+  // A CSV is read here, in a moment: its lines come in one batch.
+  Leitura r = lerCsv(bytes, escolhido, lembrado);
+  if (r.extrato && opcoes.aoLer) opcoes.aoLer(r.extrato->transacoes);
+  return r;
 }
 
 std::optional<std::string> cabecalhoDoCsv(std::string_view bytes) {

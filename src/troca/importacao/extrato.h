@@ -4,6 +4,7 @@
 // UTF-8 descriptions. Nothing here touches the database.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,11 +106,16 @@ struct ExtratoLido {
 // Reads the file's bytes; refuses empty, too large or unreadable files.
 std::string lerArquivoDeExtrato(const std::string& caminho);
 
-// How a reading may run: the OFX library's limits, and a flag the person's
-// "Cancelar" sets.
+// How a reading may run: the OFX library's limits, a flag the person's
+// "Cancelar" sets, and who sees the lines as they are read.
 struct OpcoesLeitura {
   LimitesLeitura limites;
   const std::atomic<bool>* cancelar = nullptr;
+  // Called on the reading's thread with each batch of lines as soon as it is
+  // read, in the file's order: together, the batches are the statement's
+  // lines as the finished reading gives them. A file found bad after some
+  // batches still ends in ErroExtrato.
+  std::function<void(const std::vector<TransacaoLida>& lidas)> aoLer;
 };
 
 // The result of reading: a statement, or a CSV that needs its columns chosen.

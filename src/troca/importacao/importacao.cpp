@@ -222,7 +222,24 @@ void oferecerContas(Previa& p) {
   }
 }
 
+LinhaPrevia linhaDe(const TransacaoLida& t, bool invertidos) {
+  LinhaPrevia l;
+  l.linha = t.linha;
+  l.data = t.data;
+  l.descricao = t.descricao;
+  l.valorLido = t.valor;
+  l.valor = validarCentavos(t.valor < 0 ? -t.valor : t.valor);
+  l.tipoDoArquivo = t.saida.has_value();
+  l.tipo = t.saida ? (*t.saida ? "saiu" : "entrou") : tipoDoValor(t.valor, invertidos);
+  l.parcela = parcelaDaDescricao(t.descricao);
+  return l;
+}
+
 }  // namespace
+
+LinhaPrevia linhaLida(const TransacaoLida& t) {
+  return linhaDe(t, false);
+}
 
 Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) {
   Previa p;
@@ -371,16 +388,9 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
   };
 
   std::unordered_map<std::string, int> ocorrencias;
+  p.linhas.reserve(extrato.transacoes.size());
   for (const auto& t : extrato.transacoes) {
-    LinhaPrevia l;
-    l.linha = t.linha;
-    l.data = t.data;
-    l.descricao = t.descricao;
-    l.valorLido = t.valor;
-    l.valor = validarCentavos(t.valor < 0 ? -t.valor : t.valor);
-    l.tipoDoArquivo = t.saida.has_value();
-    l.tipo = t.saida ? (*t.saida ? "saiu" : "entrou") : tipoDoValor(t.valor, p.sinaisInvertidos);
-    l.parcela = parcelaDaDescricao(t.descricao);
+    LinhaPrevia l = linhaDe(t, p.sinaisInvertidos);
 
     const std::string chaveNota = store::nomeParaComparar(notaDaDescricao(t.descricao));
     if (auto it = usos.find({chaveNota, "entrou"}); it != usos.end())

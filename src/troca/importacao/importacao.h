@@ -112,6 +112,10 @@ Preparo prepararImportacaoDeBytes(std::string_view bytes, const std::string& nom
 // The preview of a statement already read: suggestions and duplicate marks
 // from the database.
 Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo);
+// A line as read, before the rules that need the whole file and the database
+// (the kinds a CSV's signs say, suggestions, duplicates, bills): what the
+// preview shows while the rest of the file is read.
+LinhaPrevia linhaLida(const TransacaoLida& t);
 
 // The mapping remembered for a CSV header; nothing when none is, or when the
 // stored row is not one this app could have written (a column beyond

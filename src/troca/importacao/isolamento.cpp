@@ -1,6 +1,7 @@
 #include "troca/importacao/isolamento.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -8,9 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "host/filho.h"
 #include "troca/importacao/extrato.h"
@@ -31,7 +37,7 @@ void escreverTudo(int fd, std::string_view dados) {
   }
 }
 
-[[noreturn]] void rodarNoFilho(const std::function<std::string()>& trabalho,
+[[noreturn]] void rodarNoFilho(const std::function<void(int saida)>& trabalho,
                                const std::string& pastaTemporaria, const LimitesLeitura& limites,
                                int saida, pid_t pai) {
   // Killed with the app: the reading goes too.
@@ -40,51 +46,154 @@ void escreverTudo(int fd, std::string_view dados) {
   host::limitarFilho(limites.memoria, limites.tempo);
   setenv("TMPDIR", pastaTemporaria.c_str(), 1);
   try {
-    escreverTudo(saida, trabalho());
+    trabalho(saida);
   } catch (...) {
     _exit(2);
   }
   _exit(0);
 }
 
-}  // namespace
-
-ResultadoIsolado rodarIsolado(const std::function<std::string()>& trabalho,
-                              const std::string& pastaTemporaria, const LimitesLeitura& limites,
-                              const std::atomic<bool>* cancelar) {
+// Forks the child that runs `trabalho` with the pipe's writing end; the
+// parent keeps the reading end. Nothing when there is no pipe or no fork.
+std::optional<std::pair<pid_t, int>> iniciarFilho(const std::function<void(int saida)>& trabalho,
+                                                  const std::string& pastaTemporaria,
+                                                  const LimitesLeitura& limites) {
   int canal[2];
-  if (pipe2(canal, O_CLOEXEC) != 0) return {FimIsolado::falhou, {}};
+  if (pipe2(canal, O_CLOEXEC) != 0) return std::nullopt;
   const pid_t pai = ::getpid();
   const pid_t filho = fork();
   if (filho < 0) {
     ::close(canal[0]);
     ::close(canal[1]);
-    return {FimIsolado::falhou, {}};
+    return std::nullopt;
   }
   if (filho == 0) {
     ::close(canal[0]);
     rodarNoFilho(trabalho, pastaTemporaria, limites, canal[1], pai);
   }
   ::close(canal[1]);
+  return std::pair{filho, canal[0]};
+}
 
-  auto c = host::colherFilho(filho, canal[0], std::chrono::steady_clock::now() + limites.tempo,
-                             kSaidaMaxima, cancelar);
-  ResultadoIsolado r;
-  const int estado = c.estado;
-  if (c.interrupcao == host::ColetaFilho::cancelada) {
-    r.fim = FimIsolado::cancelado;
-  } else if (c.interrupcao == host::ColetaFilho::tempo) {
-    r.fim = FimIsolado::tempo;
-  } else if (c.interrupcao != host::ColetaFilho::nenhuma) {
-    r.fim = FimIsolado::falhou;
-  } else if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0) {
-    r.fim = FimIsolado::ok;
-    r.saida = std::move(c.saida);
-  } else {
-    // Killed by its CPU limit, out of memory, or a fault in the parser.
-    r.fim = WIFSIGNALED(estado) && WTERMSIG(estado) == SIGXCPU ? FimIsolado::tempo
-                                                                : FimIsolado::falhou;
+// How the child ended, from how its output was collected and its status.
+FimIsolado fimDe(const host::ColetaFilho& c) {
+  switch (c.interrupcao) {
+    case host::ColetaFilho::cancelada:
+      return FimIsolado::cancelado;
+    case host::ColetaFilho::tempo:
+      return FimIsolado::tempo;
+    case host::ColetaFilho::nenhuma:
+      break;
+    default:
+      return FimIsolado::falhou;
   }
+  if (WIFEXITED(c.estado) && WEXITSTATUS(c.estado) == 0) return FimIsolado::ok;
+  // Killed by its CPU limit, out of memory, or a fault in the parser.
+  return WIFSIGNALED(c.estado) && WTERMSIG(c.estado) == SIGXCPU ? FimIsolado::tempo
+                                                                 : FimIsolado::falhou;
+}
+
+// A part on the pipe: its size, then its bytes.
+using TamanhoParte = std::uint32_t;
+
+}  // namespace
+
+ResultadoIsolado rodarIsolado(const std::function<std::string()>& trabalho,
+                              const std::string& pastaTemporaria, const LimitesLeitura& limites,
+                              const std::atomic<bool>* cancelar) {
+  const auto iniciado = iniciarFilho([&](int saida) { escreverTudo(saida, trabalho()); },
+                                     pastaTemporaria, limites);
+  if (!iniciado) return {FimIsolado::falhou, {}};
+  auto c = host::colherFilho(iniciado->first, iniciado->second,
+                             std::chrono::steady_clock::now() + limites.tempo, kSaidaMaxima,
+                             cancelar);
+  ResultadoIsolado r;
+  r.fim = fimDe(c);
+  if (r.fim == FimIsolado::ok) r.saida = std::move(c.saida);
+  return r;
+}
+
+ResultadoIsolado rodarIsoladoEmPartes(const std::function<void(const EntregaParte&)>& trabalho,
+                                      const std::function<void(std::string parte)>& aoReceber,
+                                      const std::string& pastaTemporaria,
+                                      const LimitesLeitura& limites,
+                                      const std::atomic<bool>* cancelar) {
+  const auto iniciado = iniciarFilho(
+      [&](int saida) {
+        trabalho([saida](std::string_view parte) {
+          const TamanhoParte tamanho = static_cast<TamanhoParte>(parte.size());
+          escreverTudo(saida, std::string_view(reinterpret_cast<const char*>(&tamanho),
+                                               sizeof tamanho));
+          escreverTudo(saida, parte);
+        });
+      },
+      pastaTemporaria, limites);
+  if (!iniciado) return {FimIsolado::falhou, {}};
+  const auto [filho, leitura] = *iniciado;
+  const auto prazo = std::chrono::steady_clock::now() + limites.tempo;
+
+  // Like host::colherFilho, handing over each part as soon as it is whole.
+  host::ColetaFilho c;
+  std::string pendente;
+  std::size_t total = 0;
+  auto encerrar = [&] {
+    ::close(leitura);
+    if (c.interrupcao != host::ColetaFilho::nenhuma) ::kill(filho, SIGKILL);
+    while (::waitpid(filho, &c.estado, 0) < 0 && errno == EINTR) {
+    }
+  };
+  try {
+    char bloco[65536];
+    while (true) {
+      if (cancelar && cancelar->load()) {
+        c.interrupcao = host::ColetaFilho::cancelada;
+        break;
+      }
+      const auto agora = std::chrono::steady_clock::now();
+      if (agora >= prazo) {
+        c.interrupcao = host::ColetaFilho::tempo;
+        break;
+      }
+      // Short waits, so a cancel is seen quickly.
+      const auto espera = std::min<std::int64_t>(
+          50, std::chrono::duration_cast<std::chrono::milliseconds>(prazo - agora).count() + 1);
+      pollfd p{leitura, POLLIN, 0};
+      const int pronto = ::poll(&p, 1, static_cast<int>(espera));
+      if (pronto < 0 && errno != EINTR) {
+        c.interrupcao = host::ColetaFilho::erro;
+        break;
+      }
+      if (pronto <= 0) continue;
+      const auto n = ::read(leitura, bloco, sizeof bloco);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the child closed its end: it has ended
+      total += static_cast<std::size_t>(n);
+      if (total > kSaidaMaxima) {
+        c.interrupcao = host::ColetaFilho::excesso;
+        break;
+      }
+      pendente.append(bloco, static_cast<std::size_t>(n));
+      std::size_t lido = 0;
+      // Nothing more is handed over once the reading is cancelled.
+      while (pendente.size() - lido >= sizeof(TamanhoParte) && !(cancelar && cancelar->load())) {
+        TamanhoParte tamanho = 0;
+        std::memcpy(&tamanho, pendente.data() + lido, sizeof tamanho);
+        if (pendente.size() - lido - sizeof tamanho < tamanho) break;
+        aoReceber(pendente.substr(lido + sizeof tamanho, tamanho));
+        lido += sizeof tamanho + tamanho;
+      }
+      pendente.erase(0, lido);
+    }
+  } catch (...) {
+    c.interrupcao = host::ColetaFilho::erro;
+    encerrar();
+    throw;
+  }
+  encerrar();
+  ResultadoIsolado r;
+  r.fim = fimDe(c);
+  // A child that ended well in the middle of a part has not ended well.
+  if (r.fim == FimIsolado::ok && !pendente.empty()) r.fim = FimIsolado::falhou;
   return r;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace lareo::importacao {
 
@@ -28,6 +29,19 @@ struct ResultadoIsolado {
 ResultadoIsolado rodarIsolado(const std::function<std::string()>& trabalho,
                               const std::string& pastaTemporaria, const LimitesLeitura& limites,
                               const std::atomic<bool>* cancelar);
+
+// Like rodarIsolado, for work that has its result in parts: the child hands
+// each part to `entregar` as soon as it has it, and the parent gets it whole,
+// in order, in `aoReceber` (on the calling thread) while the child goes on.
+// The limits cover the whole of the work. A part comes only from a child
+// still within them; `saida` stays empty. Should `aoReceber` throw, the child
+// is killed and waited for, and the exception goes on to the caller.
+using EntregaParte = std::function<void(std::string_view parte)>;
+ResultadoIsolado rodarIsoladoEmPartes(const std::function<void(const EntregaParte&)>& trabalho,
+                                      const std::function<void(std::string parte)>& aoReceber,
+                                      const std::string& pastaTemporaria,
+                                      const LimitesLeitura& limites,
+                                      const std::atomic<bool>* cancelar);
 
 // The user's private folder for statements being read ("lareo-<uid>" in the
 // system's temporary folder, closed to others). Throws ErroExtrato(nao_abriu)

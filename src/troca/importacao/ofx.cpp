@@ -13,8 +13,13 @@
 #include <dlfcn.h>
 #include <libofx/libofx.h>
 
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "core/aviso.h"
 #include "troca/importacao/interno.h"
@@ -97,8 +102,8 @@ int aoLerConta(const struct OfxAccountData d, void* dados) {
   return 0;
 }
 
-// In the child: libofx over the file, its findings as JSON for the parent.
-std::string rodarLibofx(const Libofx& ofx, const std::string& caminho) {
+// In the child: libofx over one file.
+Coleta rodarLibofx(const Libofx& ofx, const std::string& caminho) {
   for (int* mensagem : ofx.mensagens) *mensagem = 0;
   Coleta coleta;
   LibofxContextPtr contexto = ofx.novoContexto();
@@ -109,41 +114,71 @@ std::string rodarLibofx(const Libofx& ofx, const std::string& caminho) {
   // every transaction; the caller judges by the transactions it got.
   ofx.processar(contexto, caminho.c_str(), OFX);
   ofx.liberarContexto(contexto);
-  nlohmann::json j = {{"conta", coleta.conta}, {"cartao", coleta.cartao}};
-  auto& lista = j["t"] = nlohmann::json::array();
-  for (const auto& t : coleta.transacoes) lista.push_back({t.fitid, t.nome, t.memo});
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return coleta;
 }
 
-Coleta lerComLibofx(const std::string& texto, const OpcoesLeitura& opcoes) {
-  const Libofx* ofx = carregarLibofx();
-  if (!ofx) throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "libofx");
-  const PastaDeLeitura pasta;
-  const std::string caminho = pasta.gravar("extrato.ofx", texto);
-  const auto r = rodarIsolado([&] { return rodarLibofx(*ofx, caminho); }, pasta.caminho(),
-                              opcoes.limites, opcoes.cancelar);
-  switch (r.fim) {
-    case FimIsolado::ok:
-      break;
-    case FimIsolado::tempo:
-      throw ErroExtrato(MotivoExtrato::demorado);
-    case FimIsolado::cancelado:
-      throw ErroExtrato(MotivoExtrato::cancelado);
-    case FimIsolado::falhou:
-      throw ErroExtrato(MotivoExtrato::ofx_invalido);
+// What the child hands the parent for one part: the card flag, the account,
+// then each transaction's id, name and memo, every text as its size and bytes.
+void acrescentarTexto(std::string& saida, std::string_view texto) {
+  const auto tamanho = static_cast<std::uint32_t>(texto.size());
+  saida.append(reinterpret_cast<const char*>(&tamanho), sizeof tamanho);
+  saida.append(texto);
+}
+
+std::string codificar(const Coleta& c) {
+  std::string saida;
+  std::size_t tamanho = 1 + 4 + c.conta.size();
+  for (const auto& t : c.transacoes) tamanho += 12 + t.fitid.size() + t.nome.size() + t.memo.size();
+  saida.reserve(tamanho);
+  saida += c.cartao ? '1' : '0';
+  acrescentarTexto(saida, c.conta);
+  for (const auto& t : c.transacoes) {
+    acrescentarTexto(saida, t.fitid);
+    acrescentarTexto(saida, t.nome);
+    acrescentarTexto(saida, t.memo);
   }
-  Coleta coleta;
-  try {
-    const auto j = nlohmann::json::parse(r.saida);
-    coleta.conta = j.at("conta").get<std::string>();
-    coleta.cartao = j.at("cartao").get<bool>();
-    for (const auto& t : j.at("t"))
-      coleta.transacoes.push_back(
-          {t.at(0).get<std::string>(), t.at(1).get<std::string>(), t.at(2).get<std::string>()});
-  } catch (const nlohmann::json::exception&) {
-    throw ErroExtrato(MotivoExtrato::ofx_invalido);
+  return saida;
+}
+
+// libofx's texts are UTF-8 as the copy it read says, but a byte it let
+// through must not reach the database: invalid sequences become U+FFFD.
+std::string utf8Valido(std::string_view texto) {
+  if (std::all_of(texto.begin(), texto.end(), [](char c) { return (c & 0x80) == 0; }))
+    return std::string(texto);
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t tamanho = 0;
+  u_strFromUTF8(nullptr, 0, &tamanho, texto.data(), static_cast<int32_t>(texto.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status)) return std::string(texto);
+  std::string saida;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(texto.data(), static_cast<int32_t>(texto.size())))
+      .toUTF8String(saida);
+  return saida;
+}
+
+Coleta decodificar(std::string_view dados) {
+  auto texto = [&]() -> std::string {
+    std::uint32_t tamanho = 0;
+    if (dados.size() < sizeof tamanho) throw ErroExtrato(MotivoExtrato::ofx_invalido);
+    std::memcpy(&tamanho, dados.data(), sizeof tamanho);
+    dados.remove_prefix(sizeof tamanho);
+    if (dados.size() < tamanho) throw ErroExtrato(MotivoExtrato::ofx_invalido);
+    std::string r = utf8Valido(dados.substr(0, tamanho));
+    dados.remove_prefix(tamanho);
+    return r;
+  };
+  if (dados.empty()) throw ErroExtrato(MotivoExtrato::ofx_invalido);
+  Coleta c;
+  c.cartao = dados.front() == '1';
+  dados.remove_prefix(1);
+  c.conta = texto();
+  while (!dados.empty()) {
+    TransacaoOfx t;
+    t.fitid = texto();
+    t.nome = texto();
+    t.memo = texto();
+    c.transacoes.push_back(std::move(t));
   }
-  return coleta;
+  return c;
 }
 
 // The value of `<tag>` inside `bloco` (lower-cased copy in `minusculo`): text
@@ -244,6 +279,73 @@ std::vector<std::size_t> posicoes(const std::string& minusculo, const std::strin
   std::vector<std::size_t> r;
   for (auto p = minusculo.find(tag); p != std::string::npos; p = minusculo.find(tag, p + 1))
     r.push_back(p);
+  return r;
+}
+
+// libofx's time grows faster than the file (with libofx 0.10.9: 1,000
+// transactions in about 32 ms, 5,000 in 230 ms), and it gives a statement's
+// transactions only once its whole document is parsed. So a file with many is
+// read in parts, each a whole document (the file with the other parts'
+// transactions left out): the time stays in proportion to the file, and each
+// part's lines reach the preview while the next part is read. The first part
+// is small so the first lines come at once; each part costs libofx about
+// 10 ms of its own, so the others are as large as keeps the sum lowest.
+constexpr std::size_t kPrimeiraParte = 250;
+constexpr std::size_t kTransacoesPorParte = 1000;
+// Every part repeats the text around the transactions: beyond this much of
+// it, the file is read whole.
+constexpr std::size_t kMoldeMaximo = 256 * 1024;
+
+// A transaction's bytes, from "<STMTTRN>" to the end of "</STMTTRN>".
+struct Trecho {
+  std::size_t inicio;
+  std::size_t fim;
+};
+struct Parte {
+  std::size_t primeira;  // index of its first transaction
+  std::size_t quantas;
+};
+
+// One part holding all, unless the transactions are many and the text around
+// them small. A transaction of an investment statement sits in an aggregate
+// that needs it, so a file with one is never cut.
+std::vector<Parte> dividirEmPartes(const std::vector<Trecho>& trechos, std::size_t tamanhoTexto,
+                                   bool temInvestimento) {
+  std::size_t dasTransacoes = 0;
+  for (const auto& t : trechos) dasTransacoes += t.fim - t.inicio;
+  if (temInvestimento || trechos.size() <= kPrimeiraParte ||
+      tamanhoTexto - dasTransacoes > kMoldeMaximo)
+    return {{0, trechos.size()}};
+  std::vector<Parte> partes{{0, kPrimeiraParte}};
+  for (std::size_t i = kPrimeiraParte; i < trechos.size(); i += kTransacoesPorParte)
+    partes.push_back({i, std::min(kTransacoesPorParte, trechos.size() - i)});
+  return partes;
+}
+
+// The file (and its lower-cased copy, cut alike) with only the part's
+// transactions left in. The blanks between two transactions left out go too.
+std::pair<std::string, std::string> soComAParte(const std::string& texto,
+                                                const std::string& minusculo,
+                                                const std::vector<Trecho>& trechos,
+                                                const Parte& parte) {
+  std::pair<std::string, std::string> r;
+  auto copiar = [&](std::size_t de, std::size_t ate) {
+    r.first.append(texto, de, ate - de);
+    r.second.append(minusculo, de, ate - de);
+  };
+  std::size_t cursor = 0;
+  bool saiuUma = false;  // the last transaction passed was left out
+  for (std::size_t i = 0; i < trechos.size(); ++i) {
+    if (i >= parte.primeira && i < parte.primeira + parte.quantas) {
+      saiuUma = false;
+      continue;
+    }
+    const std::string_view entre(texto.data() + cursor, trechos[i].inicio - cursor);
+    if (!(saiuUma && aparar(entre).empty())) copiar(cursor, trechos[i].inicio);
+    cursor = trechos[i].fim;
+    saiuUma = true;
+  }
+  copiar(cursor, texto.size());
   return r;
 }
 
@@ -356,33 +458,92 @@ Leitura lerOfx(std::string_view bytes, const OpcoesLeitura& opcoes) {
   }
   const bool positivoSai = discordam > concordam;
 
-  const Coleta coleta = lerComLibofx(copiaParaLibofx(texto, minusculo), opcoes);
-  if (coleta.transacoes.size() != blocos.size()) {
-    const std::size_t falhou = std::min(coleta.transacoes.size(), blocos.size() - 1);
-    throw ErroExtrato(MotivoExtrato::ofx_invalido, linhas.linha(blocos[falhou].inicio));
+  const Libofx* ofx = carregarLibofx();
+  if (!ofx) throw ErroExtrato(MotivoExtrato::nao_abriu, 0, "libofx");
+  std::vector<Trecho> trechos;
+  trechos.reserve(blocos.size());
+  bool temInvestimento = false;
+  for (const auto& b : blocos) {
+    trechos.push_back({b.inicio, b.fim + std::strlen("</stmttrn>")});
+    temInvestimento |= b.dono == Dono::investimento;
   }
+  const auto partes = dividirEmPartes(trechos, texto.size(), temInvestimento);
+  const PastaDeLeitura pasta;
+  std::vector<std::string> caminhos;
+  for (std::size_t j = 0; j < partes.size(); ++j) {
+    const std::string nome =
+        partes.size() == 1 ? "extrato.ofx" : "extrato-" + std::to_string(j) + ".ofx";
+    if (partes.size() == 1) {
+      caminhos.push_back(pasta.gravar(nome, copiaParaLibofx(texto, minusculo)));
+    } else {
+      const auto [t, m] = soComAParte(texto, minusculo, trechos, partes[j]);
+      caminhos.push_back(pasta.gravar(nome, copiaParaLibofx(t, m)));
+    }
+  }
+
   ExtratoLido extrato;
   extrato.formato = Formato::ofx;
-  extrato.contaExtrato = "ofx:" + limparDescricao(coleta.conta);
-  extrato.cartao = coleta.cartao || (!cartoes.empty() && contas.empty());
-  for (std::size_t i = 0; i < blocos.size(); ++i) {
-    const int linha = linhas.linha(blocos[i].inicio);
-    if (blocos[i].dono == Dono::investimento) continue;
-    const std::string descricao = descricaoDe(coleta.transacoes[i]);
-    if (lidos[i].valor == 0 || linhaDeSaldoOuTotal(descricao)) {
-      extrato.linhasIgnoradas.push_back(linha);
-      continue;
+  std::size_t recebidas = 0;
+  auto falhouEm = [&](std::size_t transacao) {
+    return ErroExtrato(MotivoExtrato::ofx_invalido, linhas.linha(blocos[transacao].inicio));
+  };
+  // In this process, as each part comes back: its lines, checked against
+  // what the file's own text says.
+  auto receber = [&](std::string dados) {
+    if (recebidas >= partes.size()) throw ErroExtrato(MotivoExtrato::ofx_invalido);
+    const Parte& parte = partes[recebidas];
+    const Coleta coleta = decodificar(dados);
+    if (recebidas++ == 0) {
+      extrato.contaExtrato = "ofx:" + limparDescricao(coleta.conta);
+      extrato.cartao = coleta.cartao || (!cartoes.empty() && contas.empty());
     }
-    TransacaoLida t;
-    t.linha = linha;
-    t.data = lidos[i].data;
-    t.valor = lidos[i].valor;
-    t.descricao = descricao;
-    t.idTransacao = limparDescricao(coleta.transacoes[i].fitid);
-    t.saida = lidos[i].saidaDoTipo ? *lidos[i].saidaDoTipo
-                                     : (positivoSai ? t.valor > 0 : t.valor < 0);
-    extrato.transacoes.push_back(std::move(t));
+    if (coleta.transacoes.size() != parte.quantas)
+      throw falhouEm(parte.primeira + std::min(coleta.transacoes.size(), parte.quantas - 1));
+    std::vector<TransacaoLida> novas;
+    novas.reserve(parte.quantas);
+    for (std::size_t k = 0; k < parte.quantas; ++k) {
+      const std::size_t i = parte.primeira + k;
+      const int linha = linhas.linha(blocos[i].inicio);
+      if (blocos[i].dono == Dono::investimento) continue;
+      std::string descricao = descricaoDe(coleta.transacoes[k]);
+      if (lidos[i].valor == 0 || linhaDeSaldoOuTotal(descricao)) {
+        extrato.linhasIgnoradas.push_back(linha);
+        continue;
+      }
+      TransacaoLida t;
+      t.linha = linha;
+      t.data = lidos[i].data;
+      t.valor = lidos[i].valor;
+      t.descricao = std::move(descricao);
+      t.idTransacao = limparDescricao(coleta.transacoes[k].fitid);
+      t.saida = lidos[i].saidaDoTipo ? *lidos[i].saidaDoTipo
+                                       : (positivoSai ? t.valor > 0 : t.valor < 0);
+      novas.push_back(std::move(t));
+    }
+    if (opcoes.aoLer && !novas.empty()) opcoes.aoLer(novas);
+    std::move(novas.begin(), novas.end(), std::back_inserter(extrato.transacoes));
+  };
+  const auto fim = rodarIsoladoEmPartes(
+      [&](const EntregaParte& entregar) {
+        for (std::size_t j = 0; j < caminhos.size(); ++j) {
+          const Coleta coleta = rodarLibofx(*ofx, caminhos[j]);
+          entregar(codificar(coleta));
+          // The parent refuses the file at a part short of transactions.
+          if (coleta.transacoes.size() != partes[j].quantas) return;
+        }
+      },
+      receber, pasta.caminho(), opcoes.limites, opcoes.cancelar);
+  switch (fim.fim) {
+    case FimIsolado::ok:
+      break;
+    case FimIsolado::tempo:
+      throw ErroExtrato(MotivoExtrato::demorado);
+    case FimIsolado::cancelado:
+      throw ErroExtrato(MotivoExtrato::cancelado);
+    case FimIsolado::falhou:
+      throw ErroExtrato(MotivoExtrato::ofx_invalido);
   }
+  if (recebidas != partes.size()) throw falhouEm(partes[recebidas].primeira);
   if (extrato.transacoes.empty()) throw ErroExtrato(MotivoExtrato::sem_lancamentos);
   Leitura r;
   r.extrato = std::move(extrato);

@@ -10,6 +10,10 @@ import Lareo
 Item {
     id: tela
     readonly property bool estreita: width <= Tema.larguraEstreita
+    // The lines are on the screen: the preview, or the lines read so far
+    // while the rest of the file is read (shown, not yet to be changed).
+    readonly property bool comLinhas: vm.fase === "previa" || vm.fase === "importando"
+                                      || (vm.fase === "lendo" && vm.lidas > 0)
 
     ImportarVM {
         id: vm
@@ -32,7 +36,7 @@ Item {
 
         // Choosing the file.
         Ajuda {
-            visible: vm.fase === "escolher" || vm.fase === "lendo"
+            visible: vm.fase === "escolher" || (vm.fase === "lendo" && !tela.comLinhas)
             text: TextosImportar.ajuda
             Layout.fillWidth: true
         }
@@ -46,8 +50,11 @@ Item {
         TextoCarregando {
             objectName: "lendo"
             visible: vm.fase === "lendo"
-            text: TextosImportar.lendo
+            text: vm.textoLendo
             Layout.fillWidth: true
+            // Above the lines already shown, one line of text is enough.
+            Layout.minimumHeight: tela.comLinhas ? 0 : Tema.alturaMinimaCarregando
+            Layout.preferredHeight: tela.comLinhas ? 2 * Tema.tamanhoBase : -1
         }
         BotaoSecundario {
             objectName: "cancelarLeitura"
@@ -55,6 +62,9 @@ Item {
             text: TextosImportar.cancelar
             Layout.fillWidth: true
             onClicked: vm.cancelar()
+            // The reading ended with the lines on the screen: the focus goes
+            // to them where the person left the list, not to its first line.
+            onVisibleChanged: if (!visible && activeFocus && vm.fase === "previa") Qt.callLater(lista.focarNaVista)
         }
         CaixaErro {
             objectName: "erroImportar"
@@ -149,7 +159,7 @@ Item {
         // The preview.
         Label {
             objectName: "nomeArquivo"
-            visible: vm.fase === "previa" || vm.fase === "importando"
+            visible: tela.comLinhas
             Accessible.ignored: !visible
             text: vm.nomeArquivo
             color: Tema.textoSecundario
@@ -177,7 +187,7 @@ Item {
         ListView {
             id: lista
             objectName: "linhasPrevia"
-            visible: vm.fase === "previa" || vm.fase === "importando"
+            visible: tela.comLinhas
             Accessible.ignored: !visible
             model: vm.linhas
             clip: true
@@ -188,6 +198,15 @@ Item {
             ScrollBar.vertical: ScrollBar { Accessible.ignored: !visible }
             Accessible.role: Accessible.List
             Accessible.name: TextosImportar.listaTitulo
+
+            // The tick box of the first line wholly on view: where the focus
+            // goes from "Cancelar" when the reading ends, the list staying put.
+            function focarNaVista() {
+                const i = indexAt(width / 2, contentY + 1)
+                let linha = itemAtIndex(i)
+                if (linha && linha.y < contentY && itemAtIndex(i + 1)) linha = itemAtIndex(i + 1)
+                if (linha) linha.focarMarca()
+            }
 
             delegate: Rectangle {
                 id: linha
@@ -218,6 +237,7 @@ Item {
                 Accessible.ignored: !lista.visible
 
                 function mostrar() { lista.positionViewAtIndex(linha.index, ListView.Contain) }
+                function focarMarca() { marcar.forceActiveFocus(Qt.TabFocusReason) }
 
                 GridLayout {
                     id: grade
@@ -228,6 +248,7 @@ Item {
                     rowSpacing: Tema.espacamentoXs
 
                     CheckBox {
+                        id: marcar
                         objectName: "marcarLinha"
                         checked: linha.marcada
                         enabled: vm.fase === "previa"
@@ -326,9 +347,11 @@ Item {
         }
         BotaoPrincipal {
             objectName: "importar"
-            visible: vm.fase === "previa" || vm.fase === "importando"
+            visible: tela.comLinhas
             enabled: vm.fase === "previa" && vm.quantidade > 0
-            text: vm.fase === "importando" ? TextosImportar.importando : vm.textoImportar
+            text: vm.fase === "importando" ? TextosImportar.importando
+                : vm.fase === "lendo" ? TextosImportar.importarAoFimDaLeitura
+                : vm.textoImportar
             Layout.fillWidth: true
             onClicked: vm.importar()
         }
@@ -376,7 +399,7 @@ Item {
             onClicked: vm.escolherArquivo()
         }
         Item {
-            visible: vm.fase !== "previa" && vm.fase !== "importando"
+            visible: !tela.comLinhas
             Layout.fillHeight: true
         }
     }

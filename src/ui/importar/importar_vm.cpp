@@ -1,5 +1,11 @@
 #include "importar_vm.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+
+#include <mutex>
+
 #include "comum/assincrono.h"
 #include "core/datas.h"
 #include "core/dinheiro.h"
@@ -186,12 +192,78 @@ void ModeloPrevia::tudoMudou() {
   if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
 }
 
+void ModeloPrevia::trocar(int antes, int depois, const std::function<void()>& mudar) {
+  if (depois > antes) {
+    beginInsertRows({}, antes, depois - 1);
+    mudar();
+    endInsertRows();
+  } else if (depois < antes) {
+    beginRemoveRows({}, depois, antes - 1);
+    mudar();
+    endRemoveRows();
+  } else {
+    mudar();
+  }
+  if (std::min(antes, depois) > 0) emit dataChanged(index(0), index(std::min(antes, depois) - 1));
+}
+
+void ModeloPrevia::acrescentar(int quantas, const std::function<void()>& mudar) {
+  const int antes = rowCount();
+  beginInsertRows({}, antes, antes + quantas - 1);
+  mudar();
+  endInsertRows();
+}
+
+// The lines a reading hands over on its own thread, waiting for the screen's.
+// The screen is woken once for all that arrived since it last looked, so a
+// fast reading costs a few updates, not one per batch.
+struct ImportarVM::Chegadas {
+  QPointer<ImportarVM> vm;  // read on the screen's thread only
+  int leitura = 0;
+  std::mutex trava;
+  std::vector<importacao::LinhaPrevia> linhas;
+  bool avisada = false;
+
+  static void receber(const std::shared_ptr<Chegadas>& c,
+                      const std::vector<importacao::TransacaoLida>& lidas) {
+    std::vector<importacao::LinhaPrevia> novas;
+    novas.reserve(lidas.size());
+    for (const auto& t : lidas) novas.push_back(importacao::linhaLida(t));
+    bool avisar = false;
+    {
+      std::lock_guard<std::mutex> g(c->trava);
+      std::move(novas.begin(), novas.end(), std::back_inserter(c->linhas));
+      avisar = !c->avisada;
+      c->avisada = true;
+    }
+    // Queued on the application object, which outlives every screen: the
+    // screen may be gone by the time it runs.
+    if (avisar)
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [c] {
+            if (c->vm) c->vm->receberLinhas(*c);
+          },
+          Qt::QueuedConnection);
+  }
+};
+
 ImportarVM::ImportarVM(QObject* pai) : ImportarVM(operacoesImportarReais(), pai) {}
 
 ImportarVM::ImportarVM(OperacoesImportar operacoes, QObject* pai)
     : QObject(pai),
       operacoes_(std::move(operacoes)),
       modelo_(new ModeloPrevia(previa_, entrou_, saiu_, this)) {}
+
+ImportarVM::~ImportarVM() {
+  // Leaving the screen stops its reading.
+  if (cancelamento_) cancelamento_->store(true);
+}
+
+QString ImportarVM::textoLendo() const {
+  if (lidas_ == 0) return TextosImportar::lendo();
+  return TextosImportar::lendoN(lidas_, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(lidas_));
+}
 
 QString ImportarVM::nomeArquivo() const {
   return previa_ ? qs(nomeParaExibir(previa_->nomeArquivo)) : QString();
@@ -290,6 +362,7 @@ void ImportarVM::aplicarMapeamento(int data, int descricao, int valor, bool sepa
 
 void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
   mostrarErro({});
+  esquecerPrevia();
   mudarFase(QStringLiteral("lendo"));
   auto preparar = operacoes_.preparar;
   auto listar = operacoes_.listarCategorias;
@@ -297,13 +370,19 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
   cancelamento_ = std::make_shared<std::atomic<bool>>(false);
   const auto cancelamento = cancelamento_;
   const int leitura = ++leitura_;
+  auto chegadas = std::make_shared<Chegadas>();
+  chegadas->vm = this;
+  chegadas->leitura = leitura;
   emSegundoPlano(
       this,
-      [preparar, listar, caminho, mapeamento, cancelamento] {
+      [preparar, listar, caminho, mapeamento, cancelamento, chegadas] {
         RespostaPreparo r;
         try {
           importacao::OpcoesLeitura opcoes;
           opcoes.cancelar = cancelamento.get();
+          opcoes.aoLer = [chegadas](const std::vector<importacao::TransacaoLida>& lidas) {
+            Chegadas::receber(chegadas, lidas);
+          };
           r.preparo = preparar(caminho, mapeamento, opcoes);
           if (r.preparo->previa) r.categorias = listar();
         } catch (const ErroExtrato& e) {
@@ -317,6 +396,8 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
         cancelamento_.reset();
         const bool noMapeamento = mapeamento.has_value();
         if (!r.ok() || !r.valor->preparo) {
+          // Nothing of a file found bad stays on the screen.
+          esquecerPrevia();
           mostrarErro(r.ok() ? r.valor->erro : TextosImportar::erroGeral());
           // A refused mapping keeps the mapping step so the person can choose again.
           mudarFase(noMapeamento && pedido_ ? QStringLiteral("mapear") : QStringLiteral("escolher"));
@@ -326,10 +407,8 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
         auto& preparo = *r.valor->preparo;
         if (preparo.pedido) {
           pedido_ = std::move(preparo.pedido);
-          previa_.reset();
-          modelo_->recomecar();
+          esquecerPrevia();
           emit pedidoMudou();
-          emit previaMudou();
           mudarFase(QStringLiteral("mapear"));
           emit concluido();
           return;
@@ -338,15 +417,64 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
         saiu_.clear();
         for (auto& c : r.valor->categorias) (c.tipo == "entrou" ? entrou_ : saiu_).push_back(c);
         emit categoriasMudaram();
-        previa_ = std::move(preparo.previa);
         importacaoId_ = 0;
         resultado_.clear();
-        modelo_->recomecar();
+        mostrarPrevia(std::move(*preparo.previa));
         emit previaMudou();
         emit totaisMudaram();
         mudarFase(QStringLiteral("previa"));
         emit concluido();
       });
+}
+
+void ImportarVM::receberLinhas(Chegadas& chegadas) {
+  std::vector<importacao::LinhaPrevia> novas;
+  {
+    std::lock_guard<std::mutex> g(chegadas.trava);
+    novas.swap(chegadas.linhas);
+    chegadas.avisada = false;
+  }
+  // Lines of a cancelled reading, or come after its end, are dropped.
+  if (chegadas.leitura != leitura_ || fase_ != QLatin1String("lendo") || novas.empty()) return;
+  if (!previa_) {
+    previa_.emplace();
+    const auto barra = caminho_.find_last_of("/\\");
+    previa_->nomeArquivo = barra == std::string::npos ? caminho_ : caminho_.substr(barra + 1);
+    emit previaMudou();
+  }
+  modelo_->acrescentar(static_cast<int>(novas.size()), [&] {
+    std::move(novas.begin(), novas.end(), std::back_inserter(previa_->linhas));
+  });
+  lidas_ = static_cast<int>(previa_->linhas.size());
+  emit lidasMudaram();
+}
+
+void ImportarVM::mostrarPrevia(importacao::Previa previa) {
+  const int antes = previa_ ? static_cast<int>(previa_->linhas.size()) : 0;
+  const int depois = static_cast<int>(previa.linhas.size());
+  if (antes == 0) {
+    previa_ = std::move(previa);
+    modelo_->recomecar();
+  } else {
+    modelo_->trocar(antes, depois, [&] { previa_ = std::move(previa); });
+  }
+  if (lidas_ != 0) {
+    lidas_ = 0;
+    emit lidasMudaram();
+  }
+}
+
+void ImportarVM::esquecerPrevia() {
+  if (previa_) {
+    previa_.reset();
+    modelo_->recomecar();
+    emit previaMudou();
+    emit totaisMudaram();
+  }
+  if (lidas_ != 0) {
+    lidas_ = 0;
+    emit lidasMudaram();
+  }
 }
 
 void ImportarVM::cancelar() {
@@ -355,6 +483,7 @@ void ImportarVM::cancelar() {
   cancelamento_.reset();
   ++leitura_;
   mostrarErro({});
+  esquecerPrevia();
   mudarFase(QStringLiteral("escolher"));
   emit concluido();
 }

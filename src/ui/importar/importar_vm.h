@@ -60,6 +60,12 @@ class ModeloPrevia : public QAbstractListModel {
   void recomecar();
   void linhaMudou(int linha);
   void tudoMudou();
+  // The preview goes from `antes` lines to `depois`, `mudar` changing it:
+  // lines past the shorter list come or go, and the lines in common are
+  // updated in place, so the view keeps its place and focus.
+  void trocar(int antes, int depois, const std::function<void()>& mudar);
+  // `quantas` lines are added after the last by `mudar`.
+  void acrescentar(int quantas, const std::function<void()>& mudar);
 
  private:
   const std::optional<importacao::Previa>& previa_;
@@ -72,6 +78,9 @@ class ImportarVM : public QObject {
   QML_ELEMENT
   // "escolher", "lendo", "mapear", "previa", "importando", "importado"
   Q_PROPERTY(QString fase READ fase NOTIFY faseMudou)
+  // While reading: the lines read so far, shown before the rest is read.
+  Q_PROPERTY(int lidas READ lidas NOTIFY lidasMudaram)
+  Q_PROPERTY(QString textoLendo READ textoLendo NOTIFY lidasMudaram)
   Q_PROPERTY(QString erro READ erro NOTIFY erroMudou)
   Q_PROPERTY(QString nomeArquivo READ nomeArquivo NOTIFY previaMudou)
   Q_PROPERTY(QAbstractListModel* linhas READ linhas CONSTANT)
@@ -91,6 +100,7 @@ class ImportarVM : public QObject {
  public:
   explicit ImportarVM(QObject* pai = nullptr);
   ImportarVM(OperacoesImportar operacoes, QObject* pai = nullptr);
+  ~ImportarVM() override;
 
   // Opens the dialog; a chosen file is read into its preview.
   Q_INVOKABLE void escolherArquivo();
@@ -109,6 +119,8 @@ class ImportarVM : public QObject {
   Q_INVOKABLE void desfazer();
 
   QString fase() const { return fase_; }
+  int lidas() const { return lidas_; }
+  QString textoLendo() const;
   QString erro() const { return erro_; }
   QString nomeArquivo() const;
   QAbstractListModel* linhas() const { return modelo_; }
@@ -128,6 +140,7 @@ class ImportarVM : public QObject {
 
  signals:
   void faseMudou();
+  void lidasMudaram();
   void erroMudou();
   void previaMudou();
   void totaisMudaram();
@@ -137,7 +150,13 @@ class ImportarVM : public QObject {
   void concluido();
 
  private:
+  struct Chegadas;
   void preparar(std::optional<importacao::MapeamentoCsv> mapeamento);
+  // The lines a reading has handed over since the last call.
+  void receberLinhas(Chegadas& chegadas);
+  // The finished reading's preview, in place of the lines shown while reading.
+  void mostrarPrevia(importacao::Previa previa);
+  void esquecerPrevia();
   void mudarFase(const QString& fase);
   void mostrarErro(const QString& texto);
   static QStringList nomes(const std::vector<store::Categoria>& lista);
@@ -157,6 +176,7 @@ class ImportarVM : public QObject {
   // cancelled reading is dropped.
   std::shared_ptr<std::atomic<bool>> cancelamento_;
   int leitura_ = 0;
+  int lidas_ = 0;
 };
 
 }  // namespace lareo::ui

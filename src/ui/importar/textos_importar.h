@@ -13,6 +13,7 @@ class TextosImportar : public QObject {
   Q_PROPERTY(QString dialogoTitulo READ dialogoTitulo CONSTANT)
   Q_PROPERTY(QString dialogoFiltro READ dialogoFiltro CONSTANT)
   Q_PROPERTY(QString lendo READ lendo CONSTANT)
+  Q_PROPERTY(QString importarAoFimDaLeitura READ importarAoFimDaLeitura CONSTANT)
   Q_PROPERTY(QString mapearTitulo READ mapearTitulo CONSTANT)
   Q_PROPERTY(QString mapearAjuda READ mapearAjuda CONSTANT)
   Q_PROPERTY(QString colunaData READ colunaData CONSTANT)
@@ -61,6 +62,8 @@ class TextosImportar : public QObject {
   LAREO_TEXTO(dialogoTitulo, "Escolher extrato")
   LAREO_TEXTO(dialogoFiltro, "Extrato OFX ou CSV")
   LAREO_TEXTO(lendo, "Lendo o arquivo...")
+  // The import button while the lines read so far are shown.
+  LAREO_TEXTO(importarAoFimDaLeitura, "Importar quando a leitura terminar")
   LAREO_TEXTO(mapearTitulo, "Quais colunas são quais?")
   LAREO_TEXTO(mapearAjuda,
               "Não reconheci as colunas deste arquivo. Escolha onde estão a data, a descrição e o "
@@ -134,6 +137,13 @@ class TextosImportar : public QObject {
         lareoPreencher(QString::fromUtf8("Linha {linha}: não entendi o valor “{trecho}”."),
                        "linha", QString::number(linha)),
         "trecho", trecho);
+  }
+  // While the rest of the file is read: "Lendo… 1.200 lançamentos até agora";
+  // `numero` is `n` as it is written.
+  Q_INVOKABLE static QString lendoN(int n, const QString& numero) {
+    return lareoPreencher(QString::fromUtf8(n == 1 ? "Lendo… {n} lançamento até agora"
+                                                   : "Lendo… {n} lançamentos até agora"),
+                          "n", numero);
   }
   // "Importar 12 lançamentos" (one: "Importar 1 lançamento").
   Q_INVOKABLE static QString importarN(int n) {

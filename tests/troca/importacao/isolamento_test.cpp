@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "apoio/ambiente.h"
 #include "troca/importacao/extrato.h"
@@ -113,6 +114,44 @@ TEST_F(Isolamento, FalhaOuMemoriaDoFilhoNaoDerrubaOProcesso) {
                                nullptr);
   EXPECT_EQ(ok.fim, FimIsolado::ok);
   EXPECT_EQ(ok.saida, std::string(200000, 'a'));
+}
+
+TEST_F(Isolamento, PartesChegamInteirasEmOrdemAteOFimDoFilho) {
+  const LimitesLeitura limites;
+  std::vector<std::string> recebidas;
+  auto guardar = [&](std::string parte) { recebidas.push_back(std::move(parte)); };
+  // A part larger than the pipe, an empty one and a small one: each whole, in order.
+  const auto ok = rodarIsoladoEmPartes(
+      [](const EntregaParte& entregar) {
+        entregar(std::string(300000, 'a'));
+        entregar("");
+        entregar("bc");
+      },
+      guardar, temp_.texto(), limites, nullptr);
+  EXPECT_EQ(ok.fim, FimIsolado::ok);
+  EXPECT_EQ(recebidas, (std::vector<std::string>{std::string(300000, 'a'), "", "bc"}));
+
+  // A child that faults after its first part: that part came, and the end says it failed.
+  recebidas.clear();
+  const auto falha = rodarIsoladoEmPartes(
+      [](const EntregaParte& entregar) {
+        entregar("um");
+        std::abort();
+      },
+      guardar, temp_.texto(), limites, nullptr);
+  EXPECT_EQ(falha.fim, FimIsolado::falhou);
+  EXPECT_EQ(recebidas, (std::vector<std::string>{"um"}));
+
+  // The parent refusing a part stops the child at once and passes the refusal on.
+  EXPECT_THROW(rodarIsoladoEmPartes(
+                   [](const EntregaParte& entregar) {
+                     entregar("um");
+                     while (true) ::pause();
+                   },
+                   [](std::string) { throw ErroExtrato(MotivoExtrato::ofx_invalido); },
+                   temp_.texto(), limites, nullptr),
+               ErroExtrato);
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }
 
 TEST_F(Isolamento, LeituraMortaComOAppSaiNaProximaPartida) {

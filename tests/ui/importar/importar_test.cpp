@@ -19,6 +19,8 @@
 #include <QTest>
 #include <atomic>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace lareo::ui {
@@ -242,6 +244,142 @@ TEST_F(Importar, LinhaOferecePagarAContaDoMes) {
   EXPECT_TRUE(bills::contasDoMes("2026-04", "2026-04").compromissos.front().pago);
 }
 
+// A statement of `quantas` purchases ("Loja <i>"), one a line from line 12;
+// `estrago` goes at the end of the memo of transaction `onde`.
+std::string ofxCom(int quantas, int onde = -1, const std::string& estrago = {}) {
+  std::string s =
+      "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\n"
+      "CHARSET:1252\nCOMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n"
+      "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS>"
+      "<CURDEF>BRL<BANKACCTFROM><BANKID>0341<ACCTID>777<ACCTTYPE>CHECKING</BANKACCTFROM>"
+      "<BANKTRANLIST><DTSTART>20260101<DTEND>20260331\n";
+  for (int i = 0; i < quantas; ++i) {
+    char data[16];
+    std::snprintf(data, sizeof data, "2026%02d%02d", 1 + i / 28 % 3, 1 + i % 28);
+    s += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + std::string(data) + "<TRNAMT>-" +
+         std::to_string(1 + i % 300) + ".25<FITID>F" + std::to_string(i) + "<MEMO>Loja " +
+         std::to_string(i) + (i == onde ? estrago : "") + "</STMTTRN>\n";
+  }
+  return s + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+}
+
+// The real reading, held after its `segurarApos`-th batch of lines until the
+// test lets it go on; how it ended is kept.
+struct LeituraSegura {
+  std::string caminho;
+  int segurarApos = 1;
+  std::atomic<bool> seguir{false};
+  std::optional<importacao::MotivoExtrato> erro;
+  OperacoesImportar operacoes() {
+    auto o = operacoesImportarReais();
+    o.escolherArquivo = [this] { return std::optional<std::string>(caminho); };
+    o.preparar = [this](const std::string& c, const std::optional<importacao::MapeamentoCsv>& m,
+                        const importacao::OpcoesLeitura& opcoes) {
+      importacao::OpcoesLeitura segura = opcoes;
+      auto lotes = std::make_shared<int>(0);
+      segura.aoLer = [this, lotes, repassar = opcoes.aoLer](
+                         const std::vector<importacao::TransacaoLida>& lidas) {
+        repassar(lidas);
+        if (++*lotes == segurarApos)
+          while (!seguir.load()) std::this_thread::yield();
+      };
+      try {
+        return importacao::prepararImportacao(c, m, segura);
+      } catch (const importacao::ErroExtrato& e) {
+        erro = e.motivo();
+        throw;
+      }
+    };
+    return o;
+  }
+};
+
+TEST_F(Importar, LinhasLidasAparecemAntesDoFimEAPreviaAsTrocaNoLugar) {
+  LeituraSegura leitura;
+  leitura.caminho = temp_ / "grande.ofx";
+  std::ofstream(leitura.caminho) << ofxCom(1300);
+  leitura.segurarApos = 2;  // 250 lines, then 1,000 more
+  ImportarVM vm(leitura.operacoes());
+  QSignalSpy concluido(&vm, &ImportarVM::concluido);
+  vm.escolherArquivo();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm.lidas() == 1250; }, 10000));
+  EXPECT_EQ(vm.fase(), "lendo");
+  EXPECT_EQ(vm.textoLendo(), QString::fromUtf8("Lendo… 1.250 lançamentos até agora"));
+  ASSERT_EQ(vm.linhas()->rowCount(), 1250);
+  EXPECT_EQ(papel(vm, 0, ModeloPrevia::Descricao).toString(), "Loja 0");
+  EXPECT_EQ(papel(vm, 1249, ModeloPrevia::Valor).toString(),
+            QString::fromUtf8("Saiu R$\u00a050,25"));
+  EXPECT_EQ(vm.nomeArquivo(), "grande.ofx");
+  // Nothing can be changed or imported before the whole file is read and checked.
+  vm.alternarMarcada(0);
+  EXPECT_TRUE(papel(vm, 0, ModeloPrevia::Marcada).toBool());
+  vm.importar();
+  EXPECT_EQ(vm.fase(), "lendo");
+
+  // The last batch is added below, then the finished preview takes the
+  // lines' place: no row is rebuilt.
+  QSignalSpy recomecos(vm.linhas(), &QAbstractItemModel::modelReset);
+  QSignalSpy acrescimos(vm.linhas(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy mudancas(vm.linhas(), &QAbstractItemModel::dataChanged);
+  leitura.seguir = true;
+  ASSERT_TRUE(concluido.wait(10000));
+  ASSERT_EQ(vm.fase(), "previa") << vm.erro().toStdString();
+  EXPECT_EQ(vm.linhas()->rowCount(), 1300);
+  EXPECT_EQ(recomecos.count(), 0);
+  ASSERT_EQ(acrescimos.count(), 1);
+  EXPECT_EQ(acrescimos.first().at(1).toInt(), 1250);
+  EXPECT_EQ(acrescimos.first().at(2).toInt(), 1299);
+  ASSERT_EQ(mudancas.count(), 1);
+  EXPECT_EQ(mudancas.first().at(0).value<QModelIndex>().row(), 0);
+  EXPECT_EQ(mudancas.first().at(1).value<QModelIndex>().row(), 1299);
+  EXPECT_EQ(vm.lidas(), 0);
+  EXPECT_EQ(vm.textoImportar(), QString::fromUtf8("Importar 1300 lançamentos"));
+  esperar(vm, [&] { vm.importar(); });
+  EXPECT_EQ(lancamentos(), 1300);
+}
+
+TEST_F(Importar, EstragoPertoDoFimMostraAsLinhasDepoisOErroENadaGrava) {
+  const std::string caminho = temp_ / "estragado.ofx";
+  // A comment opened near the end and never closed: the OFX library loses the tail.
+  std::ofstream(caminho) << ofxCom(1300, 1289, "<!-- ");
+  dialogo_->resposta = caminho;
+  ImportarVM vm;
+  int vistasLendo = 0;
+  QObject::connect(&vm, &ImportarVM::lidasMudaram, [&] {
+    if (vm.fase() == "lendo" && vm.lidas() > 0 && vm.linhas()->rowCount() == vm.lidas())
+      ++vistasLendo;
+  });
+  esperar(vm, [&] { vm.escolherArquivo(); });
+  EXPECT_GE(vistasLendo, 1);
+  EXPECT_EQ(vm.fase(), "escolher");
+  EXPECT_EQ(vm.erro(), QString::fromUtf8("Não consegui ler o extrato na linha 1302."));
+  EXPECT_EQ(vm.linhas()->rowCount(), 0);
+  EXPECT_EQ(vm.lidas(), 0);
+  vm.importar();
+  EXPECT_EQ(lancamentos(), 0);
+}
+
+TEST_F(Importar, CancelarComLinhasNaTelaParaALeituraEAsTira) {
+  LeituraSegura leitura;
+  leitura.caminho = temp_ / "grande.ofx";
+  std::ofstream(leitura.caminho) << ofxCom(2600);
+  ImportarVM vm(leitura.operacoes());
+  vm.escolherArquivo();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm.lidas() == 250; }, 10000));
+  vm.cancelar();
+  EXPECT_EQ(vm.fase(), "escolher");
+  EXPECT_EQ(vm.linhas()->rowCount(), 0);
+  EXPECT_EQ(vm.lidas(), 0);
+  leitura.seguir = true;
+  esperarTrabalhos();
+  QCoreApplication::processEvents();
+  // The reading saw the cancel and stopped; nothing of it comes back.
+  EXPECT_EQ(leitura.erro, importacao::MotivoExtrato::cancelado);
+  EXPECT_EQ(vm.fase(), "escolher");
+  EXPECT_EQ(vm.linhas()->rowCount(), 0);
+  EXPECT_TRUE(vm.erro().isEmpty());
+}
+
 class TelaImportar : public Importar {};
 
 TEST_F(TelaImportar, DoBotaoDosRegistrosAteImportarComTecladoELarguraEstreita) {
@@ -301,6 +439,115 @@ TEST_F(TelaImportar, DoBotaoDosRegistrosAteImportarComTecladoELarguraEstreita) {
   EXPECT_EQ(lancamentos(), 0);
   j.clicar("voltar");
   ASSERT_TRUE(j.esperar([&] { return j.casca()->telaAtual() == "registros"; }));
+  EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join("\n").toStdString();
+}
+
+TEST_F(TelaImportar, LinhasLidasNaTelaSemPoderMudarComStatusETecladoAteCancelar) {
+  // Large enough that its reading lasts while the screen is looked at.
+  const std::string caminho = temp_ / "grande.ofx";
+  std::ofstream(caminho) << ofxCom(50000);
+  dialogo_->resposta = caminho;
+  teste::JanelaTeste j;
+  ASSERT_TRUE(j.carregar());
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->carregado(); }));
+  j.casca()->irPara(QStringLiteral("importar"));
+  ImportarVM* vm = nullptr;
+  ASSERT_TRUE(j.esperar([&] {
+    vm = j.janela()->findChild<ImportarVM*>();
+    return vm && vm->lidas() > 0 && j.visivel("linhasPrevia");
+  }));
+  ASSERT_EQ(vm->fase(), "lendo") << "a leitura acabou antes de a tela ser vista";
+
+  // The lines are there for assistive technology, their tick boxes not yet usable.
+  auto* caixa = j.acharAcessivel(QString::fromUtf8("Importar Loja 0, Saiu R$\u00a01,25"),
+                                 QAccessible::CheckBox);
+  ASSERT_NE(caixa, nullptr) << j.nomesAcessiveis().join(", ").toStdString();
+  EXPECT_TRUE(caixa->state().checked);
+  ASSERT_NE(j.achar("marcarLinha"), nullptr);
+  EXPECT_FALSE(j.achar("marcarLinha")->isEnabled());
+  EXPECT_FALSE(j.achar("categoriaLinha")->isEnabled());
+  QQuickItem* importar = j.achar("importar");
+  ASSERT_NE(importar, nullptr);
+  EXPECT_FALSE(importar->isEnabled());
+  EXPECT_EQ(importar->property("text").toString(),
+            QString::fromUtf8("Importar quando a leitura terminar"));
+  // How far the reading is, as a status a screen reader reads out.
+  QQuickItem* lendo = j.achar("lendo");
+  ASSERT_NE(lendo, nullptr);
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(lendo);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->role(), QAccessible::StatusBar);
+  EXPECT_TRUE(status->text(QAccessible::Name).startsWith(QString::fromUtf8("Lendo… ")))
+      << status->text(QAccessible::Name).toStdString();
+  EXPECT_TRUE(status->text(QAccessible::Name).endsWith(QString::fromUtf8(" lançamentos até agora")));
+
+  // Keyboard: Tab goes past the lines to "Cancelar"; Return stops the reading.
+  bool noCancelar = false;
+  for (int i = 0; i < 20 && !noCancelar; ++i) {
+    j.tecla(Qt::Key_Tab);
+    QQuickItem* foco = j.janela()->activeFocusItem();
+    EXPECT_FALSE(foco && foco->objectName() == "marcarLinha");
+    noCancelar = foco && foco->objectName() == "cancelarLeitura";
+  }
+  ASSERT_TRUE(noCancelar);
+  ASSERT_EQ(vm->fase(), "lendo") << "a leitura acabou antes de a tela ser vista";
+  j.tecla(Qt::Key_Return);
+  ASSERT_TRUE(j.esperar([&] { return j.visivel("escolherArquivo"); }));
+  EXPECT_FALSE(j.visivel("linhasPrevia"));
+  EXPECT_FALSE(j.visivel("importar"));
+  EXPECT_EQ(vm->linhas()->rowCount(), 0);
+  esperarTrabalhos();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(j.visivel("linhasPrevia"));
+  EXPECT_EQ(lancamentos(), 0);
+  EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join("\n").toStdString();
+}
+
+TEST_F(TelaImportar, OFimDaLeituraNaoMexeNaListaNemNoFoco) {
+  const std::string caminho = temp_ / "grande.ofx";
+  std::ofstream(caminho) << ofxCom(50000);
+  dialogo_->resposta = caminho;
+  teste::JanelaTeste j;
+  ASSERT_TRUE(j.carregar());
+  ASSERT_TRUE(j.esperar([&] { return j.casca()->carregado(); }));
+  j.janela()->resize(480, 600);
+  j.casca()->irPara(QStringLiteral("importar"));
+  ImportarVM* vm = nullptr;
+  ASSERT_TRUE(j.esperar([&] {
+    vm = j.janela()->findChild<ImportarVM*>();
+    return vm && vm->lidas() > 300;
+  }));
+  ASSERT_EQ(vm->fase(), "lendo") << "a leitura acabou antes de a tela ser vista";
+  // The person scrolls down the lines read so far, the focus on "Cancelar".
+  auto* lista = qobject_cast<QQuickItem*>(j.achar("linhasPrevia"));
+  ASSERT_NE(lista, nullptr);
+  QMetaObject::invokeMethod(lista, "positionViewAtIndex", Q_ARG(int, 200),
+                            Q_ARG(int, 1 /* ListView.Beginning */));
+  const qreal rolagem = lista->property("contentY").toReal();
+  EXPECT_GT(rolagem, 0);
+  j.achar("cancelarLeitura")->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(j.esperar([&] { return vm->fase() == "previa"; }, 60000));
+  ASSERT_TRUE(j.assentar());
+  // The finished preview replaced the lines where they were.
+  EXPECT_EQ(lista->property("contentY").toReal(), rolagem);
+  // "Cancelar" went away: the focus goes to the first line on view, not back
+  // to the top of the list.
+  QQuickItem* foco = nullptr;
+  ASSERT_TRUE(j.esperar([&] {
+    foco = j.janela()->activeFocusItem();
+    return foco && foco->objectName() == "marcarLinha";
+  })) << (foco ? foco->objectName().toStdString() : "nada");
+  ASSERT_TRUE(j.assentar());
+  EXPECT_EQ(lista->property("contentY").toReal(), rolagem);
+  EXPECT_TRUE(foco->isEnabled());
+  const QRectF naLista = foco->mapRectToItem(lista, foco->boundingRect());
+  EXPECT_GE(naLista.top(), 0);
+  EXPECT_LE(naLista.bottom(), lista->height());
+  // The keyboard goes on from there: Space unticks that line.
+  const QString antes = vm->textoImportar();
+  j.tecla(Qt::Key_Space);
+  ASSERT_TRUE(j.esperar([&] { return vm->textoImportar() != antes; }));
+  EXPECT_EQ(vm->textoImportar(), QString::fromUtf8("Importar 49999 lançamentos"));
   EXPECT_TRUE(j.avisos().isEmpty()) << j.avisos().join("\n").toStdString();
 }
 

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 
 #include "core/datas.h"
 #include "core/dinheiro.h"
 #include "core/erros.h"
+#include "store/categorias.h"
 #include "troca/importacao/interno.h"
 
 namespace lareo::importacao {
@@ -53,6 +55,31 @@ std::string minusculasAscii(std::string_view s) {
   for (auto& c : r)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return r;
+}
+
+namespace {
+thread_local std::unordered_map<std::string, std::string>* lembrados = nullptr;
+}  // namespace
+
+Comparacoes::Comparacoes() {
+  if (lembrados) return;
+  lembrados = new std::unordered_map<std::string, std::string>();
+  dono_ = true;
+}
+
+Comparacoes::~Comparacoes() {
+  if (!dono_) return;
+  delete lembrados;
+  lembrados = nullptr;
+}
+
+std::string paraComparar(std::string_view s) {
+  if (!lembrados) return store::nomeParaComparar(s);
+  std::string chave(s);
+  if (const auto it = lembrados->find(chave); it != lembrados->end()) return it->second;
+  std::string dobrado = store::nomeParaComparar(s);
+  lembrados->emplace(std::move(chave), dobrado);
+  return dobrado;
 }
 
 IndiceDeLinhas::IndiceDeLinhas(std::string_view texto) {

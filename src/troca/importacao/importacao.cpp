@@ -35,7 +35,7 @@ std::string texto(const host::Linha& l, std::string_view nome) {
 // and one-letter words dropped (card numbers, dates and codes change between
 // the bank's text and a person's note).
 std::set<std::string> palavras(std::string_view texto) {
-  const std::string f = store::nomeParaComparar(texto);
+  const std::string f = interno::paraComparar(texto);
   std::set<std::string> saida;
   std::string atual;
   auto fechar = [&] {
@@ -72,7 +72,7 @@ std::string tipoDoValor(std::int64_t valor, bool invertidos) {
 // tell two lines apart; with it, this is the origin key kept for the line.
 std::string chaveDaLinha(const TransacaoLida& t) {
   const std::string oQueDiz =
-      t.data + "|" + std::to_string(t.valor) + "|" + store::nomeParaComparar(t.descricao);
+      t.data + "|" + std::to_string(t.valor) + "|" + interno::paraComparar(t.descricao);
   return t.idTransacao.empty() ? "~" + oQueDiz : t.idTransacao + "|" + oQueDiz;
 }
 
@@ -242,6 +242,7 @@ LinhaPrevia linhaLida(const TransacaoLida& t) {
 }
 
 Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) {
+  const interno::Comparacoes comparacoes;
   Previa p;
   p.formato = extrato.formato;
   p.nomeArquivo = nomeArquivo;
@@ -295,7 +296,7 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
                          "FROM lancamentos l JOIN categorias c ON c.id = l.categoria_id "
                          "WHERE l.nota IS NOT NULL AND c.ativa = 1 AND c.tipo = l.tipo "
                          "GROUP BY l.nota, l.categoria_id")) {
-    const auto chave = std::make_pair(store::nomeParaComparar(texto(l, "nota")), texto(l, "tipo"));
+    const auto chave = std::make_pair(interno::paraComparar(texto(l, "nota")), texto(l, "tipo"));
     Uso u{inteiro(l, "vezes"), inteiro(l, "ultimo"), inteiro(l, "categoria_id")};
     auto [it, novo] = usos.emplace(chave, u);
     if (!novo) {
@@ -333,9 +334,16 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
     auto [menor, maior] = std::minmax_element(
         extrato.transacoes.begin(), extrato.transacoes.end(),
         [](const TransacaoLida& a, const TransacaoLida& b) { return a.data < b.data; });
-    for (const auto& l : banco->selecionar("SELECT id, data, valor_centavos, nota FROM lancamentos "
-                                           "WHERE data >= $1 AND data <= $2 ORDER BY id",
-                                           {menor->data, maior->data})) {
+    // Only an entry with a line's date and amount can match it: the others
+    // of those days are left in the database.
+    std::set<std::string> chaves;
+    for (const auto& t : extrato.transacoes)
+      chaves.insert(t.data + "|" + std::to_string(t.valor < 0 ? -t.valor : t.valor));
+    for (const auto& l : banco->selecionar(
+             "SELECT id, data, valor_centavos, nota FROM lancamentos "
+             "WHERE data >= $1 AND data <= $2 "
+             "AND data || '|' || valor_centavos IN (SELECT value FROM json_each($3)) ORDER BY id",
+             {menor->data, maior->data, nlohmann::json(chaves).dump()})) {
       const auto nota = host::comoTexto(host::campo(l, "nota"));
       Dia& dia = existentes[{texto(l, "data"), inteiro(l, "valor_centavos")}];
       if (!nota || interno::aparar(*nota).empty()) {
@@ -392,7 +400,7 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
   for (const auto& t : extrato.transacoes) {
     LinhaPrevia l = linhaDe(t, p.sinaisInvertidos);
 
-    const std::string chaveNota = store::nomeParaComparar(notaDaDescricao(t.descricao));
+    const std::string chaveNota = interno::paraComparar(notaDaDescricao(t.descricao));
     if (auto it = usos.find({chaveNota, "entrou"}); it != usos.end())
       l.sugestaoEntrou = it->second.categoria;
     if (auto it = usos.find({chaveNota, "saiu"}); it != usos.end())
@@ -418,6 +426,8 @@ Previa montarPrevia(const ExtratoLido& extrato, const std::string& nomeArquivo) 
 Preparo prepararImportacaoDeBytes(std::string_view bytes, const std::string& nomeArquivo,
                                   const std::optional<MapeamentoCsv>& escolhido,
                                   const OpcoesLeitura& opcoes) {
+  // The reading's and the preview's foldings of the same texts are shared.
+  const interno::Comparacoes comparacoes;
   std::optional<MapeamentoCsv> lembrado;
   if (!escolhido) {
     if (auto cabecalho = cabecalhoDoCsv(bytes)) lembrado = mapeamentoLembrado(*cabecalho);

@@ -13,6 +13,21 @@ std::string_view aparar(std::string_view s);
 // Trims and collapses runs of blanks (ASCII blanks and the no-break space).
 std::string limparDescricao(std::string_view s);
 std::string minusculasAscii(std::string_view s);
+// store::nomeParaComparar, remembered while a Comparacoes lives on this
+// thread: one preview folds the same descriptions, notes and bill names
+// thousands of times, and each folding (ICU normalisation and lower case)
+// costs microseconds. Nothing is kept from one preview to the next.
+std::string paraComparar(std::string_view s);
+class Comparacoes {
+ public:
+  Comparacoes();
+  ~Comparacoes();
+  Comparacoes(const Comparacoes&) = delete;
+  Comparacoes& operator=(const Comparacoes&) = delete;
+
+ private:
+  bool dono_ = false;  // the outermost one on this thread
+};
 // Line numbers (1-based) of byte offsets of one text.
 class IndiceDeLinhas {
  public:

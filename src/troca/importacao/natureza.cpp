@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/categorias.h"
+#include "troca/importacao/interno.h"
 
 namespace lareo::importacao {
 namespace {
@@ -17,7 +18,7 @@ bool digito(char c) {
 // Words of the folded text (accents and case away), split at anything that
 // is not a letter or a digit.
 std::vector<std::string> palavrasDe(std::string_view texto) {
-  const std::string f = store::nomeParaComparar(texto);
+  const std::string f = interno::paraComparar(texto);
   std::vector<std::string> saida;
   std::string atual;
   for (unsigned char c : f) {
@@ -47,13 +48,23 @@ bool temSequencia(const std::vector<std::string>& palavras, std::string_view a,
 }
 
 std::optional<int> diasEntre(std::string_view a, std::string_view b) {
-  auto dia = [](std::string_view d) -> std::optional<std::chrono::sys_days> {
+  // Called for every line and bill of a preview: read in place.
+  auto numero = [](std::string_view s) -> std::optional<int> {
+    int v = 0;
+    for (char c : s) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  auto dia = [&](std::string_view d) -> std::optional<std::chrono::sys_days> {
     if (d.size() != 10) return std::nullopt;
-    const int ano = std::atoi(std::string(d.substr(0, 4)).c_str());
-    const unsigned mes = static_cast<unsigned>(std::atoi(std::string(d.substr(5, 2)).c_str()));
-    const unsigned di = static_cast<unsigned>(std::atoi(std::string(d.substr(8, 2)).c_str()));
-    const std::chrono::year_month_day ymd{std::chrono::year{ano}, std::chrono::month{mes},
-                                          std::chrono::day{di}};
+    const auto ano = numero(d.substr(0, 4)), mes = numero(d.substr(5, 2)),
+               di = numero(d.substr(8, 2));
+    if (!ano || !mes || !di) return std::nullopt;
+    const std::chrono::year_month_day ymd{std::chrono::year{*ano},
+                                          std::chrono::month{static_cast<unsigned>(*mes)},
+                                          std::chrono::day{static_cast<unsigned>(*di)}};
     if (!ymd.ok()) return std::nullopt;
     return std::chrono::sys_days{ymd};
   };
@@ -83,7 +94,7 @@ bool mesmaPalavra(const std::string& nome, const std::set<std::string>& linha) {
 }  // namespace
 
 std::optional<ParcelaDaLinha> parcelaDaDescricao(std::string_view descricao) {
-  const std::string t = store::nomeParaComparar(descricao);
+  const std::string t = interno::paraComparar(descricao);
   auto numero = [&](std::size_t inicio, std::size_t& fim) -> std::optional<int> {
     fim = inicio;
     while (fim < t.size() && digito(t[fim])) ++fim;

@@ -4,7 +4,8 @@
 // the 20,000 entries a first import of them made, where a duplicate check
 // that compares every line with every entry takes many seconds: the same goal.
 // And the OFX preview against the OFX library's own reading of the same file
-// (its `ofxdump` tool, output thrown away), interleaved, medians: at most 1.1×.
+// (its `ofxdump` tool, output thrown away), in interleaved rounds, the median
+// of the rounds' ratios: at most 1.1×.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -163,23 +164,46 @@ int main(int argc, char** argv) {
     atingidas &= amostra::julgar({std::string("prévia de extrato ") + tipo, 1000, " ms", "", 0},
                                  relatorio.tempo(std::string("BM_previa/") + tipo));
 
-  // The preview and the library's tool on the same file, one after the other.
+  // The preview and the library's tool on the same file, one after the other,
+  // in rounds: each round's pair runs under the same load of the machine, so
+  // its ratio holds where the times themselves drift, and the order turns at
+  // every round so neither always runs right after the other. A first round,
+  // not counted, loads the library and puts the file in the page cache.
   const fs::path arquivoOfx = pasta / "extrato.ofx";
   std::ofstream(arquivoOfx, std::ios::binary) << textoOfx;
-  std::vector<double> previas, ofxdump;
-  for (int i = 0; i < 5; ++i) {
-    const double t0 = agoraMs();
-    benchmark::DoNotOptimize(importacao::prepararImportacao(arquivoOfx.string()));
-    previas.push_back(agoraMs() - t0);
-    ofxdump.push_back(tempoOfxdump(arquivoOfx.string()));
+  constexpr int kRodadas = 21;
+  std::vector<double> previas, ofxdump, razoes;
+  bool ofxdumpRodou = true;
+  for (int i = -1; i < kRodadas; ++i) {
+    auto previa = [&] {
+      const double t0 = agoraMs();
+      benchmark::DoNotOptimize(importacao::prepararImportacao(arquivoOfx.string()));
+      return agoraMs() - t0;
+    };
+    double tPrevia = 0, tOfxdump = 0;
+    if (i % 2 == 0) {
+      tPrevia = previa();
+      tOfxdump = tempoOfxdump(arquivoOfx.string());
+    } else {
+      tOfxdump = tempoOfxdump(arquivoOfx.string());
+      tPrevia = previa();
+    }
+    if (std::isnan(tOfxdump)) ofxdumpRodou = false;
+    if (i < 0) continue;
+    previas.push_back(tPrevia);
+    ofxdump.push_back(tOfxdump);
+    razoes.push_back(tPrevia / tOfxdump);
   }
-  const bool ofxdumpRodou =
-      std::none_of(ofxdump.begin(), ofxdump.end(), [](double t) { return std::isnan(t); });
-  std::printf("OFX 5,000 lines: preview %.0f ms, ofxdump %s (medians of 5, interleaved)\n",
-              mediana(previas), ofxdumpRodou ? (std::to_string(std::lround(mediana(ofxdump))) + " ms").c_str()
-                                             : "did not run");
+  std::printf(
+      "OFX 5,000 lines: preview %.0f ms, ofxdump %s, ratio %.2f× (medians of %d interleaved "
+      "rounds; ratio of the medians %.2f×)\n",
+      mediana(previas),
+      ofxdumpRodou ? (std::to_string(std::lround(mediana(ofxdump))) + " ms").c_str()
+                   : "did not run",
+      ofxdumpRodou ? mediana(razoes) : NAN, kRodadas,
+      ofxdumpRodou ? mediana(previas) / mediana(ofxdump) : NAN);
   atingidas &= amostra::julgar({"prévia ofx_5000 / leitura da biblioteca (ofxdump)", 1.1, "×", "", 2},
-                               ofxdumpRodou ? mediana(previas) / mediana(ofxdump) : NAN);
+                               ofxdumpRodou ? mediana(razoes) : NAN);
 
   store::fecharBanco();
   std::error_code ignorado;

@@ -47,24 +47,23 @@ Item {
             Layout.fillWidth: true
             onClicked: vm.escolherArquivo()
         }
+        // Before the first lines. Once lines are shown, how far the reading
+        // is and "Cancelar" sit below them, where the totals and the import
+        // come at its end: the lines never move when the reading ends.
         TextoCarregando {
             objectName: "lendo"
-            visible: vm.fase === "lendo"
+            visible: vm.fase === "lendo" && !tela.comLinhas
             text: vm.textoLendo
             Layout.fillWidth: true
-            // Above the lines already shown, one line of text is enough.
-            Layout.minimumHeight: tela.comLinhas ? 0 : Tema.alturaMinimaCarregando
-            Layout.preferredHeight: tela.comLinhas ? 2 * Tema.tamanhoBase : -1
         }
         BotaoSecundario {
             objectName: "cancelarLeitura"
-            visible: vm.fase === "lendo"
+            visible: vm.fase === "lendo" && !tela.comLinhas
             text: TextosImportar.cancelar
             Layout.fillWidth: true
             onClicked: vm.cancelar()
-            // The reading ended with the lines on the screen: the focus goes
-            // to them where the person left the list, not to its first line.
-            onVisibleChanged: if (!visible && activeFocus && vm.fase === "previa") Qt.callLater(lista.focarNaVista)
+            // The first lines came: "Cancelar" goes below them with the focus.
+            onVisibleChanged: if (!visible && activeFocus && tela.comLinhas) Qt.callLater(cancelarAbaixo.forceActiveFocus)
         }
         CaixaErro {
             objectName: "erroImportar"
@@ -331,7 +330,17 @@ Item {
                 }
             }
         }
+        TextoCarregando {
+            objectName: "lendo"
+            visible: vm.fase === "lendo" && tela.comLinhas
+            text: vm.textoLendo
+            Layout.fillWidth: true
+            // Below the lines, one line of text is enough.
+            Layout.minimumHeight: 0
+            Layout.preferredHeight: rotuloTotais.implicitHeight
+        }
         Label {
+            id: rotuloTotais
             objectName: "totaisImportar"
             visible: vm.fase === "previa" || vm.fase === "importando"
             Accessible.ignored: !visible
@@ -354,6 +363,17 @@ Item {
                 : vm.textoImportar
             Layout.fillWidth: true
             onClicked: vm.importar()
+        }
+        BotaoSecundario {
+            id: cancelarAbaixo
+            objectName: "cancelarLeitura"
+            visible: vm.fase === "lendo" && tela.comLinhas
+            text: TextosImportar.cancelar
+            Layout.fillWidth: true
+            onClicked: vm.cancelar()
+            // The reading ended with the lines on the screen: the focus goes
+            // to them where the person left the list, not to its first line.
+            onVisibleChanged: if (!visible && activeFocus && vm.fase === "previa") Qt.callLater(lista.focarNaVista)
         }
 
         // After the import.

@@ -423,6 +423,12 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
         emit previaMudou();
         emit totaisMudaram();
         mudarFase(QStringLiteral("previa"));
+        // Only now: with no line read and the reading on, the screen would
+        // hide the lines for a moment.
+        if (lidas_ != 0) {
+          lidas_ = 0;
+          emit lidasMudaram();
+        }
         emit concluido();
       });
 }
@@ -457,10 +463,6 @@ void ImportarVM::mostrarPrevia(importacao::Previa previa) {
     modelo_->recomecar();
   } else {
     modelo_->trocar(antes, depois, [&] { previa_ = std::move(previa); });
-  }
-  if (lidas_ != 0) {
-    lidas_ = 0;
-    emit lidasMudaram();
   }
 }
 

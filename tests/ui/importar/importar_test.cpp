@@ -526,9 +526,15 @@ TEST_F(TelaImportar, OFimDaLeituraNaoMexeNaListaNemNoFoco) {
   const qreal rolagem = lista->property("contentY").toReal();
   EXPECT_GT(rolagem, 0);
   j.achar("cancelarLeitura")->forceActiveFocus(Qt::TabFocusReason);
+  int sumiu = 0;
+  QObject::connect(lista, &QQuickItem::visibleChanged, [&] { sumiu += !lista->isVisible(); });
+  const qreal topo = lista->mapToScene({0, 0}).y();
   ASSERT_TRUE(j.esperar([&] { return vm->fase() == "previa"; }, 60000));
   ASSERT_TRUE(j.assentar());
-  // The finished preview replaced the lines where they were.
+  // The finished preview replaced the lines where they were: the list never
+  // went away, its top stayed, and so did its scroll.
+  EXPECT_EQ(sumiu, 0);
+  EXPECT_EQ(lista->mapToScene({0, 0}).y(), topo);
   EXPECT_EQ(lista->property("contentY").toReal(), rolagem);
   // "Cancelar" went away: the focus goes to the first line on view, not back
   // to the top of the list.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 
 #include <mutex>
 
@@ -370,6 +371,7 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
   cancelamento_ = std::make_shared<std::atomic<bool>>(false);
   const auto cancelamento = cancelamento_;
   const int leitura = ++leitura_;
+  relogioLeitura_.start();
   auto chegadas = std::make_shared<Chegadas>();
   chegadas->vm = this;
   chegadas->leitura = leitura;
@@ -442,20 +444,38 @@ void ImportarVM::receberLinhas(Chegadas& chegadas) {
   }
   // Lines of a cancelled reading, or come after its end, are dropped.
   if (chegadas.leitura != leitura_ || fase_ != QLatin1String("lendo") || novas.empty()) return;
+  std::move(novas.begin(), novas.end(), std::back_inserter(pendentes_));
+  // Most statements are read in a moment: their lines are shown once, as the
+  // preview, instead of flashing by as lines being read.
+  const auto passou = std::chrono::milliseconds(relogioLeitura_.elapsed());
+  if (passou < kEsperaParaMostrarLinhas) {
+    const int leitura = leitura_;
+    QTimer::singleShot(kEsperaParaMostrarLinhas - passou, this, [this, leitura] {
+      if (leitura == leitura_ && fase_ == QLatin1String("lendo")) mostrarPendentes();
+    });
+    return;
+  }
+  mostrarPendentes();
+}
+
+void ImportarVM::mostrarPendentes() {
+  if (pendentes_.empty()) return;
   if (!previa_) {
     previa_.emplace();
     const auto barra = caminho_.find_last_of("/\\");
     previa_->nomeArquivo = barra == std::string::npos ? caminho_ : caminho_.substr(barra + 1);
     emit previaMudou();
   }
-  modelo_->acrescentar(static_cast<int>(novas.size()), [&] {
-    std::move(novas.begin(), novas.end(), std::back_inserter(previa_->linhas));
+  modelo_->acrescentar(static_cast<int>(pendentes_.size()), [&] {
+    std::move(pendentes_.begin(), pendentes_.end(), std::back_inserter(previa_->linhas));
   });
+  pendentes_.clear();
   lidas_ = static_cast<int>(previa_->linhas.size());
   emit lidasMudaram();
 }
 
 void ImportarVM::mostrarPrevia(importacao::Previa previa) {
+  pendentes_.clear();
   const int antes = previa_ ? static_cast<int>(previa_->linhas.size()) : 0;
   const int depois = static_cast<int>(previa.linhas.size());
   if (antes == 0) {
@@ -467,6 +487,7 @@ void ImportarVM::mostrarPrevia(importacao::Previa previa) {
 }
 
 void ImportarVM::esquecerPrevia() {
+  pendentes_.clear();
   if (previa_) {
     previa_.reset();
     modelo_->recomecar();

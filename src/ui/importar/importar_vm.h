@@ -3,12 +3,14 @@
 // a CSV's are not recognised, check the preview (tick, category, the signs of
 // a card statement), import, and undo right after.
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -154,6 +156,7 @@ class ImportarVM : public QObject {
   void preparar(std::optional<importacao::MapeamentoCsv> mapeamento);
   // The lines a reading has handed over since the last call.
   void receberLinhas(Chegadas& chegadas);
+  void mostrarPendentes();
   // The finished reading's preview, in place of the lines shown while reading.
   void mostrarPrevia(importacao::Previa previa);
   void esquecerPrevia();
@@ -177,6 +180,10 @@ class ImportarVM : public QObject {
   std::shared_ptr<std::atomic<bool>> cancelamento_;
   int leitura_ = 0;
   int lidas_ = 0;
+  // Lines read, held until the reading has taken long enough to show them.
+  static constexpr std::chrono::milliseconds kEsperaParaMostrarLinhas{300};
+  QElapsedTimer relogioLeitura_;
+  std::vector<importacao::LinhaPrevia> pendentes_;
 };
 
 }  // namespace lareo::ui

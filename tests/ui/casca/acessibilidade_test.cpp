@@ -182,6 +182,7 @@ TEST_F(Acessibilidade, ImportarNaoDeixaNosEscondidosEmNenhumaFase) {
     EXPECT_EQ(escondidos(), QStringList{}) << nome;
   }
   // The preview imported: the result replaces it.
+  ASSERT_TRUE(j.esperar([&] { return j.achar("importar") && j.achar("importar")->isEnabled(); }));
   j.clicar("importar");
   ASSERT_TRUE(j.esperar([&] { return j.visivel("resultadoImportar"); }));
   ASSERT_TRUE(j.assentar());

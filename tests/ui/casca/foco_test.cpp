@@ -160,6 +160,8 @@ TEST_F(Foco, OndeOFocoPousaDepoisDeCadaAcao) {
        [&] {
          host_->dialogos = std::make_shared<DialogoComExtrato>();
          abrir("importar", "importar");
+         // Shown while the file is read; usable once the preview is ready.
+         ASSERT_TRUE(j().esperar([&] { return j().achar("importar")->isEnabled(); }));
          focarComTeclado("importar");
          j().tecla(Qt::Key_Return);
          ASSERT_TRUE(j().esperar([&] { return j().visivel("resultadoImportar"); }));

@@ -339,18 +339,20 @@ TEST_F(Importar, LinhasLidasAparecemAntesDoFimEAPreviaAsTrocaNoLugar) {
 }
 
 TEST_F(Importar, EstragoPertoDoFimMostraAsLinhasDepoisOErroENadaGrava) {
-  const std::string caminho = temp_ / "estragado.ofx";
+  LeituraSegura leitura;
+  leitura.caminho = temp_ / "estragado.ofx";
   // A comment opened near the end and never closed: the OFX library loses the tail.
-  std::ofstream(caminho) << ofxCom(1300, 1289, "<!-- ");
-  dialogo_->resposta = caminho;
-  ImportarVM vm;
-  int vistasLendo = 0;
-  QObject::connect(&vm, &ImportarVM::lidasMudaram, [&] {
-    if (vm.fase() == "lendo" && vm.lidas() > 0 && vm.linhas()->rowCount() == vm.lidas())
-      ++vistasLendo;
-  });
-  esperar(vm, [&] { vm.escolherArquivo(); });
-  EXPECT_GE(vistasLendo, 1);
+  std::ofstream(leitura.caminho) << ofxCom(1300, 1289, "<!-- ");
+  leitura.segurarApos = 2;
+  ImportarVM vm(leitura.operacoes());
+  QSignalSpy concluido(&vm, &ImportarVM::concluido);
+  vm.escolherArquivo();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm.lidas() == 1250; }, 10000));
+  EXPECT_EQ(vm.fase(), "lendo");
+  EXPECT_EQ(vm.linhas()->rowCount(), 1250);
+  leitura.seguir = true;
+  ASSERT_TRUE(concluido.wait(10000));
+  EXPECT_EQ(leitura.erro, importacao::MotivoExtrato::ofx_invalido);
   EXPECT_EQ(vm.fase(), "escolher");
   EXPECT_EQ(vm.erro(), QString::fromUtf8("Não consegui ler o extrato na linha 1302."));
   EXPECT_EQ(vm.linhas()->rowCount(), 0);
@@ -515,7 +517,7 @@ TEST_F(TelaImportar, OFimDaLeituraNaoMexeNaListaNemNoFoco) {
   ImportarVM* vm = nullptr;
   ASSERT_TRUE(j.esperar([&] {
     vm = j.janela()->findChild<ImportarVM*>();
-    return vm && vm->lidas() > 300;
+    return vm && vm->lidas() > 300 && j.visivel("linhasPrevia");
   }));
   ASSERT_EQ(vm->fase(), "lendo") << "a leitura acabou antes de a tela ser vista";
   // The person scrolls down the lines read so far, the focus on "Cancelar".

@@ -188,7 +188,9 @@ Item {
             objectName: "linhasPrevia"
             visible: tela.comLinhas
             Accessible.ignored: !visible
-            model: vm.linhas
+            // Only while shown: a view that still holds the lines when they go
+            // (a cancel, a file found bad) would be building rows that are gone.
+            model: tela.comLinhas ? vm.linhas : null
             clip: true
             spacing: Tema.espacamentoXs
             reuseItems: true

@@ -363,8 +363,8 @@ void ImportarVM::aplicarMapeamento(int data, int descricao, int valor, bool sepa
 
 void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
   mostrarErro({});
-  esquecerPrevia();
   mudarFase(QStringLiteral("lendo"));
+  esquecerPrevia();
   auto preparar = operacoes_.preparar;
   auto listar = operacoes_.listarCategorias;
   const std::string caminho = caminho_;
@@ -397,21 +397,22 @@ void ImportarVM::preparar(std::optional<importacao::MapeamentoCsv> mapeamento) {
         if (leitura != leitura_) return;
         cancelamento_.reset();
         const bool noMapeamento = mapeamento.has_value();
+        // Below, the screen leaves the lines read so far before they are
+        // dropped: nothing of a file found bad stays on the screen.
         if (!r.ok() || !r.valor->preparo) {
-          // Nothing of a file found bad stays on the screen.
-          esquecerPrevia();
           mostrarErro(r.ok() ? r.valor->erro : TextosImportar::erroGeral());
           // A refused mapping keeps the mapping step so the person can choose again.
           mudarFase(noMapeamento && pedido_ ? QStringLiteral("mapear") : QStringLiteral("escolher"));
+          esquecerPrevia();
           emit concluido();
           return;
         }
         auto& preparo = *r.valor->preparo;
         if (preparo.pedido) {
           pedido_ = std::move(preparo.pedido);
-          esquecerPrevia();
           emit pedidoMudou();
           mudarFase(QStringLiteral("mapear"));
+          esquecerPrevia();
           emit concluido();
           return;
         }
@@ -506,8 +507,8 @@ void ImportarVM::cancelar() {
   cancelamento_.reset();
   ++leitura_;
   mostrarErro({});
-  esquecerPrevia();
   mudarFase(QStringLiteral("escolher"));
+  esquecerPrevia();
   emit concluido();
 }
 

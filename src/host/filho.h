@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace lareo::host {
@@ -25,7 +26,11 @@ struct ColetaFilho {
 // In the parent: reads what the child writes to `leitura` until it closes it,
 // at most `maximo` bytes, until `prazo`, and while `cancelar` is not set; an
 // interrupted child is killed. Closes `leitura` and reaps the child.
+// With `aoChegar`, what has arrived is handed to it after each read, and it
+// may take what it can use from the front of it (what it leaves is `saida`
+// at the end); should it throw, the child is killed and reaped first.
 ColetaFilho colherFilho(pid_t filho, int leitura, std::chrono::steady_clock::time_point prazo,
-                        std::size_t maximo, const std::atomic<bool>* cancelar);
+                        std::size_t maximo, const std::atomic<bool>* cancelar,
+                        const std::function<void(std::string& chegou)>& aoChegar = {});
 
 }  // namespace lareo::host

@@ -101,15 +101,11 @@ using TamanhoParte = std::uint32_t;
 ResultadoIsolado rodarIsolado(const std::function<std::string()>& trabalho,
                               const std::string& pastaTemporaria, const LimitesLeitura& limites,
                               const std::atomic<bool>* cancelar) {
-  const auto iniciado = iniciarFilho([&](int saida) { escreverTudo(saida, trabalho()); },
-                                     pastaTemporaria, limites);
-  if (!iniciado) return {FimIsolado::falhou, {}};
-  auto c = host::colherFilho(iniciado->first, iniciado->second,
-                             std::chrono::steady_clock::now() + limites.tempo, kSaidaMaxima,
-                             cancelar);
-  ResultadoIsolado r;
-  r.fim = fimDe(c);
-  if (r.fim == FimIsolado::ok) r.saida = std::move(c.saida);
+  std::string saida;
+  auto r = rodarIsoladoEmPartes([&](const EntregaParte& entregar) { entregar(trabalho()); },
+                                [&](std::string parte) { saida = std::move(parte); },
+                                pastaTemporaria, limites, cancelar);
+  if (r.fim == FimIsolado::ok) r.saida = std::move(saida);
   return r;
 }
 
@@ -129,71 +125,25 @@ ResultadoIsolado rodarIsoladoEmPartes(const std::function<void(const EntregaPart
       },
       pastaTemporaria, limites);
   if (!iniciado) return {FimIsolado::falhou, {}};
-  const auto [filho, leitura] = *iniciado;
-  const auto prazo = std::chrono::steady_clock::now() + limites.tempo;
-
-  // Like host::colherFilho, handing over each part as soon as it is whole.
-  host::ColetaFilho c;
-  std::string pendente;
-  std::size_t total = 0;
-  auto encerrar = [&] {
-    ::close(leitura);
-    if (c.interrupcao != host::ColetaFilho::nenhuma) ::kill(filho, SIGKILL);
-    while (::waitpid(filho, &c.estado, 0) < 0 && errno == EINTR) {
-    }
-  };
-  try {
-    char bloco[65536];
-    while (true) {
-      if (cancelar && cancelar->load()) {
-        c.interrupcao = host::ColetaFilho::cancelada;
-        break;
-      }
-      const auto agora = std::chrono::steady_clock::now();
-      if (agora >= prazo) {
-        c.interrupcao = host::ColetaFilho::tempo;
-        break;
-      }
-      // Short waits, so a cancel is seen quickly.
-      const auto espera = std::min<std::int64_t>(
-          50, std::chrono::duration_cast<std::chrono::milliseconds>(prazo - agora).count() + 1);
-      pollfd p{leitura, POLLIN, 0};
-      const int pronto = ::poll(&p, 1, static_cast<int>(espera));
-      if (pronto < 0 && errno != EINTR) {
-        c.interrupcao = host::ColetaFilho::erro;
-        break;
-      }
-      if (pronto <= 0) continue;
-      const auto n = ::read(leitura, bloco, sizeof bloco);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // the child closed its end: it has ended
-      total += static_cast<std::size_t>(n);
-      if (total > kSaidaMaxima) {
-        c.interrupcao = host::ColetaFilho::excesso;
-        break;
-      }
-      pendente.append(bloco, static_cast<std::size_t>(n));
-      std::size_t lido = 0;
-      // Nothing more is handed over once the reading is cancelled.
-      while (pendente.size() - lido >= sizeof(TamanhoParte) && !(cancelar && cancelar->load())) {
-        TamanhoParte tamanho = 0;
-        std::memcpy(&tamanho, pendente.data() + lido, sizeof tamanho);
-        if (pendente.size() - lido - sizeof tamanho < tamanho) break;
-        aoReceber(pendente.substr(lido + sizeof tamanho, tamanho));
-        lido += sizeof tamanho + tamanho;
-      }
-      pendente.erase(0, lido);
-    }
-  } catch (...) {
-    c.interrupcao = host::ColetaFilho::erro;
-    encerrar();
-    throw;
-  }
-  encerrar();
+  // Each part handed over as soon as it is whole.
+  const auto c = host::colherFilho(
+      iniciado->first, iniciado->second, std::chrono::steady_clock::now() + limites.tempo,
+      kSaidaMaxima, cancelar, [&](std::string& chegou) {
+        std::size_t lido = 0;
+        // Nothing more is handed over once the reading is cancelled.
+        while (chegou.size() - lido >= sizeof(TamanhoParte) && !(cancelar && cancelar->load())) {
+          TamanhoParte tamanho = 0;
+          std::memcpy(&tamanho, chegou.data() + lido, sizeof tamanho);
+          if (chegou.size() - lido - sizeof tamanho < tamanho) break;
+          aoReceber(chegou.substr(lido + sizeof tamanho, tamanho));
+          lido += sizeof tamanho + tamanho;
+        }
+        chegou.erase(0, lido);
+      });
   ResultadoIsolado r;
   r.fim = fimDe(c);
   // A child that ended well in the middle of a part has not ended well.
-  if (r.fim == FimIsolado::ok && !pendente.empty()) r.fim = FimIsolado::falhou;
+  if (r.fim == FimIsolado::ok && !c.saida.empty()) r.fim = FimIsolado::falhou;
   return r;
 }
 

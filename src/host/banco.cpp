@@ -192,8 +192,8 @@ ResultadoExecucao rodar(sqlite3* db, const std::string& sql, const std::vector<V
 }
 
 // The capture's bookkeeping runs the same few statements inside every
-// transaction it seals; preparing them each time cost about as much as the
-// save itself. Each connection keeps its own, prepared once.
+// transaction it seals, and preparing them anew each time was a good part of
+// what it adds to a save. Each connection keeps its own, prepared once.
 class ComandosGuardados {
  public:
   explicit ComandosGuardados(sqlite3* db) : db_(db) {}

@@ -13,5 +13,7 @@ inline constexpr const char* kEnderecoApp = "sqlite:app.db";
 const std::vector<Migracao>& migracoesDoApp();
 // SHA-384 of a text, 48 raw bytes.
 std::string sha384(const std::string& texto);
+// The same, as 96 lower-case hex digits (what files in the household's folder carry).
+std::string sha384Hex(const std::string& texto);
 
 }  // namespace lareo::host

@@ -93,4 +93,15 @@ std::string sha384(const std::string& texto) {
   return soma;
 }
 
+std::string sha384Hex(const std::string& texto) {
+  static constexpr char kDigitos[] = "0123456789abcdef";
+  std::string saida;
+  saida.reserve(96);
+  for (unsigned char c : sha384(texto)) {
+    saida += kDigitos[c >> 4];
+    saida += kDigitos[c & 15];
+  }
+  return saida;
+}
+
 }  // namespace lareo::host

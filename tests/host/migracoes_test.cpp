@@ -40,6 +40,7 @@ TEST(Sha384, VetoresConhecidos) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto.size());
     EXPECT_EQ(hex(sha384(c.texto)), c.soma);
+    EXPECT_EQ(sha384Hex(c.texto), c.soma);
   }
 }
 

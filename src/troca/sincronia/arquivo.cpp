@@ -12,17 +12,6 @@ constexpr std::string_view kAssinatura = "LAREO ALTERACOES 1";
 // The header is a handful of short lines; a longer one is not ours.
 constexpr std::size_t kMaiorCabecalho = 64 * 1024;
 
-std::string hex(const std::string& bytes) {
-  static constexpr char kDigitos[] = "0123456789abcdef";
-  std::string saida;
-  saida.reserve(2 * bytes.size());
-  for (unsigned char c : bytes) {
-    saida += kDigitos[c >> 4];
-    saida += kDigitos[c & 15];
-  }
-  return saida;
-}
-
 std::optional<std::int64_t> numero(std::string_view texto) {
   std::int64_t n = 0;
   auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), n);
@@ -58,7 +47,7 @@ std::string montarArquivo(const CabecalhoAlteracoes& c, const std::string& chang
   saida += "\ncasa " + c.casa + "\ncomputador " + std::to_string(c.computador) + "\nnumero " +
            std::to_string(c.numero) + "\nrelogio " + std::to_string(c.relogio) + "\ndepende " +
            (depende.empty() ? "-" : depende) + "\ntamanho " + std::to_string(changeset.size()) +
-           "\nsha384 " + hex(host::sha384(changeset)) + "\n\n";
+           "\nsha384 " + host::sha384Hex(changeset) + "\n\n";
   saida += changeset;
   return saida;
 }
@@ -117,7 +106,7 @@ LeituraArquivo lerArquivo(std::string_view conteudo) {
   if (corpo.size() < static_cast<std::size_t>(*tamanho)) return Incompleto{};
   if (corpo.size() > static_cast<std::size_t>(*tamanho)) return Recusado{"maior do que diz"};
   a.changeset = std::string(corpo);
-  if (hex(host::sha384(a.changeset)) != soma) return Recusado{"conteúdo não confere com o resumo"};
+  if (host::sha384Hex(a.changeset) != soma) return Recusado{"conteúdo não confere com o resumo"};
   return a;
 }
 

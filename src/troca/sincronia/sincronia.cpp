@@ -209,16 +209,6 @@ bool idValido(const std::string& id) {
   return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-std::string emHex(const std::string& bytes) {
-  std::string saida;
-  char par[3];
-  for (unsigned char c : bytes) {
-    std::snprintf(par, sizeof par, "%02x", c);
-    saida += par;
-  }
-  return saida;
-}
-
 // The folder of a generation: its base, its computers' folders and, after
 // the first, its declaration.
 std::string pastaDaGeracao(const std::string& pasta, std::int64_t numero, const std::string& id) {
@@ -312,7 +302,7 @@ bool baseChegou(const Geracao& g) {
   std::error_code ec;
   const auto tamanho = std::filesystem::file_size(g.base(), ec);
   if (ec || tamanho != *g.tamanhoBase) return false;
-  return emHex(host::sha384(arquivos::lerTexto(g.base()))) == g.resumoBase;
+  return host::sha384Hex(arquivos::lerTexto(g.base())) == g.resumoBase;
 }
 
 std::string texto(const Linha& l, std::string_view coluna) {
@@ -1065,7 +1055,7 @@ void Sincronia::enviarEstesDados() {
                        {"computador", eu.computador},
                        {"enviadaEm", e.amb.agoraMs()},
                        {"tamanhoBase", static_cast<std::uint64_t>(conteudoBase.size())},
-                       {"resumoBase", emHex(host::sha384(conteudoBase))}};
+                       {"resumoBase", host::sha384Hex(conteudoBase)}};
     arquivos::escreverTexto(caminho(pastaNova, kDeclaracao), declaracao.dump(2) + "\n");
   } catch (const std::exception& erro) {
     registrarAviso("sincronia", std::string("envio dos dados: ") + erro.what());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "apoio/ambiente.h"
+#include "temporarios_proprios.h"
 #include "troca/importacao/extrato.h"
 #include "troca/importacao/importacao.h"
 
@@ -23,31 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The statement folder of these tests lives in a temporary folder of their own.
-class Isolamento : public teste::AmbienteTeste {
+class Isolamento : public TemporariosProprios {
  protected:
-  void SetUp() override {
-    AmbienteTeste::SetUp();
-    const char* antes = std::getenv("TMPDIR");
-    if (antes) tmpdirAntes_ = antes;
-    fs::create_directories(temp_.caminho() / "tmp");
-    setenv("TMPDIR", (temp_.caminho() / "tmp").c_str(), 1);
-  }
-  void TearDown() override {
-    if (tmpdirAntes_) {
-      setenv("TMPDIR", tmpdirAntes_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-    AmbienteTeste::TearDown();
-  }
   static std::size_t conteudo(const fs::path& pasta) {
     std::error_code e;
     std::size_t n = 0;
     for (auto it = fs::directory_iterator(pasta, e); !e && it != fs::directory_iterator(); ++it) ++n;
     return n;
   }
-  std::optional<std::string> tmpdirAntes_;
 };
 
 // An OFX whose one transaction sits under 100,000 nested unknown tags: libofx

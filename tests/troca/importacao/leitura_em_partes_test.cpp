@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "apoio/ambiente.h"
+#include "temporarios_proprios.h"
 #include "troca/importacao/extrato.h"
 #include "troca/importacao/importacao.h"
 
@@ -28,25 +29,9 @@ std::string extrato(const std::string& nome) {
   return std::string(PASTA_EXTRATOS) + "/" + nome;
 }
 
-// The statement folder of these tests lives in a temporary folder of their own.
-class LeituraEmPartes : public teste::AmbienteTeste {
+class LeituraEmPartes : public TemporariosProprios {
  protected:
-  void SetUp() override {
-    AmbienteTeste::SetUp();
-    if (const char* antes = std::getenv("TMPDIR")) tmpdirAntes_ = antes;
-    fs::create_directories(temp_.caminho() / "tmp");
-    setenv("TMPDIR", (temp_.caminho() / "tmp").c_str(), 1);
-  }
-  void TearDown() override {
-    if (tmpdirAntes_) {
-      setenv("TMPDIR", tmpdirAntes_->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-    AmbienteTeste::TearDown();
-  }
   static bool pastaVazia() { return fs::is_empty(pastaDeExtratos()); }
-  std::optional<std::string> tmpdirAntes_;
 };
 
 // One transaction a line, the first on line 12: "Loja <i>", bank id F<i>;
